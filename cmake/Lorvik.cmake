@@ -1,0 +1,45 @@
+# Helpers shared by every area.
+
+# lorvik_add_test(<name> SOURCES <files...> LIBS <targets...> [QT])
+# One GoogleTest program registered in CTest. QT links the test main that creates a
+# QApplication (offscreen unless QT_QPA_PLATFORM is set); otherwise GTest's own main.
+function(lorvik_add_test name)
+  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
+  if(T_QT)
+    target_link_libraries(${name} PRIVATE lorvik_qt_test_main ${T_LIBS} GTest::gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LORVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+               TIMEOUT 120)
+endfunction()
+
+# lorvik_add_translation(<domain> <source dirs...>)
+# Compiles locale/en/<domain>.po into bin/locale/en/LC_MESSAGES/<domain>.mo beside the programs,
+# and adds the target pot-<domain> that extracts the GetRes texts of the given folders.
+function(lorvik_add_translation domain)
+  set(po ${CMAKE_SOURCE_DIR}/locale/en/${domain}.po)
+  set(mo ${CMAKE_BINARY_DIR}/bin/locale/en/LC_MESSAGES/${domain}.mo)
+  if(EXISTS ${po})
+    add_custom_command(OUTPUT ${mo}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/locale/en/LC_MESSAGES
+      COMMAND ${MSGFMT} --check-format -o ${mo} ${po}
+      DEPENDS ${po} VERBATIM)
+    add_custom_target(translation-${domain} ALL DEPENDS ${mo})
+  endif()
+  if(XGETTEXT)
+    set(dirs)
+    foreach(d IN LISTS ARGN)
+      list(APPEND dirs ${CMAKE_SOURCE_DIR}/${d})
+    endforeach()
+    add_custom_target(pot-${domain}
+      COMMAND ${CMAKE_COMMAND} -DDOMAIN=${domain} -DOUT=${CMAKE_BINARY_DIR}/locale/${domain}.pot
+              "-DDIRS=${dirs}" -DXGETTEXT=${XGETTEXT} -P ${CMAKE_SOURCE_DIR}/cmake/ExtractTexts.cmake
+      VERBATIM)
+  endif()
+endfunction()
