@@ -1,0 +1,25 @@
+#pragma once
+// UTF-8 <-> UTF-16 for texts that come from outside (devices, files, datagrams): every malformed
+// sequence becomes U+FFFD, so a bad byte never throws and never swallows the bytes after it.
+#include <string>
+#include <string_view>
+
+namespace common {
+
+inline constexpr char32_t kReplacementChar = 0xFFFD;
+
+// Decodes one code point at data[pos] (pos < size) and advances pos. A malformed or truncated
+// sequence, an overlong form, a surrogate or a value above U+10FFFF gives kReplacementChar and
+// advances past its longest valid prefix only, so the next lead byte is never lost.
+char32_t DecodeUtf8(std::string_view data, std::size_t& pos);
+void AppendUtf8(std::string& out, char32_t cp);
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+// A lone surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+// The number of code points, malformed bytes counted as DecodeUtf8 counts them.
+std::size_t Utf8Length(std::string_view utf8);
+// The first `count` code points of `utf8`.
+std::string_view Utf8Left(std::string_view utf8, std::size_t count);
+
+} // namespace common

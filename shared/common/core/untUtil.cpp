@@ -1,0 +1,132 @@
+#include "untUtil.h"
+
+#include "EError.h"
+#include "LangUtils.h"
+#include "Utf8.h"
+#include "untTypes.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace common {
+
+namespace {
+
+constexpr std::size_t kMaxIntStrLength = 1024;
+constexpr double kMaxSumm = 10995116277.0;
+
+// CP866 0x80..0xFF to Windows-1251. Box drawing and shading (0xB0..0xDF), 0xF9 (bullet operator),
+// 0xFB (square root) and 0xFE (black square) have no place in Windows-1251.
+constexpr std::array<std::uint8_t, 128> kCp866High = {
+    0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE, 0xCF, // 80 А..П
+    0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, 0xD7, 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD, 0xDE, 0xDF, // 90 Р..Я
+    0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE, 0xEF, // A0 а..п
+    '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  // B0
+    '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  // C0
+    '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  '?',  // D0
+    0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7, 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF, // E0 р..я
+    0xA8, 0xB8, 0xAA, 0xBA, 0xAF, 0xBF, 0xA1, 0xA2, 0xB0, '?',  0xB7, '?',  0xB9, 0xA4, '?',  0xA0, // F0 Ё ё Є є Ї ї Ў ў ° ∙ · √ № ¤ ■ nbsp
+};
+
+std::string BadValueText() { return GetRes("Некорректное значение в поле"); }
+
+std::string Quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
+
+// Sign, digits with at most one point, optional exponent: the forms an operator types.
+// No "inf", "nan" or hex forms reach the conversion.
+bool IsDecimalNumber(std::string_view s)
+{
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
+    }
+    if (digits == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
+        if (expDigits == 0) return false;
+    }
+    return i == s.size();
+}
+
+bool ParseSumm(std::string_view text, Currency& result)
+{
+    std::string s;
+    s.reserve(text.size());
+    for (char c : text) {
+        if (c == ' ') continue;
+        s += c == ',' ? '.' : c;
+    }
+    if (!IsDecimalNumber(s)) return false;
+    // from_chars takes no leading '+'.
+    std::string_view digits = s;
+    if (digits.front() == '+') digits.remove_prefix(1);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (ec != std::errc() || end != digits.data() + digits.size()) return false;
+    if (value > kMaxSumm) return false;
+    const double scaled = std::round(ExRound(value, 0.01) * kCurrencyScale);
+    // No lower bound on the amount, but it must fit the 64-bit Currency.
+    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) return false;
+    result = static_cast<Currency>(scaled);
+    return true;
+}
+
+} // namespace
+
+std::string StrToHex(std::string_view data, bool spaces)
+{
+    std::string hex = StrToHex(data);
+    if (!spaces) {
+        std::erase(hex, ' ');
+    } else if (!data.empty()) {
+        hex += ' ';
+    }
+    return hex;
+}
+
+std::string GetINN(std::string_view value) { return value.empty() ? GetRes("не задан") : std::string(value); }
+std::string GetRNM(std::string_view value) { return GetINN(value); }
+std::string GetSerialNumber(std::string_view value) { return value.empty() ? GetRes("не введен") : std::string(value); }
+
+void CheckIntStr(std::string_view text, std::string_view fieldName)
+{
+    if (Utf8Length(text) > kMaxIntStrLength) throw EError(BadValueText() + ' ' + Quoted(fieldName));
+}
+
+std::uint8_t Char866To1251(std::uint8_t c) { return c < 0x80 ? c : kCp866High[c - 0x80]; }
+
+std::string Str866To1251(std::string_view s)
+{
+    std::string out(s);
+    for (auto& c : out) c = static_cast<char>(Char866To1251(static_cast<std::uint8_t>(c)));
+    return out;
+}
+
+std::uint16_t DecodeTCPPort(std::uint8_t code)
+{
+    return static_cast<std::uint16_t>(((code & 0xF0) << 8) | (code & 0x0F) | 0x30);
+}
+
+std::uint8_t EncodeTCPPort(std::uint16_t port)
+{
+    return static_cast<std::uint8_t>((((port & 0xF000) >> 12) << 4) | (port & 0x0F));
+}
+
+std::string GetBitStr(std::uint64_t value, int bit) { return BoolToYesNo(TestBit(value, bit)); }
+
+Currency GetSumm(std::string_view text, std::string_view fieldName)
+{
+    Currency result = 0;
+    if (!ParseSumm(text, result)) throw EError(BadValueText() + "\r\n" + Quoted(fieldName));
+    return result;
+}
+
+} // namespace common
