@@ -24,6 +24,9 @@ constexpr std::array<char16_t, 64> kHigh = {
 constexpr char16_t kCyrillicFirst = 0x0410; // А, byte 0xC0
 constexpr char16_t kCyrillicLast = 0x044F;  // я, byte 0xFF
 
+// A character beyond the BMP is one character the code page lacks: one '?'.
+unsigned char CodePointToCp1251(char32_t cp) { return cp > 0xFFFF ? '?' : CharToCp1251(static_cast<char16_t>(cp)); }
+
 } // namespace
 
 char16_t Cp1251ToChar(unsigned char byte)
@@ -55,12 +58,7 @@ std::string Utf16ToCp1251(std::u16string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        // A surrogate pair is one character the code page lacks: one '?', not two.
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ++i;
-        out += static_cast<char>(CharToCp1251(c));
-    }
+    for (std::size_t pos = 0; pos < text.size();) out += static_cast<char>(CodePointToCp1251(DecodeUtf16(text, pos)));
     return out;
 }
 
@@ -76,10 +74,7 @@ std::string Utf8ToCp1251(std::string_view utf8)
 {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const char32_t cp = DecodeUtf8(utf8, pos);
-        out += static_cast<char>(cp > 0xFFFF ? '?' : CharToCp1251(static_cast<char16_t>(cp)));
-    }
+    for (std::size_t pos = 0; pos < utf8.size();) out += static_cast<char>(CodePointToCp1251(DecodeUtf8(utf8, pos)));
     return out;
 }
 

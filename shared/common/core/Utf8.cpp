@@ -91,19 +91,21 @@ std::u16string Utf8ToUtf16(std::string_view utf8)
     return out;
 }
 
+char32_t DecodeUtf16(std::u16string_view text, std::size_t& pos)
+{
+    const char16_t c = text[pos++];
+    if (c < 0xD800 || c > 0xDFFF) return c;
+    if (c <= 0xDBFF && pos < text.size() && text[pos] >= 0xDC00 && text[pos] <= 0xDFFF) {
+        return 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[pos++]) - 0xDC00);
+    }
+    return kReplacementChar;
+}
+
 std::string Utf16ToUtf8(std::u16string_view text)
 {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((char32_t(c) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00));
-            ++i;
-        } else {
-            AppendUtf8(out, c); // a lone surrogate becomes U+FFFD there
-        }
-    }
+    for (std::size_t pos = 0; pos < text.size();) AppendUtf8(out, DecodeUtf16(text, pos));
     return out;
 }
 

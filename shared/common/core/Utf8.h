@@ -13,6 +13,9 @@ inline constexpr char32_t kReplacementChar = 0xFFFD;
 // advances past its longest valid prefix only, so the next lead byte is never lost.
 char32_t DecodeUtf8(std::string_view data, std::size_t& pos);
 void AppendUtf8(std::string& out, char32_t cp);
+// Decodes one code point of UTF-16 at text[pos] (pos < size) and advances pos; a lone surrogate
+// gives kReplacementChar.
+char32_t DecodeUtf16(std::u16string_view text, std::size_t& pos);
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
 // A lone surrogate becomes U+FFFD.
