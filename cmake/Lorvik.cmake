@@ -20,11 +20,14 @@ function(lorvik_add_test name)
 endfunction()
 
 # lorvik_add_translation(<domain> <source dirs...>)
-# Compiles locale/en/<domain>.po into bin/locale/en/LC_MESSAGES/<domain>.mo beside the programs,
-# and adds the target pot-<domain> that extracts the GetRes texts of the given folders.
+# Compiles locale/en/<domain>.po into bin/locale/en/LC_MESSAGES/<domain>.mo beside the programs;
+# extracts the GetRes texts of the given folders (tests excluded) into locale/<domain>.pot of the build
+# tree whenever a source changes; and adds the test translation_<domain>, which fails while a text of
+# the .pot has no English translation in the .po.
 function(lorvik_add_translation domain)
   set(po ${CMAKE_SOURCE_DIR}/locale/en/${domain}.po)
   set(mo ${CMAKE_BINARY_DIR}/bin/locale/en/LC_MESSAGES/${domain}.mo)
+  set(pot ${CMAKE_BINARY_DIR}/locale/${domain}.pot)
   if(EXISTS ${po})
     add_custom_command(OUTPUT ${mo}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin/locale/en/LC_MESSAGES
@@ -33,13 +36,27 @@ function(lorvik_add_translation domain)
     add_custom_target(translation-${domain} ALL DEPENDS ${mo})
   endif()
   if(XGETTEXT)
-    set(dirs)
+    set(sources)
     foreach(d IN LISTS ARGN)
-      list(APPEND dirs ${CMAKE_SOURCE_DIR}/${d})
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.h)
+      list(APPEND sources ${found})
     endforeach()
-    add_custom_target(pot-${domain}
-      COMMAND ${CMAKE_COMMAND} -DDOMAIN=${domain} -DOUT=${CMAKE_BINARY_DIR}/locale/${domain}.pot
-              "-DDIRS=${dirs}" -DXGETTEXT=${XGETTEXT} -P ${CMAKE_SOURCE_DIR}/cmake/ExtractTexts.cmake
-      VERBATIM)
+    list(FILTER sources EXCLUDE REGEX "/tests/")
+    list(SORT sources)
+    set(list_file ${CMAKE_BINARY_DIR}/locale/${domain}.sources)
+    file(WRITE ${list_file}.new "")
+    foreach(f IN LISTS sources)
+      file(APPEND ${list_file}.new "${f}\n")
+    endforeach()
+    configure_file(${list_file}.new ${list_file} COPYONLY)
+    add_custom_command(OUTPUT ${pot}
+      COMMAND ${CMAKE_COMMAND} -DDOMAIN=${domain} -DOUT=${pot} -DFILES_FROM=${list_file} -DXGETTEXT=${XGETTEXT}
+              -P ${CMAKE_SOURCE_DIR}/cmake/ExtractTexts.cmake
+      DEPENDS ${sources} ${list_file} ${CMAKE_SOURCE_DIR}/cmake/ExtractTexts.cmake VERBATIM)
+    add_custom_target(pot-${domain} ALL DEPENDS ${pot})
+    find_program(MSGCMP msgcmp)
+    if(MSGCMP AND EXISTS ${po})
+      add_test(NAME translation_${domain} COMMAND ${MSGCMP} ${po} ${pot})
+    endif()
   endif()
 endfunction()

@@ -1,0 +1,117 @@
+#include "FileUtils.h"
+
+#include "LangUtils.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+namespace common {
+
+namespace {
+
+[[noreturn]] void RaiseOpenError(const std::string& text, const std::string& fileName, int error)
+{
+    throw EFOpenError(text + " \"" + fileName + "\". " + std::generic_category().message(error));
+}
+
+// Owns a file descriptor; closing never throws.
+class Fd {
+public:
+    explicit Fd(int fd) : m_fd(fd) {}
+    ~Fd() { if (m_fd >= 0) ::close(m_fd); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+    int release() { const int fd = m_fd; m_fd = -1; return fd; }
+private:
+    int m_fd;
+};
+
+} // namespace
+
+std::string GetModuleFileName()
+{
+    std::string path(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+        if (n < 0) return {};
+        if (static_cast<std::size_t>(n) < path.size()) {
+            path.resize(static_cast<std::size_t>(n));
+            return path;
+        }
+        path.resize(path.size() * 2); // the link may have been cut: try again with room to spare
+    }
+}
+
+std::string GetLongFileName(const std::string& path)
+{
+    return path;
+}
+
+std::string GetModulePath()
+{
+    const std::string file = GetLongFileName(GetModuleFileName());
+    const auto slash = file.rfind('/');
+    return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
+}
+
+std::string ReadFileData(const std::string& fileName)
+{
+    // errno is taken before GetRes runs, which may change it.
+    auto cannotOpen = [&](int error) { RaiseOpenError(GetRes("Не удается открыть файл"), fileName, error); };
+    Fd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) cannotOpen(errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) cannotOpen(errno);
+    if (S_ISDIR(st.st_mode)) cannotOpen(EISDIR);
+
+    std::string data;
+    if (S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            const int error = errno;
+            if (error == EINTR) continue;
+            RaiseOpenError(GetRes("Не удается прочитать файл"), fileName, error);
+        }
+        data.append(buffer, static_cast<std::size_t>(n));
+    }
+    return data;
+}
+
+void WriteFileData(const std::string& fileName, std::string_view data)
+{
+    // A name of this process and call, made with the usual permissions (mkstemp would make it private).
+    static std::atomic<unsigned> counter{0};
+    const std::string temp = fileName + ".tmp" + std::to_string(::getpid()) + '.' + std::to_string(counter++);
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+        const int error = errno;
+        RaiseOpenError(GetRes("Не удается создать файл"), fileName, error);
+    }
+    auto fail = [&](int error) {
+        ::unlink(temp.c_str());
+        RaiseOpenError(GetRes("Не удается записать файл"), fileName, error);
+    };
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd.get(), data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd.get()) != 0) fail(errno);
+    if (::close(fd.release()) != 0) fail(errno);
+    if (::rename(temp.c_str(), fileName.c_str()) != 0) fail(errno);
+}
+
+} // namespace common

@@ -1,0 +1,29 @@
+#pragma once
+// Files of the running program and whole-file reads and writes.
+#include "EError.h"
+
+#include <string>
+#include <string_view>
+
+namespace common {
+
+// A file that cannot be opened or written; what() names the file.
+class EFOpenError : public EError {
+public:
+    using EError::EError;
+};
+
+// The full path of the running program file; empty when the system does not tell it.
+std::string GetModuleFileName();
+// The long form of Path. Linux file systems have no short aliases, so it is Path itself.
+std::string GetLongFileName(const std::string& path);
+// The folder of the running program with a trailing '/'.
+std::string GetModulePath();
+// The whole file as bytes; an empty file gives an empty result. Raises EFOpenError when the file
+// cannot be opened or read (a folder, for one).
+std::string ReadFileData(const std::string& fileName);
+// Writes the file through a temporary file in the same folder renamed over it, so a reader sees
+// either the old or the new content, never a half-written one. Raises EFOpenError on failure.
+void WriteFileData(const std::string& fileName, std::string_view data);
+
+} // namespace common

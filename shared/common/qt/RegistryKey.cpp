@@ -1,0 +1,197 @@
+#include "RegistryKey.h"
+
+#include "QtText.h"
+
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace common {
+
+namespace {
+
+const QString kInteger = QStringLiteral("int");
+const QString kString = QStringLiteral("str");
+const QString kBool = QStringLiteral("bool");
+const QString kDateTime = QStringLiteral("datetime");
+// An empty value name (the key's default value) cannot be a QSettings key; a lone '%' never
+// results from encoding a name, so it stands for it.
+const QString kEmptyName = QStringLiteral("%");
+
+// QSettings takes '/' and '\' as group separators; encoding them (and '%') keeps a name whole.
+QString EncodeName(const QString& name)
+{
+    if (name.isEmpty()) return kEmptyName;
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name) {
+        if (c == u'%') out += QStringLiteral("%25");
+        else if (c == u'/') out += QStringLiteral("%2F");
+        else if (c == u'\\') out += QStringLiteral("%5C");
+        else out += c;
+    }
+    return out;
+}
+
+QString DecodeName(const QString& stored)
+{
+    if (stored == kEmptyName) return {};
+    QString out;
+    out.reserve(stored.size());
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const QStringView code = QStringView(stored).mid(i + 1, 2);
+        if (stored[i] == u'%' && code == u"25") out += u'%';
+        else if (stored[i] == u'%' && code == u"2F") out += u'/';
+        else if (stored[i] == u'%' && code == u"5C") out += u'\\';
+        else {
+            out += stored[i];
+            continue;
+        }
+        i += 2;
+    }
+    return out;
+}
+
+[[noreturn]] void Raise(const std::string& text, const QString& name)
+{
+    throw ERegistryException(text + " '" + name.toStdString() + "'");
+}
+
+[[noreturn]] void RaiseWrongType(const QString& name)
+{
+    Raise(GetRes("Неверный тип данных для"), name);
+}
+
+} // namespace
+
+RegistryKey::RegistryKey(const QString& keyPath)
+    : m_settings(std::make_unique<QSettings>(fileName(), QSettings::IniFormat))
+{
+    QStringList parts;
+    for (const QString& part : keyPath.split(u'\\', Qt::SkipEmptyParts)) parts << EncodeName(part);
+    if (parts.isEmpty()) Raise(GetRes("Не удалось открыть раздел реестра"), keyPath);
+    m_group = parts.join(u'/');
+}
+
+RegistryKey::~RegistryKey() = default;
+
+QString RegistryKey::fileName()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Lorvik/registry.ini");
+}
+
+QString RegistryKey::entry(const QString& name) const
+{
+    return m_group + u'/' + EncodeName(name);
+}
+
+bool RegistryKey::keyExists() const
+{
+    m_settings->beginGroup(m_group);
+    const bool exists = !m_settings->childKeys().isEmpty() || !m_settings->childGroups().isEmpty();
+    m_settings->endGroup();
+    return exists;
+}
+
+bool RegistryKey::valueExists(const QString& name) const
+{
+    return m_settings->contains(entry(name));
+}
+
+QStringList RegistryKey::valueNames() const
+{
+    m_settings->beginGroup(m_group);
+    const QStringList stored = m_settings->childKeys();
+    m_settings->endGroup();
+    QStringList names;
+    for (const QString& s : stored) names << DecodeName(s);
+    return names;
+}
+
+// The text of a value of the given type; raises when the value is missing or of another type.
+QString RegistryKey::readTyped(const QString& name, const QString& type) const
+{
+    const QVariant stored = m_settings->value(entry(name));
+    if (!stored.isValid()) Raise(GetRes("Не удалось получить данные для"), name);
+    // A hand-edited entry may read back as a list or a variant; it is of no type we write.
+    if (stored.typeId() != QMetaType::QString) RaiseWrongType(name);
+    const QString text = stored.toString();
+    const qsizetype colon = text.indexOf(u':');
+    if (colon < 0 || QStringView(text).left(colon) != type) RaiseWrongType(name);
+    return text.mid(colon + 1);
+}
+
+void RegistryKey::writeTyped(const QString& name, const QString& type, const QString& text)
+{
+    m_settings->setValue(entry(name), type + u':' + text);
+}
+
+int RegistryKey::readInteger(const QString& name) const
+{
+    bool ok = false;
+    const int value = readTyped(name, kInteger).toInt(&ok);
+    if (!ok) RaiseWrongType(name);
+    return value;
+}
+
+QString RegistryKey::readString(const QString& name) const
+{
+    if (!valueExists(name)) return {};
+    return readTyped(name, kString);
+}
+
+bool RegistryKey::readBool(const QString& name) const
+{
+    const QString text = readTyped(name, kBool);
+    if (text == u"1") return true;
+    if (text == u"0") return false;
+    RaiseWrongType(name);
+}
+
+QDateTime RegistryKey::readDateTime(const QString& name) const
+{
+    const QString text = readTyped(name, kDateTime);
+    if (text.isEmpty()) return {};
+    const QDateTime value = QDateTime::fromString(text, Qt::ISODateWithMs);
+    if (!value.isValid()) RaiseWrongType(name);
+    return value;
+}
+
+void RegistryKey::writeInteger(const QString& name, int value)
+{
+    writeTyped(name, kInteger, QString::number(value));
+}
+
+void RegistryKey::writeString(const QString& name, const QString& value)
+{
+    writeTyped(name, kString, value);
+}
+
+void RegistryKey::writeBool(const QString& name, bool value)
+{
+    writeTyped(name, kBool, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void RegistryKey::writeDateTime(const QString& name, const QDateTime& value)
+{
+    writeTyped(name, kDateTime, value.isValid() ? value.toString(Qt::ISODateWithMs) : QString());
+}
+
+void RegistryKey::deleteValue(const QString& name)
+{
+    m_settings->remove(entry(name));
+}
+
+void RegistryKey::deleteKey()
+{
+    m_settings->remove(m_group);
+}
+
+void RegistryKey::flush()
+{
+    m_settings->sync();
+    if (m_settings->status() == QSettings::AccessError)
+        throw ERegistryException(GetRes("Не удалось сохранить настройки в файл") + " \"" + fileName().toStdString() + "\"");
+}
+
+} // namespace common

@@ -1,0 +1,77 @@
+#pragma once
+// The stand-in for a key of the user's registry: typed values in an INI file kept by QSettings.
+//
+// All keys live in one file, $XDG_CONFIG_HOME/Lorvik/registry.ini (~/.config/Lorvik/registry.ini
+// when XDG_CONFIG_HOME is unset), the user's part of the registry. A key path such as
+// "\SOFTWARE\Lorvik\Vontel\A4\Params" is a group of that file; its values are entries of the group.
+// Each entry holds its type and its text, "int:42", "str:text", "bool:1", "datetime:2024-05-01T10:00:00.000",
+// so reading a value as another type is the error it is in the registry. Key components and value
+// names are stored with '%', '/' and '\' percent-encoded, so any name stays one entry; values may hold
+// any text (QSettings quotes and escapes it). Names and paths are case-sensitive.
+//
+// Several RegistryKey objects, in one process or several, may use the file at once: QSettings locks
+// it and merges each writer's own changes when it saves.
+#include "EError.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QSettings;
+
+namespace common {
+
+// A registry value that is missing where a value is required, of another type, or cannot be saved.
+class ERegistryException : public EError {
+public:
+    using EError::EError;
+};
+
+class RegistryKey {
+public:
+    // Opens the key; it comes into being with its first value. An empty path raises ERegistryException.
+    explicit RegistryKey(const QString& keyPath);
+    // Saves the changes; failures are not reported here (call flush() to see them).
+    ~RegistryKey();
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    // The file that holds every key.
+    static QString fileName();
+
+    // The key holds a value or a subkey.
+    bool keyExists() const;
+    bool valueExists(const QString& name) const;
+    QStringList valueNames() const;
+
+    // Missing values and values of another type raise ERegistryException; a missing string reads
+    // as empty, as the registry's string read does.
+    int readInteger(const QString& name) const;
+    QString readString(const QString& name) const;
+    bool readBool(const QString& name) const;
+    QDateTime readDateTime(const QString& name) const;
+
+    void writeInteger(const QString& name, int value);
+    void writeString(const QString& name, const QString& value);
+    void writeBool(const QString& name, bool value);
+    void writeDateTime(const QString& name, const QDateTime& value);
+
+    void deleteValue(const QString& name);
+    // Deletes the key with its values and subkeys.
+    void deleteKey();
+
+    // Writes the changes to the file now; raises ERegistryException when they cannot be saved.
+    void flush();
+
+private:
+    QString entry(const QString& name) const;
+    QString readTyped(const QString& name, const QString& type) const;
+    void writeTyped(const QString& name, const QString& type, const QString& text);
+
+    QString m_group;
+    std::unique_ptr<QSettings> m_settings;
+};
+
+} // namespace common

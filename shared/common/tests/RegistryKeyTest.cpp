@@ -1,0 +1,160 @@
+// The settings store: typed values that survive any text, and a wrong type reported as an error.
+#include "RegistryKey.h"
+
+#include <QFile>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+using namespace common;
+
+namespace {
+
+class RegistryKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegistryKey(kPath).deleteKey(); }
+    static constexpr const char* kPath = "\\SOFTWARE\\Lorvik\\Tests\\Vontel\\A4\\Param";
+};
+
+QString Awkward()
+{
+    QString s = QStringLiteral("line1\nline2\r\n=;#[section]\\\"quoted\" ,comma, %25 @Variant(x) \t end ");
+    s += QChar(0x0416);                   // Ж
+    s += QString::fromUcs4(U"\U0001F600"); // outside the BMP
+    s += QChar(u'\0');
+    s += QStringLiteral("after zero");
+    while (s.size() < 5000) s += QStringLiteral("0123456789");
+    return s;
+}
+
+} // namespace
+
+TEST_F(RegistryKeyTest, TypedValuesSurviveTheFile)
+{
+    const QDateTime when(QDate(2024, 2, 29), QTime(23, 59, 58, 123));
+    const QDateTime utc(QDate(1999, 12, 31), QTime(1, 2, 3), Qt::UTC);
+    {
+        RegistryKey key(kPath);
+        EXPECT_FALSE(key.keyExists());
+        key.writeInteger("Int", -2147483647 - 1);
+        key.writeString("Text", Awkward());
+        key.writeString("Empty", "");
+        key.writeBool("Yes", true);
+        key.writeBool("No", false);
+        key.writeDateTime("When", when);
+        key.writeDateTime("Utc", utc);
+        key.writeInteger("odd/name\\with%2Fthings", 7);
+        key.writeInteger("", 8);
+        key.flush();
+    }
+    RegistryKey key(kPath); // a fresh object reads the file
+    EXPECT_TRUE(key.keyExists());
+    EXPECT_EQ(key.readInteger("Int"), -2147483647 - 1);
+    EXPECT_EQ(key.readString("Text"), Awkward());
+    EXPECT_EQ(key.readString("Empty"), "");
+    EXPECT_TRUE(key.readBool("Yes"));
+    EXPECT_FALSE(key.readBool("No"));
+    EXPECT_EQ(key.readDateTime("When"), when);
+    EXPECT_EQ(key.readDateTime("Utc"), utc);
+    EXPECT_EQ(key.readInteger("odd/name\\with%2Fthings"), 7);
+    EXPECT_EQ(key.readInteger(""), 8);
+    QStringList names = key.valueNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"", "Empty", "Int", "No", "Text", "Utc", "When", "Yes", "odd/name\\with%2Fthings"}));
+    EXPECT_TRUE(QFile::exists(RegistryKey::fileName()));
+    EXPECT_TRUE(RegistryKey::fileName().endsWith("/config/Lorvik/registry.ini")) << RegistryKey::fileName().toStdString();
+}
+
+TEST_F(RegistryKeyTest, WrongTypeOrMissingValueIsAnError)
+{
+    RegistryKey key(kPath);
+    key.writeInteger("Int", 1);
+    key.writeString("Text", "12");
+    key.writeBool("Bool", true);
+    key.writeDateTime("When", QDateTime::currentDateTime());
+    const struct {
+        const char* name;
+        std::function<void()> read;
+    } cases[] = {
+        {"string as integer", [&] { key.readInteger("Text"); }},
+        {"Boolean as integer", [&] { key.readInteger("Bool"); }},
+        {"integer as string", [&] { key.readString("Int"); }},
+        {"integer as Boolean", [&] { key.readBool("Int"); }},
+        {"string as date-time", [&] { key.readDateTime("Text"); }},
+        {"date-time as integer", [&] { key.readInteger("When"); }},
+        {"missing integer", [&] { key.readInteger("None"); }},
+        {"missing Boolean", [&] { key.readBool("None"); }},
+        {"missing date-time", [&] { key.readDateTime("None"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(c.read(), ERegistryException);
+    }
+    EXPECT_EQ(key.readString("None"), "") << "a missing string reads as empty";
+    try {
+        key.readInteger("Text");
+    } catch (const EError& e) {
+        EXPECT_NE(std::string(e.what()).find("'Text'"), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(RegistryKeyTest, HandEditedEntriesAreOfNoType)
+{
+    {
+        RegistryKey key(kPath);
+        key.writeInteger("Probe", 1);
+    }
+    QSettings raw(RegistryKey::fileName(), QSettings::IniFormat);
+    const QString group = "SOFTWARE/Lorvik/Tests/Vontel/A4/Param/";
+    raw.setValue(group + "Plain", "42");
+    raw.setValue(group + "List", QStringList{"int:1", "int:2"});
+    raw.setValue(group + "BadInt", "int:12x");
+    raw.setValue(group + "BadBool", "bool:yes");
+    raw.setValue(group + "BadDate", "datetime:tomorrow");
+    raw.sync();
+    RegistryKey key(kPath);
+    for (const char* name : {"Plain", "List", "BadInt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THROW(key.readInteger(name), ERegistryException);
+    }
+    EXPECT_THROW(key.readBool("BadBool"), ERegistryException);
+    EXPECT_THROW(key.readDateTime("BadDate"), ERegistryException);
+}
+
+TEST_F(RegistryKeyTest, DeleteValueAndKey)
+{
+    RegistryKey key(kPath);
+    RegistryKey sub(QString(kPath) + "\\Sub");
+    RegistryKey sibling("\\SOFTWARE\\Lorvik\\Tests\\Vontel\\A4\\Other");
+    key.writeInteger("A", 1);
+    key.writeInteger("B", 2);
+    sub.writeInteger("C", 3);
+    sibling.writeInteger("D", 4);
+    EXPECT_EQ(key.valueNames(), (QStringList{"A", "B"})) << "a subkey's values are not the key's";
+    key.deleteValue("A");
+    EXPECT_FALSE(key.valueExists("A"));
+    EXPECT_TRUE(key.valueExists("B"));
+    key.deleteKey();
+    EXPECT_FALSE(key.keyExists());
+    EXPECT_FALSE(sub.valueExists("C")) << "subkeys go with the key";
+    EXPECT_EQ(sibling.readInteger("D"), 4);
+    sibling.deleteKey();
+}
+
+TEST_F(RegistryKeyTest, KeyPathsNormaliseDelimitersAndRefuseEmptyPaths)
+{
+    RegistryKey(kPath).writeInteger("X", 5);
+    EXPECT_EQ(RegistryKey("SOFTWARE\\\\Lorvik\\Tests\\Vontel\\A4\\Param\\").readInteger("X"), 5);
+    EXPECT_THROW(RegistryKey("\\\\"), ERegistryException);
+    RegistryKey slash("\\Software\\a/b");
+    slash.writeInteger("Y", 6);
+    EXPECT_FALSE(RegistryKey("\\Software\\a\\b").valueExists("Y")) << "'/' is part of a key name";
+    slash.deleteKey();
+}
+
+TEST_F(RegistryKeyTest, ObjectsOfOneProcessSeeEachOthersWrites)
+{
+    RegistryKey writer(kPath);
+    RegistryKey reader(kPath);
+    writer.writeString("Shared", "value");
+    EXPECT_EQ(reader.readString("Shared"), "value");
+}
