@@ -1,0 +1,111 @@
+#include "LogMask.h"
+
+#include <array>
+
+namespace common {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> kSecretWords = {"password", "passwd", "pwd", "пароль", "secret", "token"};
+
+constexpr std::string_view kRegionBreaks = ".,;()[]{}&";
+constexpr std::string_view kValueEnds = ",;)]}&\r\n";
+
+// Lower case for ASCII and the Russian alphabet in UTF-8; the byte length stays the same.
+std::string FoldCase(std::string_view text)
+{
+    std::string out(text);
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto& c = reinterpret_cast<unsigned char&>(out[i]);
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<unsigned char>(c + 32);
+        } else if (c == 0xD0 && i + 1 < out.size()) {
+            auto& n = reinterpret_cast<unsigned char&>(out[i + 1]);
+            if (n >= 0x90 && n <= 0x9F) { // А..П -> а..п
+                n = static_cast<unsigned char>(n + 0x20);
+            } else if (n >= 0xA0 && n <= 0xAF) { // Р..Я -> р..я
+                c = 0xD1;
+                n = static_cast<unsigned char>(n - 0x20);
+            } else if (n == 0x81) { // Ё -> ё
+                c = 0xD1;
+                n = 0x91;
+            }
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool NamesSecret(std::string_view region)
+{
+    const std::string folded = FoldCase(region);
+    for (auto word : kSecretWords) {
+        if (folded.find(word) != std::string::npos) return true;
+    }
+    return false;
+}
+
+// The end of the value that starts at pos (blanks already skipped).
+std::size_t ValueEnd(std::string_view text, std::size_t pos)
+{
+    if (pos >= text.size()) return pos;
+    if (text[pos] == '"') {
+        const auto close = text.find('"', pos + 1);
+        return close == std::string_view::npos ? text.size() : close + 1;
+    }
+    if (text[pos] == '\'' || text.substr(pos, 2) == "#$") {
+        // The log's own quoting: 'abc'#$0D'def'
+        while (pos < text.size()) {
+            if (text[pos] == '\'') {
+                const auto close = text.find('\'', pos + 1);
+                if (close == std::string_view::npos) return text.size();
+                pos = close + 1;
+            } else if (text.substr(pos, 2) == "#$") {
+                pos = std::min(text.size(), pos + 4);
+            } else {
+                break;
+            }
+        }
+        return pos;
+    }
+    const auto end = text.find_first_of(kValueEnds, pos);
+    auto stop = end == std::string_view::npos ? text.size() : end;
+    while (stop > pos && text[stop - 1] == ' ') --stop;
+    return stop;
+}
+
+} // namespace
+
+std::string MaskSecrets(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    std::size_t regionStart = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const char ch = text[i];
+        if (ch != ':' && ch != '=') {
+            if (kRegionBreaks.find(ch) != std::string_view::npos) regionStart = i + 1;
+            out += ch;
+            ++i;
+            continue;
+        }
+        const bool secret = NamesSecret(text.substr(regionStart, i - regionStart));
+        std::size_t pos = i + 1;
+        if (ch == ':' && pos < text.size() && text[pos] == '=') ++pos;
+        out.append(text.substr(i, pos - i));
+        if (!secret) {
+            regionStart = pos;
+            i = pos;
+            continue;
+        }
+        while (pos < text.size() && text[pos] == ' ') out += text[pos++];
+        const std::size_t end = ValueEnd(text, pos);
+        if (end > pos) out += "***";
+        regionStart = end;
+        i = end;
+    }
+    return out;
+}
+
+} // namespace common

@@ -1,0 +1,76 @@
+#pragma once
+// A log file in a fresh temporary folder, with a fixed clock and thread id.
+#include "LogFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace common::testing {
+
+inline constexpr LogTime kFixedTime{2024, 3, 5, 7, 8, 9, 45};
+inline constexpr const char* kFixedHeader = "[05.03.2024 07:08:09.045] [00001234] ";
+
+class LogFolder {
+public:
+    LogFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "lorvik-log-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        FPath = pattern;
+    }
+    ~LogFolder() { std::filesystem::remove_all(FPath); }
+    std::string operator/(const std::string& name) const { return (FPath / name).string(); }
+
+private:
+    std::filesystem::path FPath;
+};
+
+inline std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Lines split on CR LF; a trailing fragment without CR LF is returned as a line too.
+inline std::vector<std::string> ReadLines(const std::string& path)
+{
+    const std::string bytes = ReadBytes(path);
+    std::vector<std::string> lines;
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const auto end = bytes.find("\r\n", pos);
+        if (end == std::string::npos) {
+            lines.push_back(bytes.substr(pos));
+            break;
+        }
+        lines.push_back(bytes.substr(pos, end - pos));
+        pos = end + 2;
+    }
+    return lines;
+}
+
+// A private log file enabled on <folder>/test.log with the fixed header.
+class LogFileFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fileName = folder / "test.log";
+        log.SetHeaderSource([] { return kFixedTime; }, [] { return std::uint64_t{1234}; });
+        log.SetFileName(fileName);
+        log.SetEnabled(true);
+    }
+    std::vector<std::string> Lines() { return ReadLines(fileName); }
+
+    LogFolder folder;
+    std::string fileName;
+    TLogFile log;
+};
+
+} // namespace common::testing
