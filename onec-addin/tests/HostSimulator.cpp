@@ -126,13 +126,26 @@ AddInLibrary::~AddInLibrary()
 }
 
 HostObject::HostObject(AddInLibrary& library, std::u16string_view className)
-    : FLibrary(library)
+    : FDestroy([&library](IComponentBase** c) { library.DestroyObject(c); })
 {
     const std::u16string name(className);
     if (!library.Loaded() || library.GetClassObject(name.c_str(), &FComponent) != 1 || !FComponent) {
         FComponent = nullptr;
         return;
     }
+    Initialise();
+}
+
+HostObject::HostObject(IComponentBase* component, std::function<void(IComponentBase**)> destroy)
+    : FDestroy(std::move(destroy))
+    , FComponent(component)
+{
+    if (FComponent)
+        Initialise();
+}
+
+void HostObject::Initialise()
+{
     FComponent->Init(static_cast<TV8AddInDefBase*>(&Host));
     FComponent->setMemManager(static_cast<TV8MemoryManager*>(&Memory));
 }
@@ -145,7 +158,8 @@ void HostObject::Destroy()
     if (!FComponent)
         return;
     FComponent->Done();
-    FLibrary.DestroyObject(&FComponent);
+    FDestroy(&FComponent);
+    FComponent = nullptr;
 }
 
 void HostObject::ReleaseCall()

@@ -4,6 +4,7 @@
 #include "NativeApi.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -92,6 +93,8 @@ private:
 class HostObject {
 public:
     HostObject(AddInLibrary& library, std::u16string_view className);
+    // An object made in-process; destroy gives it back.
+    HostObject(IComponentBase* component, std::function<void(IComponentBase**)> destroy);
     ~HostObject();
     HostObject(const HostObject&) = delete;
     HostObject& operator=(const HostObject&) = delete;
@@ -116,7 +119,9 @@ public:
 private:
     void ReleaseCall();
 
-    AddInLibrary& FLibrary;
+    void Initialise();
+
+    std::function<void(IComponentBase**)> FDestroy;
     IComponentBase* FComponent = nullptr;
 };
 
