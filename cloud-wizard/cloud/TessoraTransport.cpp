@@ -1,0 +1,334 @@
+#include "TessoraTransport.h"
+
+#include "EmbeddedCertificates.h"
+#include "ErrorLog.h"
+#include "JsonText.h"
+#include "PrivateFiles.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <exception>
+
+namespace nimbar {
+
+namespace {
+
+const QString kExceptMessage = QStringLiteral("Ошибка при обращении на сервер.");
+const QString kCertsFolder = QStringLiteral("TessoraCerts");
+const QString kCrtName = QStringLiteral("Client.crt");
+const QString kKeyName = QStringLiteral("Client.key");
+// The text a post fails with when no TLS library can be loaded; HandleMissingSslLibrary looks for it.
+const QString kNoTlsLibrary = QStringLiteral("Could not load SSL library.");
+constexpr int kMaxRedirects = 150;
+// Answers are small JSON objects; anything near this size is not one.
+constexpr qint64 kMaxAnswerBytes = 8 * 1024 * 1024;
+
+// A memo's lines as the memo saves them: each line ends in CR LF.
+QByteArray MemoText(QByteArray text)
+{
+    text.replace("\r\n", "\n");
+    if (text.endsWith('\n'))
+        text.chop(1);
+    QByteArray out;
+    for (const QByteArray& line : text.split('\n'))
+        out += line + "\r\n";
+    return out;
+}
+
+QString AnswerText(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    return text;
+}
+
+QSslKey LoadPrivateKey(const QByteArray& pem, const QByteArray& passPhrase)
+{
+    for (QSsl::KeyAlgorithm algorithm : {QSsl::Rsa, QSsl::Ec, QSsl::Dsa}) {
+        QSslKey key(pem, algorithm, QSsl::Pem, QSsl::PrivateKey, passPhrase);
+        if (!key.isNull())
+            return key;
+    }
+    return {};
+}
+
+} // namespace
+
+TransportSettings DefaultTransportSettings(const QString& caFile, const QString& keyPassPhrase)
+{
+    TransportSettings s;
+    s.caFile = caFile;
+    s.keyPassPhrase = keyPassPhrase;
+    s.programDir = QCoreApplication::applicationDirPath();
+    s.privateDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                   QStringLiteral("/Lorvik/Nimbar");
+    return s;
+}
+
+TessoraTransport::TessoraTransport(TransportSettings settings, ErrorLog* log, QObject* parent)
+    : QObject(parent), fSettings(std::move(settings)), fLog(log), fManager(new QNetworkAccessManager(this))
+{
+    fManager->setProxy(QNetworkProxy::NoProxy);
+    fManager->setCookieJar(new QNetworkCookieJar(fManager));
+    fManager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+TessoraTransport::~TessoraTransport()
+{
+    if (fReply)
+        fReply->abort();
+}
+
+void TessoraTransport::setHooks(Hooks hooks)
+{
+    fHooks = std::move(hooks);
+}
+
+TSendDataToHTTP TessoraTransport::SendFunc()
+{
+    return [this](const QString& AData, const QString& Aurl, QString& AExceptMessage) {
+        return PostJson(AData, Aurl, AExceptMessage);
+    };
+}
+
+void TessoraTransport::setCancelFlag(bool value)
+{
+    fCancelFlag = value;
+    if (value && fPauseLoop)
+        fPauseLoop->quit();
+}
+
+void TessoraTransport::CloseSocket()
+{
+    if (fReply)
+        fReply->abort();
+    fManager->clearConnectionCache();
+}
+
+void TessoraTransport::ErrorBox(const QString& text)
+{
+    if (fHooks.errorBox)
+        fHooks.errorBox(text);
+}
+
+void TessoraTransport::Log(const QString& text)
+{
+    if (!fLog)
+        return;
+    // The log only helps support: a log that cannot be written must not end the attempts.
+    try {
+        fLog->AppendLog(text, true);
+    } catch (const std::exception&) {
+    }
+}
+
+void TessoraTransport::Pause(int ms)
+{
+    if (fCancelFlag)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    fPauseLoop = &loop;
+    loop.exec();
+    fPauseLoop = nullptr;
+}
+
+QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QString& AExceptMessage)
+{
+    AExceptMessage.clear();
+    if (fBusy) {
+        // A second post from inside the wait of the first cannot be served.
+        AExceptMessage = kExceptMessage;
+        return {};
+    }
+    fBusy = true;
+    const QByteArray body = AData.toUtf8();
+    QString result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        AExceptMessage.clear();
+        QString error;
+        if (!PostOnce(Aurl, body, result, error)) {
+            AExceptMessage = kExceptMessage;
+            result.clear();
+            // Passwords and tokens stay out of the log.
+            const QString data = MaskJsonMembers(AData, {u"Password", u"AuthToken", u"KKMToken"});
+            Log(QStringLiteral("POST EXCEPT %1\r\nURL=%2\r\nDATA=%3\r\nRESULT=%4").arg(error, Aurl, data, result));
+            if (!HandleMissingSslLibrary(error))
+                break;
+        }
+        if (AExceptMessage.isEmpty())
+            break;
+        Pause(fSettings.retryPauseMs);
+        if (fCancelFlag)
+            break;
+    }
+    if (!AExceptMessage.isEmpty()) {
+        if (fHooks.stopProgress)
+            fHooks.stopProgress();
+        CloseSocket();
+        ErrorBox(QStringLiteral("Не удалось подключиться к серверу!"));
+    }
+    fBusy = false;
+    return result;
+}
+
+bool TessoraTransport::MakeTlsConfiguration(QSslConfiguration& configuration, QString& error) const
+{
+    configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setProtocol(QSsl::TlsV1_2OrLater);
+    configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    configuration.setPeerVerifyDepth(2);
+    if (!fSettings.caFile.isEmpty()) {
+        const QList<QSslCertificate> extra = QSslCertificate::fromPath(fSettings.caFile, QSsl::Pem);
+        if (extra.isEmpty()) {
+            error = QStringLiteral("Could not load CA certificates from %1").arg(fSettings.caFile);
+            return false;
+        }
+        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+    }
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(fCertFileName, QSsl::Pem);
+    if (certificates.isEmpty()) {
+        error = QStringLiteral("Could not load certificate %1").arg(fCertFileName);
+        return false;
+    }
+    QFile keyFile(fKeyFileName);
+    const QSslKey key = keyFile.open(QIODevice::ReadOnly)
+                            ? LoadPrivateKey(keyFile.readAll(), fSettings.keyPassPhrase.toUtf8())
+                            : QSslKey();
+    if (key.isNull()) {
+        error = QStringLiteral("Could not load private key %1, check the pass phrase").arg(fKeyFileName);
+        return false;
+    }
+    configuration.setLocalCertificate(certificates.first());
+    configuration.setPrivateKey(key);
+    return true;
+}
+
+bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QString& answer, QString& error)
+{
+    const bool tls = fHooks.tlsAvailable ? fHooks.tlsAvailable() : QSslSocket::supportsSsl();
+    if (!tls) {
+        error = kNoTlsLibrary;
+        return false;
+    }
+    QSslConfiguration configuration;
+    if (!MakeTlsConfiguration(configuration, error))
+        return false;
+
+    QNetworkRequest request{QUrl(url)};
+    request.setSslConfiguration(configuration);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+    request.setRawHeader("Accept",
+                         "text/html,application/xhtml+xml,application/xml,application/json;q=0.9,*/*;q=0.8");
+    request.setRawHeader("Accept-Charset", "utf-8");
+    request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setTransferTimeout(fSettings.readTimeoutMs);
+
+    QNetworkReply* reply = fManager->post(request, body);
+    fReply = reply;
+    bool tooLarge = false;
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64) {
+        if (received > kMaxAnswerBytes) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
+    if (!reply->isFinished()) {
+        QEventLoop loop;
+        connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    fReply = nullptr;
+    QObject::disconnect(reply, &QNetworkReply::downloadProgress, nullptr, nullptr);
+    reply->deleteLater();
+
+    if (tooLarge) {
+        error = QStringLiteral("The answer is larger than %1 bytes").arg(kMaxAnswerBytes);
+        return false;
+    }
+    if (reply->error() != QNetworkReply::NoError) {
+        error = reply->errorString();
+        return false;
+    }
+    answer = AnswerText(reply->readAll());
+    return true;
+}
+
+bool TessoraTransport::HandleMissingSslLibrary(const QString& message)
+{
+    const QString upper = message.toUpper();
+    if (!upper.contains(QStringLiteral("NOT LOAD")) || !upper.contains(QStringLiteral("SSL LIBRARY")))
+        return true;
+    if (!fInExeDirSSLibraryMode) {
+        fInExeDirSSLibraryMode = true;
+        if (fHooks.loadTlsFrom)
+            fHooks.loadTlsFrom(fSettings.programDir);
+        else
+            QCoreApplication::addLibraryPath(fSettings.programDir);
+        return true;
+    }
+    ErrorBox(QStringLiteral("Не обнаружены требуемые библиотеки OpenSSL.\r\nПожалуйста, разместите libeay32.dll и "
+                            "ssleay32.dll в папке программы и перезапустите ее."));
+    return false;
+}
+
+bool TessoraTransport::SaveKeys(const QString& APath, int* systemError)
+{
+    int error = 0;
+    const bool ok = WritePrivateFile(APath + u'/' + kCrtName, MemoText(EmbeddedClientCrt()), error) &&
+                    WritePrivateFile(APath + u'/' + kKeyName, MemoText(EmbeddedClientKey()), error);
+    if (!ok && systemError)
+        *systemError = error;
+    return ok;
+}
+
+void TessoraTransport::LocateCertificateFiles()
+{
+    fCertFileName.clear();
+    fKeyFileName.clear();
+    // The program's own folder wins over its subfolder.
+    for (const QString& folder : {fSettings.programDir + u'/' + kCertsFolder, fSettings.programDir}) {
+        if (QFileInfo::exists(folder + u'/' + kCrtName))
+            fCertFileName = folder + u'/' + kCrtName;
+        if (QFileInfo::exists(folder + u'/' + kKeyName))
+            fKeyFileName = folder + u'/' + kKeyName;
+    }
+    if (!fCertFileName.isEmpty() && !fKeyFileName.isEmpty())
+        return;
+
+    const QString folder = TempDirectory() + u'/' + kCertsFolder;
+    auto hex = [](int code) { return QString::number(code, 16).toUpper(); };
+    try {
+        int error = 0;
+        if (!MakePrivateDir(folder, error))
+            ErrorBox(QStringLiteral("Ошибка создания сертификата %1").arg(hex(error)));
+        if (!SaveKeys(folder, &error))
+            ErrorBox(QStringLiteral("Ошибка хранения сертификата %1").arg(hex(error)));
+    } catch (const std::exception& e) {
+        ErrorBox(QStringLiteral("Ошибка сертификата!\r\n") + QString::fromUtf8(e.what()));
+    }
+    if (fKeyFileName.isEmpty())
+        fKeyFileName = folder + u'/' + kKeyName;
+    if (fCertFileName.isEmpty())
+        fCertFileName = folder + u'/' + kCrtName;
+}
+
+} // namespace nimbar

@@ -1,0 +1,232 @@
+#include "TransportFixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace nimbar::test {
+namespace {
+
+const QString kBody = QStringLiteral("{\r\n\t\"Email\":\"user@example.ru\",\r\n\t\"Password\":\"s3cr\\\"et\"\r\n}");
+const QString kExcept = QStringLiteral("Ошибка при обращении на сервер.");
+const QString kNoConnection = QStringLiteral("Не удалось подключиться к серверу!");
+
+using TransportTest = TransportFixture;
+
+TEST_F(TransportTest, PostsTheBodyWithTheClientCertificateAndHeaders)
+{
+    StartServer(TestCertificates::Get().trusted());
+    server->Script({Answer::Json("{\"IsSucess\":true}")});
+    QString except = QStringLiteral("stale");
+    EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QStringLiteral("{\"IsSucess\":true}"));
+    EXPECT_TRUE(except.isEmpty());
+
+    ASSERT_EQ(server->Requests().size(), 1u);
+    const RecordedRequest& r = server->Requests()[0];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.path, "/TessoraAPIService.svc/api/AuthorizeUser");
+    EXPECT_EQ(r.body, kBody.toUtf8());
+    EXPECT_EQ(r.headers.value("content-type"), "application/json");
+    EXPECT_EQ(r.headers.value("accept"),
+              "text/html,application/xhtml+xml,application/xml,application/json;q=0.9,*/*;q=0.8");
+    EXPECT_EQ(r.headers.value("accept-charset"), "utf-8");
+    EXPECT_EQ(r.headers.value("user-agent"), "Mozilla/3.0 (compatible; Indy Library)");
+    EXPECT_EQ(r.clientCertificate.subjectInfo(QSslCertificate::CommonName).value(0), QStringLiteral("trusted test client"));
+    EXPECT_EQ(LogEntries(), 0);
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+// Every failure is tried three times, logged once per attempt without the password, and reported once.
+TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
+{
+    const CertificateSet& trusted = TestCertificates::Get().trusted();
+    const CertificateSet& other = TestCertificates::Get().other();
+    struct Case {
+        const char* name;
+        const CertificateSet* serverSet;
+        const CertificateSet* clientSet;
+        bool caFile;
+        const char* passPhrase;
+        std::vector<Answer> script;
+        int requests;  // complete HTTP requests the server saw
+        bool connects; // the client reached the server at all
+        const char* logged; // a piece of the error text
+    };
+    const Case cases[] = {
+        {"server certificate from another CA", &other, &trusted, true, "123456", {}, 0, true, "SSL handshake failed"},
+        {"server CA only in the CA file, which is not set", &trusted, &trusted, false, "123456", {}, 0, true,
+         "SSL handshake failed"},
+        {"client certificate from another CA", &trusted, &other, true, "123456", {}, 0, true, ""},
+        {"wrong pass phrase of the private key", &trusted, &trusted, true, "654321", {}, 0, false,
+         "Could not load private key"},
+        {"500 answer", &trusted, &trusted, true, "123456", {Answer::Status(500)}, 3, true, "Internal Server Error"},
+        // Qt's HTTP layer itself sends a request once more when the connection closed before any answer.
+        {"dropped connection", &trusted, &trusted, true, "123456", {Answer::Drop()}, 6, true, ""},
+        {"silent server", &trusted, &trusted, true, "123456", {Answer::Silent()}, 3, true, ""},
+        {"redirect to plain http", &trusted, &trusted, true, "123456", {}, 3, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        transport.reset();
+        boxes.clear();
+        progressStops = 0;
+        log.DeleteLogFile();
+        UseClient(*c.clientSet);
+        settings.caFile = c.caFile ? trusted.caCrt : QString();
+        settings.keyPassPhrase = QLatin1String(c.passPhrase);
+        settings.readTimeoutMs = 300;
+        StartServer(*c.serverSet);
+        std::vector<Answer> script = c.script;
+        if (std::string(c.name) == "redirect to plain http")
+            script = {Answer::Redirect(307, QStringLiteral("http://127.0.0.1:%1/x").arg(server->serverPort()).toUtf8())};
+        server->Script(script);
+
+        QString except;
+        EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QString());
+        EXPECT_EQ(except, kExcept);
+        EXPECT_EQ(int(server->Requests().size()), c.requests);
+        if (c.connects)
+            EXPECT_GE(server->Connections(), 3);
+        else
+            EXPECT_EQ(server->Connections(), 0);
+        EXPECT_EQ(boxes, QStringList{kNoConnection});
+        EXPECT_EQ(progressStops, 1);
+
+        const QString text = LogText();
+        EXPECT_EQ(LogEntries(), 3) << text.toStdString();
+        EXPECT_EQ(text.count(QStringLiteral("URL=") + server->Url(kApiPath + QStringLiteral("AuthorizeUser"))), 3);
+        EXPECT_EQ(text.count(QStringLiteral("\"Password\":\"***\"")), 3);
+        EXPECT_FALSE(text.contains(QStringLiteral("s3cr")));
+        EXPECT_TRUE(text.contains(QLatin1String(c.logged))) << text.toStdString();
+    }
+}
+
+TEST_F(TransportTest, AFailedAttemptIsFollowedByTheNext)
+{
+    StartServer(TestCertificates::Get().trusted());
+    server->Script({Answer::Status(500), Answer::Json("{\"IsSucess\":true}")});
+    QString except;
+    EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QStringLiteral("{\"IsSucess\":true}"));
+    EXPECT_TRUE(except.isEmpty());
+    EXPECT_EQ(server->Requests().size(), 2u);
+    EXPECT_EQ(LogEntries(), 1);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("RESULT=\r\n===")));
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(progressStops, 0);
+}
+
+TEST_F(TransportTest, RedirectIsFollowedWithTheBody)
+{
+    StartServer(TestCertificates::Get().trusted());
+    server->Script({Answer::Redirect(307, "/TessoraAPIService.svc/api/Moved"), Answer::Json("{\"IsSucess\":true}")});
+    QString except;
+    EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QStringLiteral("{\"IsSucess\":true}"));
+    ASSERT_EQ(server->Requests().size(), 2u);
+    EXPECT_EQ(server->Requests()[1].path, "/TessoraAPIService.svc/api/Moved");
+    EXPECT_EQ(server->Requests()[1].method, "POST");
+    EXPECT_EQ(server->Requests()[1].body, kBody.toUtf8());
+}
+
+TEST_F(TransportTest, CookiesAreKeptBetweenCalls)
+{
+    StartServer(TestCertificates::Get().trusted());
+    Answer first = Answer::Json("{}");
+    first.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("session=abc123; Path=/; Secure")));
+    server->Script({first, Answer::Json("{}")});
+    QString except;
+    Post(kBody, QStringLiteral("AuthorizeUser"), except);
+    Post(kBody, QStringLiteral("GetMerchantList"), except);
+    ASSERT_EQ(server->Requests().size(), 2u);
+    EXPECT_FALSE(server->Requests()[0].headers.contains("cookie"));
+    EXPECT_EQ(server->Requests()[1].headers.value("cookie"), "session=abc123");
+}
+
+TEST_F(TransportTest, AttemptsAreOneSecondApart)
+{
+    settings.retryPauseMs = 1000;
+    StartServer(TestCertificates::Get().trusted());
+    server->Script({Answer::Status(500)});
+    QElapsedTimer clock;
+    clock.start();
+    QString except;
+    Post(kBody, QStringLiteral("AuthorizeUser"), except);
+    // A pause follows every failed attempt, the last one included.
+    EXPECT_GE(clock.elapsed(), 3000);
+    ASSERT_EQ(server->Requests().size(), 3u);
+    EXPECT_GE(server->Requests()[1].atMs - server->Requests()[0].atMs, 1000);
+    EXPECT_GE(server->Requests()[2].atMs - server->Requests()[1].atMs, 1000);
+}
+
+TEST_F(TransportTest, WaitKeepsEventsFlowingAndCancelEndsTheAttempts)
+{
+    settings.readTimeoutMs = 20000;
+    settings.retryPauseMs = 20000;
+    StartServer(TestCertificates::Get().trusted());
+    server->Script({Answer::Silent()});
+    int ticks = 0;
+    QTimer progress;
+    QObject::connect(&progress, &QTimer::timeout, [&ticks] { ++ticks; });
+    progress.start(10);
+    // What the window's cancel button does once the user confirmed.
+    QTimer::singleShot(300, [this] {
+        Transport().setCancelFlag(true);
+        Transport().CloseSocket();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QString except;
+    EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QString());
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_GE(ticks, 5);
+    EXPECT_EQ(except, kExcept);
+    EXPECT_EQ(server->Requests().size(), 1u);
+    EXPECT_EQ(LogEntries(), 1);
+    EXPECT_EQ(boxes, QStringList{kNoConnection});
+}
+
+TEST_F(TransportTest, MissingTlsLibraryIsLookedForBesideTheProgramOnce)
+{
+    StartServer(TestCertificates::Get().trusted());
+    QStringList folders;
+    Transport().setHooks({[this] { ++progressStops; }, [this](const QString& text) { boxes << text; },
+                          [] { return false; }, [&folders](const QString& folder) { folders << folder; }});
+    QString except;
+    EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QString());
+    EXPECT_EQ(except, kExcept);
+    EXPECT_EQ(folders, QStringList{programDir});
+    EXPECT_TRUE(Transport().InExeDirSSLibraryMode());
+    EXPECT_EQ(LogEntries(), 2);
+    EXPECT_EQ(LogText().count(QStringLiteral("POST EXCEPT Could not load SSL library.")), 2);
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Не обнаружены требуемые библиотеки OpenSSL.\r\nПожалуйста, "
+                                                 "разместите libeay32.dll и ssleay32.dll в папке программы и "
+                                                 "перезапустите ее."),
+                                  kNoConnection}));
+    EXPECT_EQ(server->Connections(), 0);
+}
+
+TEST_F(TransportTest, OtherErrorsDoNotTouchTheTlsLibrary)
+{
+    for (const char* message : {"Connection refused", "SSL handshake failed", "could not load the page"}) {
+        SCOPED_TRACE(message);
+        EXPECT_TRUE(Transport().HandleMissingSslLibrary(QLatin1String(message)));
+    }
+    EXPECT_FALSE(Transport().InExeDirSSLibraryMode());
+    EXPECT_TRUE(boxes.isEmpty());
+}
+
+TEST_F(TransportTest, LogThatCannotBeWrittenDoesNotStopTheAttempts)
+{
+    ErrorLog broken(temp.filePath(QStringLiteral("no/such/folder/log.rep")), "x");
+    TessoraTransport t(settings, &broken);
+    t.setHooks({{}, [this](const QString& text) { boxes << text; }, {}, {}});
+    t.LocateCertificateFiles();
+    StartServer(TestCertificates::Get().trusted());
+    server->Script({Answer::Status(500)});
+    QString except;
+    t.PostJson(kBody, server->Url(kApiPath + QStringLiteral("AuthorizeUser")), except);
+    EXPECT_EQ(server->Requests().size(), 3u);
+    EXPECT_EQ(boxes, QStringList{kNoConnection});
+}
+
+} // namespace
+} // namespace nimbar::test
