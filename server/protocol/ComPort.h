@@ -1,0 +1,103 @@
+#pragma once
+// The serial port over POSIX termios: exclusive open (flock and TIOCEXCL), 8N1 at the indexed baud
+// rate, raw, no flow control, DTR and RTS off, time-outs kept with poll(). Every failure is an
+// EDriverError: -3 when another program holds the port, -2 when it cannot be opened otherwise,
+// -1 for every failed call on an open port and for short reads. A hang-up or I/O error (the
+// device went away) closes the port; the next Open tries again.
+#include "ConnectionParams.h"
+#include "ISerialPort.h"
+#include "Logger.h"
+#include "UniqueFd.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct termios;
+
+namespace halvex {
+
+// The time-outs of the next transfers, in ms.
+struct TComTimeouts {
+    std::uint32_t ReadInterval = 0;         // longest pause between two bytes of one read
+    std::uint32_t ReadTotalConstant = 0;    // longest wait for a whole read
+    std::uint32_t WriteTotalMultiplier = 0; // per byte written
+    bool operator==(const TComTimeouts&) const = default;
+};
+
+// The time-outs SetCmdTimeout(value) sets; a 0 anywhere is the device layer's default.
+TComTimeouts ComputeTimeouts(const TConnectionParams& params, std::uint32_t value);
+
+// Fills t for raw 8N1 at bitsPerSecond, no flow control; false for a rate the system lacks.
+bool MakeRawTermios(termios& t, int bitsPerSecond);
+
+// The device path behind a COM number; empty when the number leads to no serial device. The
+// second value says why.
+using DevicePathResolver = std::function<std::string(std::int32_t comNumber, std::string& why)>;
+// Resolves through the port map file (empty: the default file, read at every call).
+DevicePathResolver PortMapResolver(std::string mapFileName = {});
+
+// Event code of a completed device removal.
+inline constexpr int kDeviceRemoveComplete = 0x8004;
+
+class TComPort : public ISerialPort {
+public:
+    // The device for params.ComNumber, looked up at every Open.
+    TComPort(TConnectionParams& params, DevicePathResolver resolver = PortMapResolver());
+    // A fixed device path.
+    TComPort(TConnectionParams& params, std::string devicePath);
+    ~TComPort() override;
+    TComPort(const TComPort&) = delete;
+    TComPort& operator=(const TComPort&) = delete;
+
+    void Open() override;
+    void Close() override;
+    // Waits until written bytes are sent, then drops received ones. The output queue is not
+    // flushed: on a pseudo-terminal that would drop bytes the other end has not read yet.
+    void Purge() override;
+    void Write(std::string_view data) override;
+    void SetCmdTimeout(std::uint32_t value) override;
+    bool GetOpened() const override { return FHandle.Valid(); }
+    std::string Read(std::uint32_t count) override;
+    bool ReadChar(char& c) override;
+    bool ReadChar2(char& c) override;
+
+    bool Opened() const { return GetOpened(); }
+    // "COM" and the port number.
+    std::string DeviceName() const;
+    // The descriptor after opening, "InvalidHandle" after a failed open, "Invalid Handle" after closing.
+    const std::string& HandleStr() const { return FHandleStr; }
+    const TComTimeouts& Timeouts() const { return FTimeouts; }
+    // The device-change handler: a completed removal closes the port.
+    void DeviceChanged(int event);
+
+private:
+    struct Transfer {
+        std::size_t done = 0;
+        int error = 0; // errno of a failed call; 0 on success or time-out
+    };
+
+    UniqueFd OpenDevice(int& error, std::string& why);
+    void Configure(const UniqueFd& fd);
+    Transfer ReadBytes(char* buffer, std::size_t count);
+    Transfer WriteBytes(std::string_view data);
+    // Logs "<name> ERROR", reports line errors, closes a removed device and raises -1.
+    [[noreturn]] void ErrorReport(const char* name, int error);
+    void CommErrorReport();
+    void DeviceRemoved();
+    void ResetErrorCounters();
+
+    common::TLogger FLogger{"TComPort"};
+    UniqueFd FHandle;
+    std::string FHandleStr = "Invalid Handle";
+    TConnectionParams& FParams;
+    DevicePathResolver FResolver;
+    TComTimeouts FTimeouts;
+    // Line error counters at the last report, to tell new errors from old ones.
+    struct Counters {
+        int frame = 0, overrun = 0, parity = 0, brk = 0, bufOverrun = 0;
+    } FCounters;
+};
+
+} // namespace halvex
