@@ -1,0 +1,84 @@
+#include "DeviceModel.h"
+
+#include <chrono>
+
+namespace emu {
+
+std::optional<vontel::Value> ModelParamValue(const DeviceState& state, int number)
+{
+    if (auto it = state.modelParams.find(number); it != state.modelParams.end())
+        return it->second;
+    if (const ModelParam* p = FindModelParam(number))
+        return p->value;
+    return std::nullopt;
+}
+
+vontel::Value CellValue(const DeviceState& state, int table, int row, int field)
+{
+    if (auto it = state.tableCells.find({table, row, field}); it != state.tableCells.end())
+        return it->second;
+    const TableSchema* t = FindTable(table);
+    return FieldDefault(t->fields[static_cast<std::size_t>(field - 1)], row);
+}
+
+int OperatorForPassword(const DeviceState& state, std::uint32_t password)
+{
+    const TableSchema* t = FindTable(kOperatorTable);
+    for (int row = 1; row <= t->rows; ++row) {
+        auto value = CellValue(state, kOperatorTable, row, kOperatorPasswordField);
+        if (static_cast<std::uint32_t>(std::get<vontel::Integer>(value)) == password)
+            return row;
+    }
+    return 0;
+}
+
+std::int64_t DeviceNow(const DeviceState& state)
+{
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::seconds>(now).count() + state.clockOffset;
+}
+
+int EcrMode(const DeviceState& state)
+{
+    if (!state.sessionOpen)
+        return 4;
+    return DeviceNow(state) - state.sessionOpenedAt >= 24 * 3600 ? 3 : 2;
+}
+
+std::string_view EcrModeDescription(int mode)
+{
+    switch (mode) {
+    case 0: return "Принтер в рабочем режиме";
+    case 1: return "Выдача данных";
+    case 2: return "Открытая смена, 24 часа не кончились";
+    case 3: return "Открытая смена, 24 часа кончились";
+    case 4: return "Закрытая смена";
+    case 5: return "Блокировка по неправильному паролю налогового инспектора";
+    case 6: return "Ожидание подтверждения ввода даты";
+    case 7: return "Разрешение изменения положения десятичной точки";
+    case 8: return "Открытый документ";
+    case 9: return "Режим разрешения технологического обнуления";
+    case 10: return "Тестовый прогон";
+    case 11: return "Печать полного фискального отчета";
+    case 12: return "Печать отчета ЭКЛЗ";
+    case 13: return "Работа с фискальным подкладным документом";
+    case 14: return "Печать подкладного документа";
+    case 15: return "Фискальный подкладной документ сформирован";
+    default: return "Неизвестный режим";
+    }
+}
+
+std::string_view EcrAdvancedModeDescription(int mode)
+{
+    switch (mode) {
+    case 0: return "Бумага есть";
+    case 1: return "Пассивное отсутствие бумаги";
+    case 2: return "Активное отсутствие бумаги";
+    case 3: return "После активного отсутствия бумаги";
+    case 4: return "Фаза печати операции длинного отчета";
+    case 5: return "Фаза печати операции";
+    default: return "Неизвестный подрежим";
+    }
+}
+
+} // namespace emu

@@ -1,0 +1,205 @@
+#include "DeviceState.h"
+
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace emu {
+
+namespace {
+
+constexpr std::string_view kHeader = "# Lorvik virtual register state";
+
+template <class T>
+bool ParseNumber(std::string_view s, T& out)
+{
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && ptr == s.data() + s.size();
+}
+
+std::vector<std::string_view> Split(std::string_view s, char sep)
+{
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t pos = s.find(sep, start);
+        parts.push_back(s.substr(start, pos - start));
+        if (pos == std::string_view::npos)
+            return parts;
+        start = pos + 1;
+    }
+}
+
+bool IsHexText(std::string_view s)
+{
+    if (s.size() % 2 != 0)
+        return false;
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
+            return false;
+    return true;
+}
+
+std::string Hex(std::string_view bytes)
+{
+    static const char* digits = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        out.push_back(digits[c >> 4]);
+        out.push_back(digits[c & 15]);
+    }
+    return out;
+}
+
+std::string Unhex(std::string_view hex)
+{
+    std::string out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        unsigned v = 0;
+        std::from_chars(hex.data() + i, hex.data() + i + 2, v, 16);
+        out.push_back(static_cast<char>(v));
+    }
+    return out;
+}
+
+} // namespace
+
+std::string ValueToField(const vontel::Value& value)
+{
+    using vontel::Kind;
+    switch (vontel::KindOf(value)) {
+    case Kind::Empty: return "E:";
+    case Kind::Integer: return "I:" + std::to_string(std::get<vontel::Integer>(value));
+    case Kind::Currency: return "C:" + std::to_string(std::get<vontel::Currency>(value));
+    case Kind::Boolean: return std::get<vontel::Boolean>(value) ? "B:1" : "B:0";
+    case Kind::Double:
+    case Kind::Date: {
+        double d = vontel::KindOf(value) == Kind::Double ? std::get<vontel::Double>(value)
+                                                          : std::get<vontel::Date>(value).value;
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.17g", d);
+        return (vontel::KindOf(value) == Kind::Double ? "F:" : "D:") + std::string(buf);
+    }
+    case Kind::Text: return "T:" + Hex(vontel::ToUtf8(std::get<vontel::Text>(value)));
+    case Kind::Variant: break;
+    }
+    return "E:";
+}
+
+bool ValueFromField(std::string_view text, vontel::Value& value)
+{
+    if (text.size() < 2 || text[1] != ':')
+        return false;
+    std::string_view body = text.substr(2);
+    switch (text[0]) {
+    case 'E': value = std::monostate{}; return body.empty();
+    case 'I': { vontel::Integer i; if (!ParseNumber(body, i)) return false; value = i; return true; }
+    case 'C': { vontel::Currency c; if (!ParseNumber(body, c)) return false; value = c; return true; }
+    case 'B': if (body != "0" && body != "1") return false; value = body == "1"; return true;
+    case 'F':
+    case 'D': {
+        double d;
+        if (!ParseNumber(body, d))
+            return false;
+        if (text[0] == 'F')
+            value = d;
+        else
+            value = vontel::Date{d};
+        return true;
+    }
+    case 'T':
+        if (!IsHexText(body))
+            return false;
+        value = vontel::FromUtf8(Unhex(body));
+        return true;
+    default: return false;
+    }
+}
+
+std::string SaveState(const DeviceState& s)
+{
+    std::string out(kHeader);
+    out += "\nversion=1\n";
+    auto line = [&out](std::string_view key, const std::string& value) {
+        out += key;
+        out += '=';
+        out += value;
+        out += '\n';
+    };
+    line("serial", Hex(s.serialNumber));
+    line("inn", Hex(s.inn));
+    line("clockOffset", std::to_string(s.clockOffset));
+    line("sessionNumber", std::to_string(s.sessionNumber));
+    line("sessionOpen", s.sessionOpen ? "1" : "0");
+    line("sessionOpenedAt", std::to_string(s.sessionOpenedAt));
+    line("documentNumber", std::to_string(s.documentNumber));
+    line("logicalNumber", std::to_string(s.logicalNumber));
+    for (const auto& [number, value] : s.modelParams)
+        line("param." + std::to_string(number), ValueToField(value));
+    for (const auto& [key, value] : s.tableCells) {
+        auto [t, r, f] = key;
+        line("cell." + std::to_string(t) + "." + std::to_string(r) + "." + std::to_string(f), ValueToField(value));
+    }
+    return out;
+}
+
+bool LoadState(std::string_view text, DeviceState& s)
+{
+    if (text.substr(0, kHeader.size()) != kHeader)
+        return false;
+    for (std::string_view lineText : Split(text, '\n')) {
+        if (!lineText.empty() && lineText.back() == '\r')
+            lineText.remove_suffix(1);
+        if (lineText.empty() || lineText.front() == '#')
+            continue;
+        std::size_t eq = lineText.find('=');
+        if (eq == std::string_view::npos)
+            return false;
+        std::string_view key = lineText.substr(0, eq);
+        std::string_view value = lineText.substr(eq + 1);
+        bool ok = true;
+        if (key == "version") {
+            int v = 0;
+            ok = ParseNumber(value, v) && v == 1;
+        } else if (key == "serial") {
+            ok = IsHexText(value);
+            s.serialNumber = Unhex(value);
+        } else if (key == "inn") {
+            ok = IsHexText(value);
+            s.inn = Unhex(value);
+        } else if (key == "clockOffset") {
+            ok = ParseNumber(value, s.clockOffset);
+        } else if (key == "sessionNumber") {
+            ok = ParseNumber(value, s.sessionNumber);
+        } else if (key == "sessionOpen") {
+            s.sessionOpen = value == "1";
+        } else if (key == "sessionOpenedAt") {
+            ok = ParseNumber(value, s.sessionOpenedAt);
+        } else if (key == "documentNumber") {
+            ok = ParseNumber(value, s.documentNumber);
+        } else if (key == "logicalNumber") {
+            ok = ParseNumber(value, s.logicalNumber);
+        } else if (key.substr(0, 6) == "param.") {
+            int number = 0;
+            vontel::Value v;
+            ok = ParseNumber(key.substr(6), number) && ValueFromField(value, v);
+            if (ok)
+                s.modelParams[number] = v;
+        } else if (key.substr(0, 5) == "cell.") {
+            auto parts = Split(key.substr(5), '.');
+            int t = 0, r = 0, f = 0;
+            vontel::Value v;
+            ok = parts.size() == 3 && ParseNumber(parts[0], t) && ParseNumber(parts[1], r) &&
+                 ParseNumber(parts[2], f) && ValueFromField(value, v);
+            if (ok)
+                s.tableCells[{t, r, f}] = v;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+} // namespace emu

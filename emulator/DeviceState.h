@@ -1,0 +1,37 @@
+#pragma once
+// What a virtual register remembers between runs. Written to its state file after every call that
+// changed it; read back when the register opens and whenever another process changed the file.
+// To add state: a field here and its line in DeviceState.cpp (Save/Load); unknown lines are skipped
+// so older files still load.
+#include "Value.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+namespace emu {
+
+struct DeviceState {
+    std::string serialNumber = "0012345678901234";
+    std::string inn;                   // empty until set
+    std::int64_t clockOffset = 0;      // seconds between the device clock and the computer's
+    std::int32_t sessionNumber = 0;    // the last closed session
+    bool sessionOpen = false;
+    std::int64_t sessionOpenedAt = 0;  // Unix time on the device clock
+    std::int32_t documentNumber = 0;   // the last document
+    std::int32_t logicalNumber = 1;
+    std::map<int, vontel::Value> modelParams;                      // changed from the model's defaults
+    std::map<std::tuple<int, int, int>, vontel::Value> tableCells; // (table, row, field) written
+};
+
+std::string SaveState(const DeviceState& state);
+// False (state left with what was read so far) when the text is not a state file.
+bool LoadState(std::string_view text, DeviceState& state);
+
+// One value as text, "I:18", "T:<hex of UTF-8>"...; used by the state file.
+std::string ValueToField(const vontel::Value& value);
+bool ValueFromField(std::string_view text, vontel::Value& value);
+
+} // namespace emu

@@ -1,0 +1,20 @@
+#include "Handlers.h"
+
+namespace emu {
+
+const HandlerTable& Handlers()
+{
+    static const HandlerTable table = [] {
+        HandlerTable t;
+        RegisterConnectionHandlers(t);
+        RegisterStatusHandlers(t);
+        RegisterModelHandlers(t);
+        RegisterTableHandlers(t);
+        RegisterDateTimeHandlers(t);
+        RegisterTagHandlers(t);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace emu

@@ -1,0 +1,71 @@
+#pragma once
+// How the virtual register answers a method: one function per method, grouped in files by topic
+// (StatusHandlers.cpp, TableHandlers.cpp...). To add one:
+//   1. write  vontel::Integer ReadThing(Call& c)  in the topic's file: read inputs from c.in,
+//      state from c.state, write outputs with c.out.setX(...), call c.changed() when the state
+//      changed (it is then saved), return the result code;
+//   2. add    table.add(MethodId::ReadThing, ReadThing);   to the topic's Register...Handlers.
+// A new topic file also gets its Register...Handlers line in Handlers.cpp.
+// A method without a handler answers 55 ("not supported").
+#include "DeviceState.h"
+#include "Register.h"
+#include "ResultCodes.h"
+
+#include <array>
+#include <cstdint>
+
+namespace emu {
+
+class VirtualRegister;
+
+// Who may call a method: everyone, or only with a valid operator password.
+enum class Access : std::uint8_t { Anyone, Operator };
+
+class Call {
+public:
+    Call(const vontel::Request& request, vontel::Answer& answer, DeviceState& state, VirtualRegister& device)
+        : in(request), out(answer), state(state), device(device)
+    {
+    }
+    const vontel::RequestView in;
+    vontel::AnswerWriter out;
+    DeviceState& state;
+    VirtualRegister& device;
+    int operatorNumber = 0; // the row of table 2 whose password came with the request; 0 if none
+
+    void changed() { changed_ = true; }
+    bool isChanged() const { return changed_; }
+
+private:
+    bool changed_ = false;
+};
+
+using Handler = vontel::Integer (*)(Call&);
+
+class HandlerTable {
+public:
+    struct Entry {
+        Handler handler = nullptr;
+        Access access = Access::Operator;
+    };
+    void add(vontel::MethodId method, Handler handler, Access access = Access::Operator)
+    {
+        entries_[static_cast<std::size_t>(method)] = Entry{handler, access};
+    }
+    const Entry& find(vontel::MethodId method) const { return entries_[static_cast<std::size_t>(method)]; }
+
+private:
+    std::array<Entry, vontel::kMethodCount> entries_{};
+};
+
+// Every handler of the virtual register.
+const HandlerTable& Handlers();
+
+void RegisterConnectionHandlers(HandlerTable& table);
+void RegisterStatusHandlers(HandlerTable& table);
+void RegisterModelHandlers(HandlerTable& table);
+void RegisterTableHandlers(HandlerTable& table);
+void RegisterDateTimeHandlers(HandlerTable& table);
+void RegisterTagHandlers(HandlerTable& table);
+
+} // namespace emu

@@ -1,0 +1,229 @@
+#include "ModelProfile.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+namespace {
+
+using vontel::Integer;
+
+const ModelParam kParams[] = {
+    {1, "Датчик контрольной ленты", false},
+    {2, "Оптический датчик контрольной ленты", false},
+    {3, "Датчик рычага контрольной ленты", false},
+    {4, "Датчик чековой ленты", true},
+    {5, "Оптический датчик чековой ленты", true},
+    {6, "Датчик рычага чековой ленты", true},
+    {7, "Верхний датчик подкладного документа", false},
+    {8, "Нижний датчик подкладного документа", false},
+    {9, "Датчик крышки корпуса", true},
+    {10, "Датчик переполнения ЭКЛЗ", false},
+    {11, "Расчет налогов", true},
+    {12, "Поле расчета налогов", Integer{1}},
+    {13, "Денежный ящик как презентер", false},
+    {14, "Датчик денежного ящика", true},
+    {15, "Датчик бумаги на входе в презентер", false},
+    {16, "Датчик бумаги на выходе из презентера", false},
+    {17, "Презентер", false},
+    {18, "Команды презентера", false},
+    {19, "Купюроприемник", false},
+    {20, "Подкладной документ", false},
+    {21, "Нефискальный документ", true},
+    {22, "Контрольная лента", false},
+    {23, "Налоговая клавиатура", false},
+    {24, "Ширина шрифта 1, символов", Integer{48}},
+    {25, "Ширина шрифта 2, символов", Integer{32}},
+    {26, "Перестановка байтов строки графики", false},
+    {27, "Первая линия графики", Integer{1}},
+    {28, "Режим RedaRura", false},
+    {29, "Количество цифр ИНН", Integer{12}},
+    {30, "Количество цифр РНМ", Integer{10}},
+    {32, "Идентификатор модели", Integer{16}},
+    {34, "ЭКЛЗ", false},
+    {35, "Отрезчик", true},
+    {36, "Пароль налогового инспектора по умолчанию", Integer{0}},
+    {37, "Пароль системного администратора по умолчанию", Integer{30}},
+    {38, "Количество цифр длинного РНМ", Integer{16}},
+    {39, "Количество цифр длинного заводского номера", Integer{16}},
+    {40, "Блокировка по паролю налогового инспектора", false},
+    {41, "Ведущие нули в ИНН", true},
+    {42, "Ведущие нули в РНМ", true},
+    {44, "Альтернативный протокол", true},
+    {45, "Перенос нефискальных строк", true},
+    {46, "Перенос нефискальных строк с учетом шрифта", true},
+    {47, "Перенос фискальных строк", true},
+    {48, "Перенос фискальных строк с учетом шрифта", true},
+    {49, "Старший кассир", false},
+    {50, "Результат последней печати", true},
+    {51, "Загрузка графики блоками", true},
+    {52, "Описания ошибок", true},
+    {53, "Максимальная длина команды", Integer{255}},
+    {54, "Флаги печати графики", true},
+    {55, "Максимальная ширина линии графики, точек", Integer{576}},
+    {57, "СКНО", false},
+    {71, "Фискальный накопитель", true},
+    {72, "Номер таблицы ФН", Integer{18}},
+    {73, "Номер таблицы ОФД", Integer{19}},
+};
+
+const DeviceMetrics kMetrics = {
+    0, 4, 1, 1, 16, 0, "Русский", "Виртуальная ККТ Лорвик", "A.4", 1012, 2024, 3, 1,
+};
+
+vontel::Value OperatorPassword(int row)
+{
+    return Integer{row};
+}
+
+vontel::Value OperatorName(int row)
+{
+    if (row == 29)
+        return vontel::FromUtf8("АДМИНИСТРАТОР");
+    if (row == 30)
+        return vontel::FromUtf8("СИСТ. АДМИНИСТРАТОР");
+    return vontel::FromUtf8("КАССИР " + std::to_string(row));
+}
+
+constexpr std::int64_t kByte = 0xFF, kWord = 0xFFFF, kDword = 0xFFFFFFFFLL;
+
+FieldSchema Num(std::string_view name, int size, std::int64_t max, std::int64_t def = 0)
+{
+    return FieldSchema{name, false, size, 0, max, def, {}, nullptr};
+}
+
+FieldSchema Str(std::string_view name, int size, std::string_view def = {})
+{
+    return FieldSchema{name, true, size, 0, 0, 0, def, nullptr};
+}
+
+// Tables whose fields are filled up to a given count with reserved numbers.
+std::vector<FieldSchema> Padded(std::vector<FieldSchema> fields, std::size_t count)
+{
+    static const std::string_view kReserved = "Резерв";
+    while (fields.size() < count)
+        fields.push_back(Num(kReserved, 1, kByte));
+    return fields;
+}
+
+struct TableData {
+    int number;
+    std::string_view name;
+    int rows;
+    std::vector<FieldSchema> fields;
+};
+
+const std::vector<TableData>& Data()
+{
+    static const std::vector<TableData> data = [] {
+        std::vector<TableData> t;
+        t.push_back({1, "Тип и режимы кассы", 1,
+                     {Num("Номер кассы в магазине", 1, 99, 1), Num("Автоматическое обнуление наличности", 1, 1, 0),
+                      Num("Печать рекламного текста", 1, 1, 1), Num("Звуковой сигнал", 1, 1, 1),
+                      Num("Отрезка чека", 1, 2, 1), Num("Печать необнуляемой суммы", 1, 1, 0),
+                      Num("Открывать ящик", 1, 1, 1)}});
+        std::vector<FieldSchema> ops = {Num("Пароль", 4, 99999999), Str("Имя", 21)};
+        ops[0].rowDefault = OperatorPassword;
+        ops[1].rowDefault = OperatorName;
+        t.push_back({2, "Пароли кассиров и администраторов", 30, ops});
+        t.push_back({3, "Таблица перевода времени", 1, {Num("Час", 1, 23, 0), Num("Минута", 1, 59, 0)}});
+        t.push_back({4, "Текст в чеке", 14, {Str("Строка", 48)}});
+        t.push_back({5, "Наименования типов оплаты", 16, {Str("Наименование", 18)}});
+        t.push_back({6, "Налоговые ставки", 6, {Num("Ставка", 2, 10000, 0), Str("Наименование", 18)}});
+        t.push_back({7, "Наименования отделов", 16, {Str("Наименование", 18)}});
+        t.push_back({8, "Настройка шрифтов", 1, {Num("Шрифт чека", 1, 7, 1), Num("Шрифт клише", 1, 7, 1)}});
+        t.push_back({9, "Таблица формата чека", 1, {Num("Формат", 1, kByte, 0)}});
+        t.push_back({10, "Служебная", 1,
+                     Padded({Num("Ширина подкладного документа", 2, kWord, 0),
+                             Num("Длина подкладного документа", 2, kWord, 0), Num("Ориентация", 1, 3, 0),
+                             Num("Версия ФФД модели 19", 1, kByte, 4)},
+                            28)});
+        t.back().fields.push_back(Num("Версия ФФД", 1, kByte, 4));
+        t.push_back({11, "Межстрочные интервалы", 199, {Num("Интервал", 1, kByte, 24)}});
+        t.push_back({12, "Параметры документа", 1, Padded({}, 6)});
+        t.push_back({13, "Параметры регистрации", 1, Padded({}, 2)});
+        t.push_back({14, "Параметры модема", 1, {Num("Режим", 1, kByte, 0)}});
+        t.push_back({15, "Параметры сети", 1, {Str("Адрес", 15, "192.168.137.111"), Num("Порт", 2, kWord, 7778)}});
+        t.push_back({16, "Параметры обмена", 1, {Num("Скорость", 1, 9, 6), Num("Таймаут", 1, kByte, 100)}});
+        t.push_back({17, "Региональные настройки", 1, Padded({}, 16)});
+        t.back().fields.push_back(Num("Формат фискальных документов", 1, kByte, 4));
+        t.push_back({18, "ФН", 1,
+                     Padded({Str("Заводской номер ККТ", 20), Str("ИНН", 12), Str("РНМ", 20), Str("Заводской номер ФН", 16),
+                             Num("Система налогообложения", 1, kByte, 1), Num("Режим работы", 1, kByte, 0)},
+                            11)});
+        {
+            auto& f = t.back().fields;
+            f.push_back(Str("ИНН ОФД", 12));
+            f.push_back(Str("Наименование ОФД", 64));
+            f.push_back(Str("Место расчетов", 64));
+            f.push_back(Str("Адрес электронной почты отправителя чека", 64));
+            f.push_back(Num("Признак агента", 1, kByte, 0));
+            f.push_back(Str("Адрес сайта ФНС", 64, "www.nalog.gov.ru"));
+            f.push_back(Str("Пользователь", 64));
+            f.push_back(Str("Адрес расчетов", 64));
+            f.push_back(Num("Признак автоматического режима", 1, kByte, 0));
+            f.push_back(Num("Расширенный режим работы", 1, kByte, 0));
+            f.push_back(Num("Расширенные коды причин", 4, kDword, 0));
+        }
+        t.push_back({19, "Параметры ОФД", 1,
+                     {Str("Сервер", 64, "ofd.example"), Num("Порт", 2, kWord, 21101), Num("Таймаут чтения", 2, kWord, 1000)}});
+        return t;
+    }();
+    return data;
+}
+
+const std::vector<TableSchema>& Schemas()
+{
+    static const std::vector<TableSchema> schemas = [] {
+        std::vector<TableSchema> s;
+        for (const TableData& d : Data())
+            s.push_back(TableSchema{d.number, d.name, d.rows, std::span<const FieldSchema>(d.fields)});
+        return s;
+    }();
+    return schemas;
+}
+
+} // namespace
+
+std::span<const ModelParam> ModelParams()
+{
+    return kParams;
+}
+
+const ModelParam* FindModelParam(int number)
+{
+    auto it = std::lower_bound(std::begin(kParams), std::end(kParams), number,
+                               [](const ModelParam& p, int n) { return p.number < n; });
+    return it != std::end(kParams) && it->number == number ? &*it : nullptr;
+}
+
+const DeviceMetrics& Metrics()
+{
+    return kMetrics;
+}
+
+std::span<const TableSchema> Tables()
+{
+    return Schemas();
+}
+
+const TableSchema* FindTable(int number)
+{
+    const auto& s = Schemas();
+    if (number < 1 || number > static_cast<int>(s.size()))
+        return nullptr;
+    return &s[static_cast<std::size_t>(number - 1)];
+}
+
+vontel::Value FieldDefault(const FieldSchema& field, int row)
+{
+    if (field.rowDefault)
+        return field.rowDefault(row);
+    if (field.isText)
+        return vontel::FromUtf8(field.defaultText);
+    return static_cast<Integer>(static_cast<std::uint32_t>(field.defaultNumber));
+}
+
+} // namespace emu

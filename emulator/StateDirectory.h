@@ -1,0 +1,16 @@
+#pragma once
+// Where the virtual registers keep their state files: the folder set by SetStateDirectory, else
+// $LORVIK_EMULATOR_DIR, else "emulator" in the per-user data folder
+// ($XDG_DATA_HOME/LORVIK/Vontel/emulator). Tests point it at a temporary folder.
+#include <string>
+
+namespace emu {
+
+std::string StateDirectory();
+// An empty folder restores the default.
+void SetStateDirectory(std::string folder);
+// The state file of a virtual register: <folder>/<name>.state. The name is one the port map
+// accepted (letters, digits, '_', '-', '.').
+std::string StateFileName(const std::string& name);
+
+} // namespace emu

@@ -1,0 +1,125 @@
+// Status requests, the serial number and the connection check.
+#include "DeviceModel.h"
+#include "Handlers.h"
+
+namespace emu {
+
+namespace {
+
+using vontel::Integer;
+using vontel::rc::Ok;
+
+// The device flags and the flag word (bit order of the device's flag word).
+void PutFlags(Call& c)
+{
+    struct Flag {
+        int bit;
+        void (vontel::AnswerWriter::*set)(const vontel::Boolean&);
+        bool value;
+    };
+    const Flag flags[] = {
+        {0, &vontel::AnswerWriter::setJournalRibbonIsPresent, false},
+        {1, &vontel::AnswerWriter::setReceiptRibbonIsPresent, true},
+        {2, &vontel::AnswerWriter::setSlipDocumentIsPresent, false},
+        {3, &vontel::AnswerWriter::setSlipDocumentIsMoving, false},
+        {4, &vontel::AnswerWriter::setPointPosition, true},
+        {5, &vontel::AnswerWriter::setEKLZIsPresent, false},
+        {6, &vontel::AnswerWriter::setJournalRibbonOpticalSensor, false},
+        {7, &vontel::AnswerWriter::setReceiptRibbonOpticalSensor, true},
+        {8, &vontel::AnswerWriter::setJournalRibbonLever, false},
+        {9, &vontel::AnswerWriter::setReceiptRibbonLever, true},
+        {10, &vontel::AnswerWriter::setLidPositionSensor, false},
+        {11, &vontel::AnswerWriter::setIsDrawerOpen, false},
+        {12, &vontel::AnswerWriter::setPresenterOut, false},
+        {13, &vontel::AnswerWriter::setPresenterIn, false},
+        {14, &vontel::AnswerWriter::setIsEKLZOverflow, false},
+        {15, &vontel::AnswerWriter::setQuantityPointPosition, false},
+    };
+    Integer word = 0;
+    for (const Flag& f : flags) {
+        (c.out.*f.set)(f.value);
+        if (f.value)
+            word |= 1 << f.bit;
+    }
+    c.out.setECRFlags(word);
+}
+
+void PutMode(Call& c)
+{
+    int mode = EcrMode(c.state);
+    c.out.setECRMode(mode);
+    c.out.setECRModeDescription(vontel::FromUtf8(EcrModeDescription(mode)));
+    c.out.setECRAdvancedMode(0);
+    c.out.setECRAdvancedModeDescription(vontel::FromUtf8(EcrAdvancedModeDescription(0)));
+    c.out.setECRModeStatus(0);
+}
+
+Integer GetECRStatus(Call& c)
+{
+    PutMode(c);
+    const DeviceMetrics& m = Metrics();
+    c.out.setECRSoftVersion(vontel::FromUtf8(m.softVersion));
+    c.out.setECRBuild(m.softBuild);
+    c.out.setECRSoftDate(vontel::DateFromParts(m.softDateYear, m.softDateMonth, m.softDateDay));
+    c.out.setLogicalNumber(c.state.logicalNumber);
+    c.out.setOpenDocumentNumber(c.state.documentNumber);
+    c.out.setPortNumber(0);
+    c.out.setSessionNumber(c.state.sessionNumber);
+    vontel::Date now = vontel::DateFromUnixTime(DeviceNow(c.state));
+    double day = static_cast<double>(static_cast<std::int64_t>(now.value));
+    c.out.setDate(vontel::Date{day});
+    c.out.setTime(vontel::Date{now.value - day});
+    c.out.setSerialNumber(vontel::FromUtf8(c.state.serialNumber));
+    c.out.setINN(vontel::FromUtf8(c.state.inn));
+    PutFlags(c);
+    return Ok;
+}
+
+Integer GetShortECRStatus(Call& c)
+{
+    PutMode(c);
+    c.out.setQuantityOfOperations(0);
+    c.out.setBatteryVoltage(3.05);
+    c.out.setPowerSourceVoltage(24.0);
+    c.out.setLastPrintResult(0);
+    PutFlags(c);
+    return Ok;
+}
+
+Integer ReadSerialNumber(Call& c)
+{
+    c.out.setSerialNumber(vontel::FromUtf8(c.state.serialNumber));
+    return Ok;
+}
+
+Integer Connect(Call&)
+{
+    return Ok;
+}
+
+Integer ReadErrorDescription(Call& c)
+{
+    Integer code = c.in.ErrorCode();
+    auto text = code >= 0 && code <= 0xFF ? vontel::FindResultCodeDescription(code) : std::nullopt;
+    if (!text)
+        return vontel::rc::BadParameters;
+    c.out.setErrorDescription(*text);
+    return Ok;
+}
+
+} // namespace
+
+void RegisterConnectionHandlers(HandlerTable& table)
+{
+    table.add(vontel::MethodId::Connect, Connect, Access::Anyone);
+}
+
+void RegisterStatusHandlers(HandlerTable& table)
+{
+    table.add(vontel::MethodId::GetECRStatus, GetECRStatus);
+    table.add(vontel::MethodId::GetShortECRStatus, GetShortECRStatus);
+    table.add(vontel::MethodId::ReadSerialNumber, ReadSerialNumber, Access::Anyone);
+    table.add(vontel::MethodId::ReadErrorDescription, ReadErrorDescription, Access::Anyone);
+}
+
+} // namespace emu

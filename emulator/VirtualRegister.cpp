@@ -1,0 +1,189 @@
+#include "VirtualRegister.h"
+
+#include "DeviceModel.h"
+#include "FileUtils.h"
+
+#include <filesystem>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace emu {
+
+namespace {
+
+std::string Stamp(const std::string& file)
+{
+    struct stat st {};
+    if (file.empty() || ::stat(file.c_str(), &st) != 0)
+        return {};
+    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
+           std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ino);
+}
+
+std::string FaultFileName(const std::string& stateFile)
+{
+    std::filesystem::path p(stateFile);
+    return p.replace_extension(".faults").string();
+}
+
+} // namespace
+
+VirtualRegister::VirtualRegister(std::string stateFile) : stateFile_(std::move(stateFile))
+{
+    std::lock_guard lock(mutex_);
+    reloadIfChangedLocked();
+}
+
+void VirtualRegister::reloadIfChangedLocked()
+{
+    std::string stamp = Stamp(stateFile_);
+    if (stamp == fileStamp_)
+        return;
+    fileStamp_ = stamp;
+    if (stamp.empty())
+        return;
+    try {
+        DeviceState loaded;
+        if (LoadState(common::ReadFileData(stateFile_), loaded))
+            state_ = std::move(loaded);
+        // A damaged file is left as it is until the next change overwrites it; the register keeps
+        // what it had.
+    } catch (const std::exception&) {
+    }
+}
+
+void VirtualRegister::saveLocked()
+{
+    if (stateFile_.empty())
+        return;
+    try {
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(stateFile_).parent_path(), ec);
+        common::WriteFileData(stateFile_, SaveState(state_));
+        fileStamp_ = Stamp(stateFile_);
+        saveError_.clear();
+    } catch (const std::exception& e) {
+        saveError_ = e.what();
+    }
+}
+
+void VirtualRegister::takeFaultFileLocked()
+{
+    if (stateFile_.empty())
+        return;
+    std::string name = FaultFileName(stateFile_);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec))
+        return;
+    std::string text;
+    try {
+        text = common::ReadFileData(name);
+    } catch (const std::exception&) {
+        return;
+    }
+    std::filesystem::remove(name, ec);
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string method;
+        long code = 0, count = 1;
+        if (!(words >> method >> code) || method.front() == '#')
+            continue;
+        if (!(words >> count))
+            count = 1;
+        if (auto id = vontel::FindMethod(method); id && count > 0)
+            faults_.push_back(Fault{*id, static_cast<vontel::Integer>(code), static_cast<int>(count)});
+    }
+}
+
+bool VirtualRegister::takeFaultLocked(vontel::MethodId method, vontel::Integer& code)
+{
+    for (auto it = faults_.begin(); it != faults_.end(); ++it) {
+        if (it->method != method)
+            continue;
+        code = it->code;
+        if (--it->remaining == 0)
+            faults_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void VirtualRegister::Execute(const vontel::Request& request, vontel::Answer& answer)
+{
+    std::lock_guard lock(mutex_);
+    reloadIfChangedLocked();
+    takeFaultFileLocked();
+    answer.method = request.method;
+    answer.fields.clear();
+
+    vontel::Integer injected = 0;
+    if (takeFaultLocked(request.method, injected)) {
+        answer.resultCode = injected;
+        return;
+    }
+    const HandlerTable::Entry& entry = Handlers().find(request.method);
+    if (!entry.handler) {
+        answer.resultCode = vontel::rc::NotSupported;
+        return;
+    }
+    Call call(request, answer, state_, *this);
+    call.operatorNumber = OperatorForPassword(state_, request.password);
+    if (entry.access == Access::Operator && call.operatorNumber == 0) {
+        answer.resultCode = vontel::rc::WrongPassword;
+        return;
+    }
+    if (call.operatorNumber != 0)
+        call.out.setOperatorNumber(call.operatorNumber);
+    try {
+        answer.resultCode = entry.handler(call);
+    } catch (const vontel::ConversionError&) {
+        // An input of the wrong kind is a bad parameter of the command.
+        answer.resultCode = vontel::rc::BadParameters;
+    }
+    if (call.isChanged())
+        saveLocked();
+}
+
+void VirtualRegister::InjectFault(vontel::MethodId method, vontel::Integer code, int count)
+{
+    if (count <= 0)
+        return;
+    std::lock_guard lock(mutex_);
+    faults_.push_back(Fault{method, code, count});
+}
+
+void VirtualRegister::ClearFaults()
+{
+    std::lock_guard lock(mutex_);
+    faults_.clear();
+}
+
+DeviceState VirtualRegister::Snapshot()
+{
+    std::lock_guard lock(mutex_);
+    reloadIfChangedLocked();
+    return state_;
+}
+
+void VirtualRegister::Update(const std::function<void(DeviceState&)>& change)
+{
+    std::lock_guard lock(mutex_);
+    reloadIfChangedLocked();
+    change(state_);
+    saveLocked();
+}
+
+void VirtualRegister::SetModelParam(int number, vontel::Value value)
+{
+    Update([&](DeviceState& s) { s.modelParams[number] = std::move(value); });
+}
+
+std::string VirtualRegister::lastSaveError() const
+{
+    std::lock_guard lock(mutex_);
+    return saveError_;
+}
+
+} // namespace emu

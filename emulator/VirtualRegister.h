@@ -1,0 +1,74 @@
+#pragma once
+// The virtual cash register: answers the driver's requests from its state, which it keeps in its
+// state file (written atomically after every change, re-read when another process changed it).
+//
+// Fault injection: InjectFault(method, code, n) makes the next n calls of the method answer code
+// without running it; injections queue up, so 80, 80 then the real answer is
+// InjectFault(m, 80, 2). For trying a program by hand, a file <name>.faults beside the state file
+// with lines "MethodName code [count]" is taken in (and removed) at the next call.
+#include "DeviceState.h"
+#include "Handlers.h"
+#include "Register.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace emu {
+
+// What a register holds only while it runs: a date waiting for its confirmation, the structured
+// tag being built, the tags sent for the current document and its current item.
+struct Transient {
+    bool datePending = false;
+    double pendingDate = 0;
+    bool stlvOpen = false;
+    int stlvTag = 0;
+    std::string stlvData;
+    std::vector<std::string> documentTags;  // TLV bytes
+    std::vector<std::string> operationTags; // TLV bytes
+};
+
+class VirtualRegister : public vontel::Register {
+public:
+    // An empty file name keeps the state in memory only.
+    explicit VirtualRegister(std::string stateFile);
+    void Execute(const vontel::Request& request, vontel::Answer& answer) override;
+
+    void InjectFault(vontel::MethodId method, vontel::Integer code, int count = 1);
+    void ClearFaults();
+
+    // The state, read or changed under the register's lock; Update saves afterwards.
+    DeviceState Snapshot();
+    void Update(const std::function<void(DeviceState&)>& change);
+    // Convenience for tests: a model parameter of this device.
+    void SetModelParam(int number, vontel::Value value);
+
+    Transient& transient() { return transient_; } // handlers only (under the lock)
+    const std::string& stateFile() const { return stateFile_; }
+    // The last failure to write the state file; empty after a good write.
+    std::string lastSaveError() const;
+
+private:
+    struct Fault {
+        vontel::MethodId method;
+        vontel::Integer code;
+        int remaining;
+    };
+    void reloadIfChangedLocked();
+    void saveLocked();
+    void takeFaultFileLocked();
+    bool takeFaultLocked(vontel::MethodId method, vontel::Integer& code);
+
+    mutable std::mutex mutex_;
+    std::string stateFile_;
+    DeviceState state_;
+    Transient transient_;
+    std::deque<Fault> faults_;
+    std::string fileStamp_; // size and modification time of the state file as last seen
+    std::string saveError_;
+};
+
+} // namespace emu

@@ -1,0 +1,308 @@
+#include "Vontel.h"
+
+#include "BinUtils.h"
+#include "PortMap.h"
+#include "ResultCodes.h"
+
+#include <stdexcept>
+
+#ifndef LORVIK_VERSION_MAJOR
+#define LORVIK_VERSION_MAJOR 1
+#define LORVIK_VERSION_MINOR 0
+#define LORVIK_VERSION_RELEASE 0
+#define LORVIK_VERSION_BUILD 0
+#endif
+
+namespace vontel {
+
+namespace {
+
+std::mutex gHookMutex;
+CreateHook gCreateHook;
+Vontel::ShowPropertiesHandler gShowProperties;
+
+Text HexText(std::string_view bytes)
+{
+    std::string hex = common::StrToHex(bytes);
+    return Text(hex.begin(), hex.end());
+}
+
+} // namespace
+
+Vontel::Vontel() : provider_(DefaultLinkProvider())
+{
+    for (std::size_t i = 0; i < kPropertyCount; ++i)
+        props_[i] = DefaultValue(Info(static_cast<PropertyId>(i)).kind);
+    // The driver's own defaults, as a new object starts.
+    auto put = [this](PropertyId id, Value v) { props_[static_cast<std::size_t>(id)] = std::move(v); };
+    put(PropertyId::Password, Integer{30});
+    put(PropertyId::ComNumber, Integer{1});
+    put(PropertyId::BaudRate, Integer{6});
+    put(PropertyId::Timeout, Integer{100});
+    put(PropertyId::PointPosition, true);
+    put(PropertyId::ResultCodeDescription, vontel::ResultCodeDescription(rc::Ok));
+    put(PropertyId::DriverMajorVersion, Integer{LORVIK_VERSION_MAJOR});
+    put(PropertyId::DriverMinorVersion, Integer{LORVIK_VERSION_MINOR});
+    put(PropertyId::DriverRelease, Integer{LORVIK_VERSION_RELEASE});
+    put(PropertyId::DriverBuild, Integer{LORVIK_VERSION_BUILD});
+    std::string version = std::to_string(LORVIK_VERSION_MAJOR) + "." + std::to_string(LORVIK_VERSION_MINOR) + "." +
+                          std::to_string(LORVIK_VERSION_RELEASE) + "." + std::to_string(LORVIK_VERSION_BUILD);
+    put(PropertyId::DriverVersion, Text(version.begin(), version.end()));
+}
+
+Vontel::~Vontel() = default;
+
+void Vontel::set(std::string_view name, const Value& value)
+{
+    auto id = FindProperty(name);
+    if (!id)
+        throw NameError("Свойство драйвера \"" + std::string(name) + "\" не найдено");
+    setValue(*id, value);
+}
+
+Value Vontel::get(std::string_view name) const
+{
+    auto id = FindProperty(name);
+    if (!id)
+        throw NameError("Свойство драйвера \"" + std::string(name) + "\" не найдено");
+    return value(*id);
+}
+
+Value Vontel::call(std::string_view name)
+{
+    auto id = FindMethod(name);
+    if (!id)
+        throw NameError("Метод драйвера \"" + std::string(name) + "\" не найден");
+    if (Info(*id).returnsText)
+        return invokeText(*id);
+    return invoke(*id);
+}
+
+void Vontel::setValue(PropertyId id, const Value& value)
+{
+    Value converted;
+    try {
+        converted = Convert(value, Info(id).kind);
+    } catch (const ConversionError& e) {
+        throw ConversionError("Свойство " + std::string(Name(id)) + ": " + e.what());
+    }
+    setTypedValue(id, std::move(converted));
+}
+
+Value Vontel::value(PropertyId id) const
+{
+    std::lock_guard lock(mutex_);
+    return props_[static_cast<std::size_t>(id)];
+}
+
+void Vontel::setTypedValue(PropertyId id, Value value)
+{
+    std::lock_guard lock(mutex_);
+    if (journal_)
+        journal_->OnSet(id, value);
+    // The two value properties of a table field go together: a number set is also its text, so
+    // WriteTable, which carries the text, writes the value set last.
+    if (id == PropertyId::ValueOfFieldInteger)
+        props_[static_cast<std::size_t>(PropertyId::ValueOfFieldString)] = ToText(value);
+    storeLocked(id, std::move(value));
+}
+
+void Vontel::storeLocked(PropertyId id, Value value)
+{
+    props_[static_cast<std::size_t>(id)] = std::move(value);
+}
+
+Integer Vontel::invoke(MethodId id)
+{
+    if (id == MethodId::ShowProperties) {
+        ShowPropertiesHandler handler;
+        {
+            std::lock_guard lock(gHookMutex);
+            handler = gShowProperties;
+        }
+        Integer code = handler ? handler(*this) : rc::Ok;
+        std::lock_guard lock(mutex_);
+        requestBytes_.clear();
+        answerBytes_.clear();
+        code = finishLocked(code, nullptr);
+        if (journal_)
+            journal_->OnCall(id, code);
+        return code;
+    }
+    std::lock_guard lock(mutex_);
+    Integer code = runLocked(id);
+    if (journal_)
+        journal_->OnCall(id, code);
+    return code;
+}
+
+Text Vontel::invokeText(MethodId id)
+{
+    if (!Info(id).returnsText)
+        return ToText(invoke(id));
+    std::lock_guard lock(mutex_);
+    Integer code = runLocked(id);
+    if (journal_)
+        journal_->OnCall(id, code);
+    return portNames_;
+}
+
+Integer Vontel::runLocked(MethodId id)
+{
+    requestBytes_.clear();
+    answerBytes_.clear();
+    switch (id) {
+    case MethodId::Disconnect:
+        if (!linkPinned_)
+            link_.reset();
+        storeLocked(PropertyId::Connected, false);
+        return finishLocked(rc::Ok, nullptr);
+    case MethodId::GetPortNames:
+        return finishLocked(portNamesLocked(), nullptr);
+    default:
+        break;
+    }
+    Integer code = exchangeLocked(id);
+    if (id == MethodId::Connect)
+        storeLocked(PropertyId::Connected, code == rc::Ok);
+    return code;
+}
+
+ConnectionParams Vontel::connectionLocked() const
+{
+    ConnectionParams p;
+    p.comNumber = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::ComNumber)]);
+    p.baudRate = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::BaudRate)]);
+    p.timeout = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::Timeout)]);
+    return p;
+}
+
+Integer Vontel::exchangeLocked(MethodId id)
+{
+    // The link follows the connection properties: a changed port opens another one.
+    if (!linkPinned_) {
+        ConnectionParams params = connectionLocked();
+        if (!link_ || !(params == linkParams_)) {
+            link_.reset();
+            Integer error = rc::NoLink;
+            std::shared_ptr<Link> link = provider_ ? provider_(params, error) : nullptr;
+            if (!link)
+                return finishLocked(error, nullptr);
+            link_ = std::move(link);
+            linkParams_ = params;
+        }
+    }
+    if (!link_)
+        return finishLocked(rc::NoLink, nullptr);
+
+    request_.method = id;
+    request_.password = static_cast<std::uint32_t>(std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::Password)]));
+    request_.fields.clear();
+    for (PropertyId input : Info(id).inputs)
+        request_.fields.push_back(Field{input, props_[static_cast<std::size_t>(input)]});
+    try {
+        EncodeRequest(request_, requestBytes_);
+    } catch (const std::length_error&) {
+        requestBytes_.clear();
+        return finishLocked(rc::RequestTooLong, nullptr);
+    }
+
+    Integer code = link_->Exchange(requestBytes_, answerBytes_);
+    if (code != rc::Ok)
+        return finishLocked(code, nullptr);
+    if (!DecodeAnswer(answerBytes_, answer_) || answer_.method != id)
+        return finishLocked(rc::BadAnswer, nullptr);
+    // Convert every field before storing any, so a bad answer leaves the properties as they were.
+    for (Field& f : answer_.fields) {
+        try {
+            f.value = Convert(f.value, Info(f.id).kind);
+        } catch (const ConversionError&) {
+            return finishLocked(rc::BadAnswer, nullptr);
+        }
+    }
+    const Text* description = nullptr;
+    for (Field& f : answer_.fields) {
+        if (f.id == PropertyId::ResultCodeDescription)
+            description = &std::get<Text>(f.value);
+        else
+            storeLocked(f.id, f.value);
+    }
+    return finishLocked(answer_.resultCode, description);
+}
+
+Integer Vontel::finishLocked(Integer code, const Text* description)
+{
+    storeLocked(PropertyId::ResultCode, code);
+    storeLocked(PropertyId::ResultCodeDescription, description ? *description : vontel::ResultCodeDescription(code));
+    storeLocked(PropertyId::ECRInput, HexText(requestBytes_));
+    storeLocked(PropertyId::ECROutput, HexText(answerBytes_));
+    return code;
+}
+
+Integer Vontel::portNamesLocked()
+{
+    portNames_.clear();
+    for (int number : common::PortMap().PortNumbers()) {
+        std::string line = "COM" + std::to_string(number) + "\r\n";
+        portNames_.append(line.begin(), line.end());
+    }
+    return rc::Ok;
+}
+
+void Vontel::setLink(std::shared_ptr<Link> link)
+{
+    std::lock_guard lock(mutex_);
+    link_ = std::move(link);
+    linkPinned_ = link_ != nullptr;
+}
+
+void Vontel::setLinkProvider(LinkProvider provider)
+{
+    std::lock_guard lock(mutex_);
+    provider_ = std::move(provider);
+    if (!linkPinned_)
+        link_.reset();
+}
+
+void Vontel::setJournal(std::shared_ptr<Journal> journal)
+{
+    std::lock_guard lock(mutex_);
+    journal_ = std::move(journal);
+}
+
+void Vontel::SetShowPropertiesHandler(ShowPropertiesHandler handler)
+{
+    std::lock_guard lock(gHookMutex);
+    gShowProperties = std::move(handler);
+}
+
+CreateHook SetCreateHook(CreateHook hook)
+{
+    std::lock_guard lock(gHookMutex);
+    std::swap(gCreateHook, hook);
+    return hook;
+}
+
+void RunCreateHook(Vontel& object)
+{
+    CreateHook hook;
+    {
+        std::lock_guard lock(gHookMutex);
+        hook = gCreateHook;
+    }
+    if (hook)
+        hook(object);
+}
+
+std::unique_ptr<Vontel> CreateObject(std::string_view progId)
+{
+    std::string folded(progId);
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    if (folded != "addin.vontel")
+        throw CreateError("Класс \"" + std::string(progId) + "\" не зарегистрирован");
+    return CreateVontel<Vontel>();
+}
+
+} // namespace vontel

@@ -1,0 +1,162 @@
+#pragma once
+// The driver object: the properties and methods of the member table, typed and by name.
+//
+//   vontel::Vontel drv;                  // or vontel::CreateVontel() to honour the creation hook
+//   drv.setTableNumber(18);  drv.setRowNumber(1);  drv.setFieldNumber(5);
+//   if (drv.ReadTable() == 0) use(drv.ValueOfFieldInteger());
+//   drv.set("TableNumber", 18);  drv.get("ValueOfFieldInteger");  drv.call("ReadTable");
+//
+// A method encodes its input properties (members.def) into a request, exchanges it over the link
+// chosen by the connection properties, decodes the answer's fields into properties and leaves
+// ResultCode, ResultCodeDescription, ECRInput and ECROutput behind (OperatorNumber when the
+// register reports it). A non-zero result code is an answer, not an exception; exceptions are
+// kept for misuse: an unknown name (NameError), a value of the wrong kind (ConversionError).
+// All access is serialised by one mutex per object, so threads may share an object.
+//
+// Inside classes derived from Vontel, name the date type ::vontel::Date: the inherited property
+// getter Date() hides it.
+#include "Accessors.h"
+#include "Journal.h"
+#include "Link.h"
+#include "Members.h"
+#include "Value.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace vontel {
+
+// An unknown property or method name in by-name access.
+class NameError : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};
+
+// The connection properties that choose a link.
+struct ConnectionParams {
+    Integer comNumber = 1;
+    Integer baudRate = 0;
+    Integer timeout = 0;
+    friend bool operator==(const ConnectionParams&, const ConnectionParams&) = default;
+};
+
+// Makes the link for the connection properties; null with a negative code in error when it cannot.
+using LinkProvider = std::function<std::shared_ptr<Link>(const ConnectionParams&, Integer& error)>;
+// The port map's choice: the in-process virtual register or (later) a serial device.
+LinkProvider DefaultLinkProvider();
+
+class Vontel : public TypedGetters<Vontel>, public TypedSetters<Vontel> {
+public:
+    Vontel();
+    virtual ~Vontel();
+    Vontel(const Vontel&) = delete;
+    Vontel& operator=(const Vontel&) = delete;
+
+    // Methods: one per row of the member table, returning the result code (GetPortNames: text).
+#define VONTEL_PROPERTY(Type, Name)
+#define VONTEL_METHOD(Name, ...)                                                                                       \
+    ::vontel::Integer Name() { return invoke(::vontel::MethodId::Name); }
+#define VONTEL_TEXT_METHOD(Name)                                                                                       \
+    ::vontel::Text Name() { return invokeText(::vontel::MethodId::Name); }
+#include "members.def"
+#undef VONTEL_PROPERTY
+#undef VONTEL_METHOD
+#undef VONTEL_TEXT_METHOD
+
+    // By name (case-insensitive). set converts the value to the property's kind.
+    void set(std::string_view name, const Value& value);
+    Value get(std::string_view name) const;
+    // Integer result code, or Text for GetPortNames.
+    Value call(std::string_view name);
+
+    // By id.
+    void setValue(PropertyId id, const Value& value);
+    Value value(PropertyId id) const;
+    Integer invoke(MethodId id);
+    Text invokeText(MethodId id);
+
+    // Pins a link regardless of the connection properties (tests, a ScriptedRegister); null unpins.
+    void setLink(std::shared_ptr<Link> link);
+    void setLinkProvider(LinkProvider provider);
+    void setJournal(std::shared_ptr<Journal> journal);
+
+    // What ShowProperties runs (the driver's own settings dialog, installed by a GUI program). It is
+    // called without the object's lock, so it may use the object. Without a handler ShowProperties
+    // returns 0 and does nothing.
+    using ShowPropertiesHandler = std::function<Integer(Vontel&)>;
+    static void SetShowPropertiesHandler(ShowPropertiesHandler handler);
+
+    // Typed access for the generated accessors.
+    template <class T>
+    T typedValue(PropertyId id) const
+    {
+        std::lock_guard lock(mutex_);
+        return ValueAs<T>(props_[static_cast<std::size_t>(id)]);
+    }
+    void setTypedValue(PropertyId id, Value value);
+
+private:
+    void storeLocked(PropertyId id, Value value);
+    Integer runLocked(MethodId id);
+    Integer exchangeLocked(MethodId id);
+    Integer finishLocked(Integer code, const Text* description);
+    ConnectionParams connectionLocked() const;
+    Integer portNamesLocked();
+
+    mutable std::mutex mutex_;
+    std::array<Value, kPropertyCount> props_;
+    std::shared_ptr<Link> link_;
+    bool linkPinned_ = false;
+    ConnectionParams linkParams_;
+    LinkProvider provider_;
+    std::shared_ptr<Journal> journal_;
+    Text portNames_;
+    // Reused per call, so a status read allocates little.
+    Request request_;
+    Answer answer_;
+    std::string requestBytes_;
+    std::string answerBytes_;
+};
+
+// Creation as the platform does it: the object, then the creation hook (which may throw
+// CreateError to simulate a control that cannot be created, or wire the object to a test link).
+class CreateError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using CreateHook = std::function<void(Vontel&)>;
+// Installs the process-wide hook; an empty one restores plain creation. Returns the previous one.
+CreateHook SetCreateHook(CreateHook hook);
+void RunCreateHook(Vontel& object);
+
+// The embedded control. T may derive from Vontel (Quorbin's TDriver).
+template <class T = Vontel>
+std::unique_ptr<T> CreateVontel()
+{
+    auto object = std::make_unique<T>();
+    RunCreateHook(*object);
+    return object;
+}
+
+// Late-bound creation by class name; "AddIn.Vontel" is the one name known. Raises CreateError.
+std::unique_ptr<Vontel> CreateObject(std::string_view progId);
+
+// Installs a creation hook for a scope (tests).
+class ScopedCreateHook {
+public:
+    explicit ScopedCreateHook(CreateHook hook) : previous_(SetCreateHook(std::move(hook))) {}
+    ~ScopedCreateHook() { SetCreateHook(std::move(previous_)); }
+    ScopedCreateHook(const ScopedCreateHook&) = delete;
+    ScopedCreateHook& operator=(const ScopedCreateHook&) = delete;
+
+private:
+    CreateHook previous_;
+};
+
+} // namespace vontel

@@ -1,0 +1,249 @@
+#include "Wire.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace vontel {
+
+namespace {
+
+void PutU16(std::string& out, std::uint16_t v)
+{
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>(v >> 8));
+}
+
+void PutU32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutU64(std::string& out, std::uint64_t v)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutFields(std::string& out, const Fields& fields)
+{
+    for (const Field& f : fields) {
+        PutU16(out, static_cast<std::uint16_t>(f.id));
+        out.push_back(static_cast<char>(f.value.index()));
+        switch (KindOf(f.value)) {
+        case Kind::Empty:
+            break;
+        case Kind::Integer:
+            PutU32(out, static_cast<std::uint32_t>(std::get<Integer>(f.value)));
+            break;
+        case Kind::Currency:
+            PutU64(out, static_cast<std::uint64_t>(std::get<Currency>(f.value)));
+            break;
+        case Kind::Boolean:
+            out.push_back(std::get<Boolean>(f.value) ? '\x01' : '\x00');
+            break;
+        case Kind::Double:
+        case Kind::Date: {
+            double d = KindOf(f.value) == Kind::Double ? std::get<Double>(f.value) : std::get<Date>(f.value).value;
+            std::uint64_t bits;
+            std::memcpy(&bits, &d, sizeof bits);
+            PutU64(out, bits);
+            break;
+        }
+        case Kind::Text: {
+            const Text& t = std::get<Text>(f.value);
+            if (t.size() > kMaxFieldText)
+                throw std::length_error("Слишком длинная строка в свойстве " + std::string(Name(f.id)));
+            PutU16(out, static_cast<std::uint16_t>(t.size()));
+            out += TextToBytes(t);
+            break;
+        }
+        case Kind::Variant:
+            break;
+        }
+    }
+}
+
+class Reader {
+public:
+    explicit Reader(std::string_view data) : data_(data) {}
+    bool u8(std::uint8_t& v)
+    {
+        if (pos_ + 1 > data_.size())
+            return false;
+        v = static_cast<std::uint8_t>(data_[pos_++]);
+        return true;
+    }
+    bool u16(std::uint16_t& v)
+    {
+        std::uint64_t x;
+        if (!le(2, x))
+            return false;
+        v = static_cast<std::uint16_t>(x);
+        return true;
+    }
+    bool u32(std::uint32_t& v)
+    {
+        std::uint64_t x;
+        if (!le(4, x))
+            return false;
+        v = static_cast<std::uint32_t>(x);
+        return true;
+    }
+    bool u64(std::uint64_t& v) { return le(8, v); }
+    bool bytes(std::size_t n, std::string_view& v)
+    {
+        if (data_.size() - pos_ < n)
+            return false;
+        v = data_.substr(pos_, n);
+        pos_ += n;
+        return true;
+    }
+    bool atEnd() const { return pos_ == data_.size(); }
+
+private:
+    bool le(int n, std::uint64_t& v)
+    {
+        if (data_.size() - pos_ < static_cast<std::size_t>(n))
+            return false;
+        v = 0;
+        for (int i = 0; i < n; ++i)
+            v |= static_cast<std::uint64_t>(static_cast<std::uint8_t>(data_[pos_ + i])) << (8 * i);
+        pos_ += n;
+        return true;
+    }
+    std::string_view data_;
+    std::size_t pos_ = 0;
+};
+
+bool Fail(std::string* error, const char* text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool ReadFields(Reader& r, Fields& fields, std::string* error)
+{
+    fields.clear();
+    while (!r.atEnd()) {
+        std::uint16_t id;
+        std::uint8_t tag;
+        if (!r.u16(id) || !r.u8(tag))
+            return Fail(error, "truncated field header");
+        if (id >= kPropertyCount)
+            return Fail(error, "unknown property id");
+        Value v;
+        switch (static_cast<Kind>(tag)) {
+        case Kind::Empty:
+            break;
+        case Kind::Integer: {
+            std::uint32_t x;
+            if (!r.u32(x))
+                return Fail(error, "truncated integer");
+            v = static_cast<Integer>(x);
+            break;
+        }
+        case Kind::Currency: {
+            std::uint64_t x;
+            if (!r.u64(x))
+                return Fail(error, "truncated currency");
+            v = static_cast<Currency>(x);
+            break;
+        }
+        case Kind::Boolean: {
+            std::uint8_t x;
+            if (!r.u8(x) || x > 1)
+                return Fail(error, "bad boolean");
+            v = x != 0;
+            break;
+        }
+        case Kind::Double:
+        case Kind::Date: {
+            std::uint64_t x;
+            if (!r.u64(x))
+                return Fail(error, "truncated double");
+            double d;
+            std::memcpy(&d, &x, sizeof d);
+            if (static_cast<Kind>(tag) == Kind::Double)
+                v = d;
+            else
+                v = Date{d};
+            break;
+        }
+        case Kind::Text: {
+            std::uint16_t n;
+            std::string_view s;
+            if (!r.u16(n) || !r.bytes(n, s))
+                return Fail(error, "truncated text");
+            v = BytesToText(s);
+            break;
+        }
+        default:
+            return Fail(error, "unknown value tag");
+        }
+        fields.push_back(Field{static_cast<PropertyId>(id), std::move(v)});
+    }
+    return true;
+}
+
+} // namespace
+
+void EncodeRequest(const Request& request, std::string& out)
+{
+    out.push_back(static_cast<char>(kMemberCallCommand));
+    PutU32(out, request.password);
+    PutU16(out, static_cast<std::uint16_t>(request.method));
+    PutFields(out, request.fields);
+}
+
+void EncodeAnswer(const Answer& answer, std::string& out)
+{
+    out.push_back(static_cast<char>(kMemberCallCommand));
+    out.push_back(static_cast<char>(answer.resultCode >= 0 && answer.resultCode <= 0xFF ? answer.resultCode : 0xFF));
+    PutU32(out, static_cast<std::uint32_t>(answer.resultCode));
+    PutU16(out, static_cast<std::uint16_t>(answer.method));
+    PutFields(out, answer.fields);
+}
+
+bool DecodeRequest(std::string_view bytes, Request& request, std::string* error)
+{
+    Reader r(bytes);
+    std::uint8_t command;
+    std::uint16_t method;
+    if (!r.u8(command) || command != kMemberCallCommand)
+        return Fail(error, "not a member call");
+    if (!r.u32(request.password) || !r.u16(method))
+        return Fail(error, "short request header");
+    if (method >= kMethodCount)
+        return Fail(error, "unknown method id");
+    request.method = static_cast<MethodId>(method);
+    return ReadFields(r, request.fields, error);
+}
+
+bool DecodeAnswer(std::string_view bytes, Answer& answer, std::string* error)
+{
+    Reader r(bytes);
+    std::uint8_t command, errorByte;
+    std::uint32_t code;
+    std::uint16_t method;
+    if (!r.u8(command) || command != kMemberCallCommand)
+        return Fail(error, "not a member call answer");
+    if (!r.u8(errorByte) || !r.u32(code) || !r.u16(method))
+        return Fail(error, "short answer header");
+    if (method >= kMethodCount)
+        return Fail(error, "unknown method id");
+    answer.resultCode = static_cast<std::int32_t>(code);
+    answer.method = static_cast<MethodId>(method);
+    return ReadFields(r, answer.fields, error);
+}
+
+const Value* FindField(const Fields& fields, PropertyId id)
+{
+    for (const Field& f : fields)
+        if (f.id == id)
+            return &f.value;
+    return nullptr;
+}
+
+} // namespace vontel

@@ -1,0 +1,81 @@
+#include "Wire.h"
+
+#include <gtest/gtest.h>
+
+using namespace vontel;
+
+namespace {
+
+TEST(Wire, RequestBytesAreAsDocumented)
+{
+    Request r{30, MethodId::ReadTable, {{PropertyId::TableNumber, Integer{18}}, {PropertyId::ValueOfFieldString, Text(u"Я")}}};
+    std::string bytes;
+    EncodeRequest(r, bytes);
+    auto table = static_cast<unsigned char>(static_cast<std::uint16_t>(PropertyId::TableNumber));
+    auto text = static_cast<unsigned char>(static_cast<std::uint16_t>(PropertyId::ValueOfFieldString));
+    auto method = static_cast<unsigned char>(static_cast<std::uint16_t>(MethodId::ReadTable));
+    std::string expected = {'\xF7', 30, 0, 0, 0, static_cast<char>(method), 0,
+                            static_cast<char>(table), 0, 1, 18, 0, 0, 0,
+                            static_cast<char>(text), 0, 6, 1, 0, '\xDF'};
+    EXPECT_EQ(bytes, expected);
+    Request back;
+    ASSERT_TRUE(DecodeRequest(bytes, back));
+    EXPECT_EQ(back.password, 30u);
+    EXPECT_EQ(back.method, MethodId::ReadTable);
+    ASSERT_EQ(back.fields.size(), 2u);
+    EXPECT_EQ(back.fields[1].value, Value(Text(u"Я")));
+}
+
+TEST(Wire, EveryKindRoundTrips)
+{
+    vontel::Answer a{MethodId::ReadModelParamValue, -1, {}};
+    const Value values[] = {std::monostate{}, Integer{-2}, Currency{-149900}, true, 3.25, Date{45000.5}, Text(u"ёЖ")};
+    for (const Value& v : values)
+        a.fields.push_back({PropertyId::ModelParamValue, v});
+    std::string bytes;
+    EncodeAnswer(a, bytes);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0xFF);
+    vontel::Answer back;
+    ASSERT_TRUE(DecodeAnswer(bytes, back));
+    EXPECT_EQ(back.resultCode, -1);
+    ASSERT_EQ(back.fields.size(), std::size(values));
+    for (std::size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(back.fields[i].value, values[i]) << i;
+}
+
+TEST(Wire, MalformedBytesAreRefused)
+{
+    std::string good;
+    EncodeRequest(Request{1, MethodId::ReadTable, {{PropertyId::TableNumber, Integer{1}}, {PropertyId::TableName, Text(u"ab")}}},
+                  good);
+    struct Case {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"wrong command", "\x01" + good.substr(1)},
+        {"short header", good.substr(0, 6)},
+        {"truncated integer", good.substr(0, 12)},
+        {"truncated text", good.substr(0, good.size() - 1)},
+        {"unknown tag", good.substr(0, 9) + "\x09" + good.substr(10)},
+        {"unknown method", good.substr(0, 5) + "\xFF\xFF" + good.substr(7)},
+        {"unknown property", good.substr(0, 7) + "\xFF\xFF" + good.substr(9)},
+        {"bad boolean", good.substr(0, 7) + std::string("\x00\x00\x03\x02", 4)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Request r;
+        std::string error;
+        EXPECT_FALSE(DecodeRequest(c.bytes, r, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(Wire, StatusRequestFitsAClassicFrame)
+{
+    std::string bytes;
+    EncodeRequest(Request{30, MethodId::GetECRStatus, {}}, bytes);
+    EXPECT_EQ(bytes.size(), kRequestHeaderSize);
+}
+
+} // namespace
