@@ -11,4 +11,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Ends the current handler silently: the application's error handler does not report it.
+class EAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "Operation aborted"; }
+};
+
 } // namespace common
