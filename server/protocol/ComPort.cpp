@@ -380,11 +380,8 @@ TComPort::Transfer TComPort::ReadBytes(char* buffer, std::size_t count)
             lastByte = Clock::now();
             continue;
         }
-        if (n == 0) { // end of file on a terminal: the other side hung up
-            t.error = EIO;
-            return t;
-        }
-        if (errno != EAGAIN && errno != EINTR) {
+        // A raw terminal answers 0 when nothing is there; only poll tells a hang-up.
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
             t.error = errno;
             return t;
         }
@@ -399,8 +396,15 @@ TComPort::Transfer TComPort::ReadBytes(char* buffer, std::size_t count)
             t.error = errno;
             return t;
         }
-        if (rc > 0 && !(p.revents & POLLIN) && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
-            t.error = EIO;
+        if (rc > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            // Bytes that came before the hang-up are still taken.
+            const ssize_t last = ::read(FHandle.Get(), buffer + t.done, count - t.done);
+            if (last > 0) {
+                t.done += static_cast<std::size_t>(last);
+                lastByte = Clock::now();
+                continue;
+            }
+            t.error = last < 0 && errno != EAGAIN ? errno : EIO;
             return t;
         }
     }
