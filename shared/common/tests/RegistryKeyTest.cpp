@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace common;
@@ -157,4 +158,21 @@ TEST_F(RegistryKeyTest, ObjectsOfOneProcessSeeEachOthersWrites)
     RegistryKey reader(kPath);
     writer.writeString("Shared", "value");
     EXPECT_EQ(reader.readString("Shared"), "value");
+}
+
+TEST_F(RegistryKeyTest, FlushReportsAFileThatCannotBeWritten)
+{
+    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile blocker(dir.path() + "/Lorvik"); // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CONFIG_HOME", dir.path().toLocal8Bit());
+    {
+        RegistryKey key(kPath);
+        key.writeInteger("X", 1);
+        EXPECT_THROW(key.flush(), ERegistryException);
+    }
+    qputenv("XDG_CONFIG_HOME", saved);
 }
