@@ -136,6 +136,7 @@ std::string SaveState(const DeviceState& s)
     line("sessionOpenedAt", std::to_string(s.sessionOpenedAt));
     line("documentNumber", std::to_string(s.documentNumber));
     line("logicalNumber", std::to_string(s.logicalNumber));
+    line("cashInDrawer", std::to_string(s.cashInDrawer));
     for (const auto& [number, value] : s.modelParams)
         line("param." + std::to_string(number), ValueToField(value));
     for (const auto& [key, value] : s.tableCells) {
@@ -181,6 +182,8 @@ bool LoadState(std::string_view text, DeviceState& s)
             ok = ParseNumber(value, s.documentNumber);
         } else if (key == "logicalNumber") {
             ok = ParseNumber(value, s.logicalNumber);
+        } else if (key == "cashInDrawer") {
+            ok = ParseNumber(value, s.cashInDrawer);
         } else if (key.substr(0, 6) == "param.") {
             int number = 0;
             vontel::Value v;

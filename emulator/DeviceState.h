@@ -22,6 +22,7 @@ struct DeviceState {
     std::int64_t sessionOpenedAt = 0;  // Unix time on the device clock
     std::int32_t documentNumber = 0;   // the last document
     std::int32_t logicalNumber = 1;
+    std::int64_t cashInDrawer = 0;     // ten-thousandths, as amounts cross the driver
     std::map<int, vontel::Value> modelParams;                      // changed from the model's defaults
     std::map<std::tuple<int, int, int>, vontel::Value> tableCells; // (table, row, field) written
 };

@@ -12,6 +12,7 @@ const HandlerTable& Handlers()
         RegisterTableHandlers(t);
         RegisterDateTimeHandlers(t);
         RegisterTagHandlers(t);
+        RegisterReceiptHandlers(t);
         return t;
     }();
     return table;

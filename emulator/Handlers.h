@@ -67,5 +67,6 @@ void RegisterModelHandlers(HandlerTable& table);
 void RegisterTableHandlers(HandlerTable& table);
 void RegisterDateTimeHandlers(HandlerTable& table);
 void RegisterTagHandlers(HandlerTable& table);
+void RegisterReceiptHandlers(HandlerTable& table);
 
 } // namespace emu

@@ -29,6 +29,14 @@ struct Transient {
     std::string stlvData;
     std::vector<std::string> documentTags;  // TLV bytes
     std::vector<std::string> operationTags; // TLV bytes
+    // The receipt being built: its type (1..4) and total so far, in ten-thousandths.
+    bool receiptOpen = false;
+    int receiptType = 0;
+    std::int64_t receiptTotal = 0;
+    // A marking code checked and waiting to be accepted or declined.
+    std::string markingCode;
+    // What was printed since the register was opened, one entry per line (UTF-8).
+    std::vector<std::string> printed;
 };
 
 class VirtualRegister : public vontel::Register {
