@@ -1,10 +1,51 @@
-# Runs xgettext over the C++ sources listed in FILES_FROM and writes OUT; texts are marked by
-# GetRes("...") or GetResQ("...").
+# Runs xgettext over the sources listed in FILES_FROM and writes OUT. C++ texts are marked by
+# GetRes("..."), GetResQ("...") or tr_noop("..."). The texts of Designer forms (.ui), which reach the
+# catalogue through the program's translator, are turned into GetRes lines of a generated file first.
 get_filename_component(outdir ${OUT} DIRECTORY)
 file(MAKE_DIRECTORY ${outdir})
+
+file(STRINGS ${FILES_FROM} files)
+set(cpp_files)
+set(ui_texts "// Texts of Designer forms, for xgettext only.\n")
+foreach(f IN LISTS files)
+  if(NOT f MATCHES "\\.ui$")
+    list(APPEND cpp_files ${f})
+    continue()
+  endif()
+  file(READ ${f} xml)
+  # ';' would split the CMake list of matches; it comes back after the match.
+  string(REPLACE ";" "@SEMICOLON@" xml "${xml}")
+  string(REGEX MATCHALL "<string[^>]*>[^<]+</string>" strings "${xml}")
+  foreach(s IN LISTS strings)
+    if(s MATCHES "notr=\"true\"")
+      continue()
+    endif()
+    string(REGEX REPLACE "^<string[^>]*>(.*)</string>$" "\\1" text "${s}")
+    string(REPLACE "@SEMICOLON@" ";" text "${text}")
+    string(REPLACE "&lt;" "<" text "${text}")
+    string(REPLACE "&gt;" ">" text "${text}")
+    string(REPLACE "&quot;" "\"" text "${text}")
+    string(REPLACE "&apos;" "'" text "${text}")
+    string(REGEX REPLACE "&#(10|x[aA]);" "\n" text "${text}")
+    string(REGEX REPLACE "&#(13|x[dD]);" "\r" text "${text}")
+    string(REPLACE "&amp;" "&" text "${text}")
+    string(REPLACE "\\" "\\\\" text "${text}")
+    string(REPLACE "\"" "\\\"" text "${text}")
+    string(REPLACE "\n" "\\n" text "${text}")
+    string(REPLACE "\r" "\\r" text "${text}")
+    string(REPLACE "\t" "\\t" text "${text}")
+    string(APPEND ui_texts "GetRes(\"${text}\");\n")
+  endforeach()
+endforeach()
+set(ui_file ${OUT}.forms.cpp)
+file(WRITE ${ui_file} "${ui_texts}")
+list(APPEND cpp_files ${ui_file})
+string(REPLACE ";" "\n" list_text "${cpp_files}")
+file(WRITE ${OUT}.files "${list_text}\n")
+
 execute_process(COMMAND ${XGETTEXT} --from-code=UTF-8 --language=C++ --keyword=GetRes --keyword=GetResQ
                         --keyword=tr_noop --no-location --sort-output --package-name=${DOMAIN}
-                        --files-from=${FILES_FROM} -o ${OUT}.new
+                        --files-from=${OUT}.files -o ${OUT}.new
                 RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "xgettext failed for ${DOMAIN}")

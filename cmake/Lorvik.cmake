@@ -21,8 +21,8 @@ endfunction()
 
 # lorvik_add_translation(<domain> <source dirs...>)
 # Compiles locale/en/<domain>.po into bin/locale/en/LC_MESSAGES/<domain>.mo beside the programs;
-# extracts the GetRes texts of the given folders (tests excluded) into locale/<domain>.pot of the build
-# tree whenever a source changes; and adds the test translation_<domain>, which fails while a text of
+# extracts the GetRes texts and the Designer form texts of the given folders (tests excluded) into
+# locale/<domain>.pot of the build tree whenever a source changes; and adds the test translation_<domain>, which fails while a text of
 # the .pot has no English translation in the .po.
 function(lorvik_add_translation domain)
   set(po ${CMAKE_SOURCE_DIR}/locale/en/${domain}.po)
@@ -38,7 +38,8 @@ function(lorvik_add_translation domain)
   if(XGETTEXT)
     set(sources)
     foreach(d IN LISTS ARGN)
-      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.h)
+      file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${d}/*.cpp ${CMAKE_SOURCE_DIR}/${d}/*.h
+                                                   ${CMAKE_SOURCE_DIR}/${d}/*.ui)
       list(APPEND sources ${found})
     endforeach()
     list(FILTER sources EXCLUDE REGEX "/tests/")
