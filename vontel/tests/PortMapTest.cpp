@@ -1,6 +1,6 @@
 #include "EError.h"
 #include "PortMap.h"
-#include "TestSupport.h"
+#include "VontelTesting.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Registry.h"
 #include "ResultCodes.h"
 #include "ScriptedRegister.h"
-#include "TestSupport.h"
+#include "VontelTesting.h"
 #include "Vontel.h"
 
 #include <gmock/gmock.h>

@@ -1,0 +1,230 @@
+#include "TDriver.h"
+
+#include <clocale>
+#include <cstdlib>
+
+namespace quorbin {
+
+using vontel::Integer;
+using vontel::Text;
+using vontel::Value;
+
+namespace {
+
+// The integer a text stands for, as the platform's StrToInt reads it: blanks before it, a sign,
+// decimal digits, nothing after.
+Integer StrToInt(const Text& text)
+{
+    std::string s = vontel::ToUtf8(text);
+    std::size_t i = 0;
+    while (i < s.size() && s[i] == ' ')
+        ++i;
+    std::size_t start = i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+'))
+        ++i;
+    bool digits = i < s.size();
+    long long value = 0;
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9' || value > 0x100000000LL) {
+            digits = false;
+            break;
+        }
+        value = value * 10 + (s[i] - '0');
+    }
+    if (s[start] == '-')
+        value = -value;
+    if (!digits || value < -0x80000000LL || value > 0x7FFFFFFFLL)
+        throw vontel::ConversionError("\"" + s + "\" не является целым числом");
+    return static_cast<Integer>(value);
+}
+
+} // namespace
+
+void TDriver::Check(Integer resultCode)
+{
+    if (resultCode != 0)
+        throw EAbort();
+}
+
+Value TDriver::ReadParamValue(Integer paramId)
+{
+    setModelParamNumber(paramId);
+    Check(ReadModelParamValue());
+    return ModelParamValue();
+}
+
+Integer TDriver::ReadIntParam(Integer paramId)
+{
+    return StrToInt(vontel::ToText(ReadParamValue(paramId)));
+}
+
+// True is the Boolean True, or a value that compares equal to it (-1).
+bool TDriver::ReadBoolParam(Integer paramId)
+{
+    Value v = ReadParamValue(paramId);
+    switch (vontel::KindOf(v)) {
+    case vontel::Kind::Boolean: return std::get<bool>(v);
+    case vontel::Kind::Empty: return false;
+    case vontel::Kind::Text:
+        try {
+            return vontel::ToDouble(v) == -1;
+        } catch (const vontel::ConversionError&) {
+            try {
+                return vontel::ToBoolean(v); // "True" / "False"
+            } catch (const vontel::ConversionError&) {
+                return false;
+            }
+        }
+    default: return vontel::ToDouble(v) == -1;
+    }
+}
+
+Integer TDriver::CorrectTableNumber(Integer table)
+{
+    if (table == 18)
+        return vontel::ToInteger(ReadParamValue(kFSTableParam));
+    if (table == 19)
+        return vontel::ToInteger(ReadParamValue(kOFDTableParam));
+    return table;
+}
+
+Integer TDriver::ReadTableInt(Integer table, Integer row, Integer field)
+{
+    setRowNumber(row);
+    setTableNumber(CorrectTableNumber(table));
+    setFieldNumber(field);
+    Check(ReadTable());
+    return ValueOfFieldInteger();
+}
+
+Text TDriver::ReadTableStr(Integer table, Integer row, Integer field)
+{
+    setRowNumber(row);
+    setTableNumber(CorrectTableNumber(table));
+    setFieldNumber(field);
+    Check(ReadTable());
+    return vontel::BytesToText(vontel::TextToBytes(ValueOfFieldString()));
+}
+
+Integer TDriver::ReadTableDef(Integer table, Integer row, Integer field, Integer defaultValue)
+{
+    setRowNumber(row);
+    setTableNumber(table);
+    setFieldNumber(field);
+    if (ReadTable() != 0)
+        return defaultValue;
+    return ValueOfFieldInteger();
+}
+
+void TDriver::WriteTableInt(Integer table, Integer row, Integer field, Integer value)
+{
+    setTableNumber(table);
+    setRowNumber(row);
+    setFieldNumber(field);
+    setValueOfFieldInteger(value);
+    Check(WriteTable());
+}
+
+bool TDriver::IsModelType2Id(Integer id)
+{
+    switch (id) {
+    case 16: case 19: case 20: case 21: case 27: case 28: case 29: case 30: case 45: case 46: return true;
+    default: return id >= 32 && id <= 42;
+    }
+}
+
+bool TDriver::IsModelType2()
+{
+    return IsModelType2Id(GetModelID());
+}
+
+std::string TDriver::AmountToStr(vontel::Currency amount)
+{
+    bool negative = amount < 0;
+    std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    std::string sign = negative ? "-" : "";
+    if (!PointPosition())
+        return (negative && u >= vontel::kCurrencyScale ? sign : "") + std::to_string(u / vontel::kCurrencyScale);
+    // Two decimals, the third and fourth rounded half away from zero, exactly.
+    std::uint64_t cents = (u + 50) / 100;
+    std::string fraction = std::to_string(cents % 100);
+    if (fraction.size() < 2)
+        fraction.insert(0, "0");
+    const char* point = std::localeconv()->decimal_point;
+    return (cents != 0 ? sign : "") + std::to_string(cents / 100) + (point && *point ? point : ".") + fraction;
+}
+
+void TDriver::SetTag(Integer tag, Integer type)
+{
+    setTagNumber(tag);
+    setTagType(type);
+}
+
+void TDriver::AddTagByte(Integer tag, std::uint8_t value)
+{
+    SetTag(tag, 0);
+    setTagValueInt(value);
+    Check(FNAddTag());
+}
+
+void TDriver::AddTagStr(Integer tag, const Text& value)
+{
+    SetTag(tag, 7);
+    setTagValueStr(value);
+    Check(FNAddTag());
+}
+
+void TDriver::AddTagUnixTime(Integer tag, ::vontel::Date value)
+{
+    SetTag(tag, 6);
+    setTagValueDateTime(value);
+    Check(FNAddTag());
+}
+
+void TDriver::SendTagStr(Integer tag, const Text& value)
+{
+    SetTag(tag, 7);
+    setTagValueStr(value);
+    Check(FNSendTag());
+}
+
+void TDriver::SendTagStrOperation(Integer tag, const Text& value)
+{
+    SetTag(tag, 7);
+    setTagValueStr(value);
+    Check(FNSendTagOperation());
+}
+
+void TDriver::SendTagUnixTime(Integer tag, ::vontel::Date value)
+{
+    SetTag(tag, 6);
+    setTagValueDateTime(value);
+    Check(FNSendTag());
+}
+
+void TDriver::SendTagUnixTimeOperation(Integer tag, ::vontel::Date value)
+{
+    SetTag(tag, 6);
+    setTagValueDateTime(value);
+    Check(FNSendTagOperation());
+}
+
+void TDriver::BeginSTLVTag(Integer tag)
+{
+    setTagNumber(tag);
+    Check(FNBeginSTLVTag());
+}
+
+void TDriver::SendSTLVTag(Integer tag)
+{
+    setTagNumber(tag);
+    Check(FNSendSTLVTag());
+}
+
+void TDriver::SendSTLVTagOperation(Integer tag)
+{
+    setTagNumber(tag);
+    Check(FNSendSTLVTagOperation());
+}
+
+} // namespace quorbin

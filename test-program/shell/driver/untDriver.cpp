@@ -1,0 +1,45 @@
+#include "untDriver.h"
+
+#include "EError.h"
+#include "LangUtils.h"
+
+#include <memory>
+#include <mutex>
+
+namespace quorbin {
+
+namespace {
+// Worker threads ask for the object too; the lock covers creating and freeing the reference only.
+std::mutex gMutex;
+std::unique_ptr<TDriver> gDriver;
+} // namespace
+
+TDriver& Driver()
+{
+    std::lock_guard lock(gMutex);
+    if (!gDriver) {
+        try {
+            gDriver = vontel::CreateVontel<TDriver>();
+        } catch (const std::exception& e) {
+            throw common::EError(common::GetRes("Ошибка создания объекта драйвера: ") + e.what());
+        }
+    }
+    return *gDriver;
+}
+
+void FreeDriver()
+{
+    std::unique_ptr<TDriver> old;
+    {
+        std::lock_guard lock(gMutex);
+        old = std::move(gDriver);
+    }
+}
+
+bool DriverExists()
+{
+    std::lock_guard lock(gMutex);
+    return gDriver != nullptr;
+}
+
+} // namespace quorbin
