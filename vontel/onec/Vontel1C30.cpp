@@ -34,6 +34,13 @@ std::string Dec(std::int64_t v) { return std::to_string(v); }
 // Fiscal signs are unsigned 32-bit numbers.
 std::string Unsigned(Integer v) { return std::to_string(static_cast<std::uint32_t>(v)); }
 
+// The shift a document belongs to: the register counts closed shifts, an open one is the next.
+Integer CurrentShift(Vontel& driver)
+{
+    const Integer mode = driver.ECRMode();
+    return driver.SessionNumber() + (mode == 2 || mode == 3 ? 1 : 0);
+}
+
 std::optional<Integer> ParseInteger(std::string_view text)
 {
     Integer value = 0;
@@ -159,7 +166,7 @@ std::string TVontel1C30::ShiftAnswer(Vontel& driver)
     // 1 closed, 2 open, 3 open over 24 hours.
     const int state = mode == 2 ? 2 : mode == 3 ? 3 : 1;
     return onec::ParametersDocument("OutputParameters",
-                                    {{"ShiftNumber", Dec(driver.SessionNumber())},
+                                    {{"ShiftNumber", Dec(CurrentShift(driver))},
                                      {"ShiftState", Dec(state)},
                                      {"CheckNumber", Dec(driver.OpenDocumentNumber())},
                                      {"BacklogDocumentsCounter", "0"},
@@ -173,7 +180,7 @@ std::string TVontel1C30::DocumentAnswer(Vontel& driver, std::string_view root)
     const Integer document = driver.DocumentNumber();
     const Integer sign = driver.FiscalSign();
     Check(driver, driver.GetECRStatus());
-    return onec::ParametersDocument(root, {{"ShiftNumber", Dec(driver.SessionNumber())},
+    return onec::ParametersDocument(root, {{"ShiftNumber", Dec(CurrentShift(driver))},
                                            {"CheckNumber", Dec(document)},
                                            {"FiscalSign", Unsigned(sign)},
                                            {"AddressSiteInspections", "www.nalog.gov.ru"}});
