@@ -1,0 +1,199 @@
+// The built add-ins loaded as the host loads them, working on the virtual register.
+#include "DeviceState.h"
+#include "HostSimulator.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "Cp1251.h"
+#include "Utf8.h"
+
+using namespace pindrel;
+using namespace pindrel::test;
+
+namespace {
+
+class AddInTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::filesystem::create_directories(Folder);
+        // The register's state, the port map and the log all go into the test's own folder.
+        setenv("LORVIK_EMULATOR_DIR", (Folder / "state").c_str(), 1);
+        setenv("XDG_CONFIG_HOME", (Folder / "config").c_str(), 1);
+        setenv("PINDREL_LOG_FILE", (Folder / "log" / "pindrel.log").c_str(), 1);
+    }
+    void TearDown() override
+    {
+        unsetenv("LORVIK_EMULATOR_DIR");
+        unsetenv("PINDREL_LOG_FILE");
+        std::error_code ignored;
+        std::filesystem::remove_all(Folder, ignored);
+    }
+
+    static std::string Attr(const V8Variant& xml, const char* name)
+    {
+        pugi::xml_document doc;
+        const std::string text = common::Utf16ToUtf8(TextOf(xml));
+        EXPECT_TRUE(doc.load_string(text.c_str())) << text;
+        pugi::xml_node node = doc.document_element();
+        if (node.child("Parameters"))
+            node = node.child("Parameters");
+        return node.attribute(name).value();
+    }
+
+    // The register's state as the add-in left it in its file.
+    emu::DeviceState RegisterState() const
+    {
+        emu::DeviceState state;
+        for (const auto& entry : std::filesystem::directory_iterator(Folder / "state")) {
+            if (entry.path().extension() == ".state") {
+                std::ifstream in(entry.path(), std::ios::binary);
+                std::stringstream s;
+                s << in.rdbuf();
+                EXPECT_TRUE(emu::LoadState(s.str(), state));
+            }
+        }
+        return state;
+    }
+
+    std::string Log() const
+    {
+        std::ifstream in(Folder / "log" / "pindrel.log", std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return common::Cp1251ToUtf8(s.str());
+    }
+
+    const std::filesystem::path Folder
+        = std::filesystem::temp_directory_path() / ("pindrel-addin-" + std::to_string(::getpid()));
+};
+
+const char16_t* kReceipt = uR"(<?xml version="1.0" encoding="UTF-8"?>
+<CheckPackage>
+  <Parameters CashierName="Кассир Иванова" OperationType="1" TaxVariant="0"/>
+  <Positions>
+    <FiscalString Name="Кефир" Quantity="3" PriceWithDiscount="80" AmountWithDiscount="240" VATRate="10"/>
+    <FiscalString Name="Батон" Quantity="1" PriceWithDiscount="52.90" AmountWithDiscount="52.90" VATRate="10"/>
+    <TextString Text="Спасибо!"/>
+  </Positions>
+  <Payments Cash="100" ElectronicPayment="192.90"/>
+</CheckPackage>)";
+
+TEST_F(AddInTest, FullReceiptThroughTheAddIn)
+{
+    AddInLibrary library(PINDREL34_ADDIN);
+    ASSERT_TRUE(library.Loaded()) << library.Error();
+    EXPECT_EQ(std::u16string(library.GetClassNames()), u"Pindrel34");
+    HostObject object(library, u"Pindrel34");
+    ASSERT_TRUE(object.Created());
+
+    WCHAR_T* name = nullptr;
+    ASSERT_TRUE(object->RegisterExtensionAs(&name));
+    EXPECT_EQ(object.Take(name), u"Pindrel34");
+    ASSERT_EQ(object->GetNMethods(), 29);
+    EXPECT_EQ(object.Take(object->GetMethodName(14, 0)), u"ProcessCheck");
+    EXPECT_EQ(object.Take(object->GetMethodName(14, 1)), u"СформироватьЧек");
+    EXPECT_EQ(object->FindMethod(u"СформироватьЧек"), 14);
+    EXPECT_EQ(object->GetNParams(14), 4);
+    EXPECT_TRUE(object->HasRetVal(14));
+
+    ASSERT_TRUE(object.Call(u"ПолучитьРевизиюИнтерфейса", {}));
+    EXPECT_EQ(object.Result.lVal, 3004);
+    ASSERT_TRUE(object.Call(u"GetDescription", {V8Variant{}}));
+    EXPECT_EQ(Attr(object.Params[0], "MainDriverInstalled"), "true");
+
+    ASSERT_TRUE(object.Call(u"Open", {V8Variant{}}));
+    ASSERT_TRUE(object.Result.bVal);
+    const std::u16string device = TextOf(object.Params[0]);
+    EXPECT_FALSE(device.empty());
+
+    ASSERT_TRUE(object.Call(u"ОткрытьСмену", {object.Text(device), object.Text(u""), V8Variant{}}));
+    ASSERT_TRUE(object.Result.bVal);
+    EXPECT_EQ(Attr(object.Params[2], "ShiftState"), "2");
+
+    ASSERT_TRUE(object.Call(u"ProcessCheck", {object.Text(device), HostBool(false), object.Text(kReceipt), {}}));
+    ASSERT_TRUE(object.Result.bVal);
+    EXPECT_EQ(Attr(object.Params[3], "CheckNumber"), "2");
+    EXPECT_EQ(Attr(object.Params[3], "ShiftNumber"), "1");
+    EXPECT_FALSE(Attr(object.Params[3], "FiscalSign").empty());
+
+    // Three parameters instead of four: False, and the driver is not asked.
+    ASSERT_FALSE(object.Call(u"ProcessCheck", {object.Text(device), HostBool(false), object.Text(kReceipt)}));
+
+    // The register refuses a payment short of the total; the host asks for the reason.
+    std::u16string shortPaid = kReceipt;
+    shortPaid.replace(shortPaid.find(u"192.90"), 6, u"10");
+    ASSERT_TRUE(object.Call(u"ProcessCheck", {object.Text(device), HostBool(false), object.Text(shortPaid), {}}));
+    EXPECT_FALSE(object.Result.bVal);
+    ASSERT_TRUE(object.Call(u"GetLastError", {V8Variant{}}));
+    EXPECT_NE(object.Result.lVal, 0);
+    EXPECT_EQ(TextOf(object.Params[0]), u"Сумма оплаты меньше суммы чека");
+
+    ASSERT_TRUE(object.Call(u"GetLineLength", {object.Text(device), V8Variant{}}));
+    EXPECT_EQ(object.Params[1].vt, VTYPE_I4);
+    EXPECT_EQ(object.Params[1].lVal, 48);
+
+    ASSERT_TRUE(object.Call(u"CloseShift", {object.Text(device), object.Text(u""), V8Variant{}}));
+    ASSERT_TRUE(object.Result.bVal);
+    EXPECT_EQ(Attr(object.Params[2], "ShiftState"), "1");
+    ASSERT_TRUE(object.Call(u"Close", {object.Text(device)}));
+    EXPECT_TRUE(object.Result.bVal);
+
+    object->SetLocale(u"ru_RU");
+    object.Destroy();
+    EXPECT_EQ(object.Memory.LiveBlocks(), 0u);
+    EXPECT_TRUE(object.Memory.BadFrees().empty());
+    EXPECT_TRUE(object.Host.Errors.empty());
+
+    const emu::DeviceState state = RegisterState();
+    EXPECT_EQ(state.sessionNumber, 1);
+    EXPECT_FALSE(state.sessionOpen);
+    EXPECT_EQ(state.documentNumber, 3);
+    EXPECT_EQ(state.cashInDrawer, 1000000); // 100.00: cash paid, no change
+
+    const std::string log = Log();
+    EXPECT_NE(log.find("TExtention30 ProcessCheck ParamCount = 4"), std::string::npos);
+    EXPECT_NE(log.find("TExtention30 Incorrect Params count: 3; Must be: 4"), std::string::npos);
+    EXPECT_NE(log.find("TDriver30 ProcessCheck " + common::Utf16ToUtf8(device)), std::string::npos);
+}
+
+TEST_F(AddInTest, TheTwoBuildsDifferInNameAndFormat)
+{
+    struct {
+        const char* path;
+        std::u16string name;
+        std::u16string otherName;
+        int32_t revision;
+    } cases[] = {
+        {PINDREL34_ADDIN, u"Pindrel34", u"Pindrel3", 3004},
+        {PINDREL3_ADDIN, u"Pindrel3", u"Pindrel34", 3000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        AddInLibrary library(c.path);
+        ASSERT_TRUE(library.Loaded()) << library.Error();
+        EXPECT_EQ(std::u16string(library.GetClassNames()), c.name);
+        IComponentBase* none = nullptr;
+        EXPECT_EQ(library.GetClassObject(c.otherName.c_str(), &none), 0);
+        std::u16string lower = c.name;
+        lower[0] = u'p';
+        EXPECT_EQ(library.GetClassObject(lower.c_str(), &none), 0);
+        EXPECT_EQ(none, nullptr);
+
+        HostObject object(library, c.name);
+        ASSERT_TRUE(object.Created());
+        ASSERT_TRUE(object.Call(u"GetInterfaceRevision", {}));
+        EXPECT_EQ(object.Result.lVal, c.revision);
+        object.Destroy();
+        EXPECT_EQ(object.Memory.LiveBlocks(), 0u);
+    }
+}
+
+} // namespace
