@@ -40,9 +40,7 @@ DecodeResult ClassicFrameDecoder::Feed(std::string_view bytes)
             ++r.consumed;
             if (b != kSTX) {
                 FState = State::Done;
-                r.status = DecodeStatus::Error;
-                r.error = DecodeError::NoFrameStart;
-                return r;
+                return DecodeFailed(r, DecodeError::NoFrameStart);
             }
             FState = State::Length;
             break;
@@ -62,17 +60,12 @@ DecodeResult ClassicFrameDecoder::Feed(std::string_view bytes)
             ++r.consumed;
             FState = State::Done;
             const auto expected = static_cast<std::uint8_t>(GetLRC(FData) ^ static_cast<std::uint8_t>(FLength));
-            if (static_cast<std::uint8_t>(b) == expected) {
-                r.status = DecodeStatus::Frame;
-            } else {
-                r.status = DecodeStatus::Error;
-                r.error = DecodeError::BadCheck;
-            }
+            if (static_cast<std::uint8_t>(b) != expected) return DecodeFailed(r, DecodeError::BadCheck);
+            r.status = DecodeStatus::Frame;
             return r;
         }
-        case State::Done:
+        case State::Done: // fed past the end: Reset first
             r.status = DecodeStatus::Error;
-            r.error = DecodeError::NoFrameStart;
             return r;
         }
     }

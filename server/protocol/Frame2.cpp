@@ -116,9 +116,7 @@ DecodeResult Frame2Decoder::Feed(std::string_view raw)
             FEscape = false;
             if (u != kEscapedStart && u != kEscapedEscape) {
                 FPhase = Phase::Done;
-                r.status = DecodeStatus::Error;
-                r.error = DecodeError::BadEscape;
-                return r;
+                return DecodeFailed(r, DecodeError::BadEscape);
             }
             r = Take(u == kEscapedStart ? kStart : kEscape, r);
             continue;
@@ -161,9 +159,7 @@ DecodeResult Frame2Decoder::Take(std::uint8_t byte, DecodeResult r)
         FFrameNumber = Word(std::string_view(FHeader).substr(2));
         if (FLength < 2) {
             FPhase = Phase::Done;
-            r.status = DecodeStatus::Error;
-            r.error = DecodeError::BadLength;
-            return r;
+            return DecodeFailed(r, DecodeError::BadLength);
         }
         FPhase = FLength == 2 ? Phase::Crc : Phase::Data;
         return r;
@@ -176,12 +172,8 @@ DecodeResult Frame2Decoder::Take(std::uint8_t byte, DecodeResult r)
         FCrc += b;
         if (FCrc.size() < 2) return r;
         FPhase = Phase::Done;
-        if (Word(FCrc) == FCrcValue) {
-            r.status = DecodeStatus::Frame;
-        } else {
-            r.status = DecodeStatus::Error;
-            r.error = DecodeError::BadCheck;
-        }
+        if (Word(FCrc) != FCrcValue) return DecodeFailed(r, DecodeError::BadCheck);
+        r.status = DecodeStatus::Frame;
         return r;
     case Phase::Start:
     case Phase::Done: break;

@@ -25,4 +25,12 @@ struct DecodeResult {
     DecodeError error = DecodeError::None;
 };
 
+// r, turned into the given error.
+inline DecodeResult DecodeFailed(DecodeResult r, DecodeError error)
+{
+    r.status = DecodeStatus::Error;
+    r.error = error;
+    return r;
+}
+
 } // namespace halvex

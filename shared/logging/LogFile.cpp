@@ -175,24 +175,14 @@ void TLogFile::Error(std::string_view data, const std::exception& e)
     WriteLine(kErrorTag, Joined(data, Joined(" ", e.what())));
 }
 
-void TLogFile::Trace(std::string_view data, const TVariantArray& params)
-{
-    if (Enabled()) WriteLine(kTraceTag, Joined(data, ParamsToText(params)));
-}
+void TLogFile::Trace(std::string_view data, const TVariantArray& params) { WriteParams(kTraceTag, data, params); }
+void TLogFile::Info(std::string_view data, const TVariantArray& params) { WriteParams(kInfoTag, data, params); }
+void TLogFile::Error(std::string_view data, const TVariantArray& params) { WriteParams(kErrorTag, data, params); }
+void TLogFile::Debug(std::string_view data, const TVariantArray& params) { WriteParams(kDebugTag, data, params); }
 
-void TLogFile::Info(std::string_view data, const TVariantArray& params)
+void TLogFile::WriteParams(std::string_view levelTag, std::string_view data, const TVariantArray& params)
 {
-    if (Enabled()) WriteLine(kInfoTag, Joined(data, ParamsToText(params)));
-}
-
-void TLogFile::Error(std::string_view data, const TVariantArray& params)
-{
-    if (Enabled()) WriteLine(kErrorTag, Joined(data, ParamsToText(params)));
-}
-
-void TLogFile::Debug(std::string_view data, const TVariantArray& params)
-{
-    if (Enabled()) WriteLine(kDebugTag, Joined(data, ParamsToText(params)));
+    if (Enabled()) WriteLine(levelTag, Joined(data, ParamsToText(params)));
 }
 
 void TLogFile::Debug(std::string_view data, const TLogValue& result)

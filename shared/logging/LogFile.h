@@ -78,6 +78,7 @@ public:
 
 private:
     void WriteLine(std::string_view levelTag, std::string_view text);
+    void WriteParams(std::string_view levelTag, std::string_view data, const TVariantArray& params);
     // Lock held by the callers of these.
     void OpenLogFile();
     void CloseLogFile();

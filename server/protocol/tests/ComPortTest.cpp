@@ -14,16 +14,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::int32_t ErrorCodeOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const EDriverError& e) {
-        return e.ErrorCode();
-    }
-    return 0;
-}
-
 class ComPortTest : public ::testing::Test {
 protected:
     void SetUp() override

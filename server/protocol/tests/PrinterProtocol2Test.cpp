@@ -68,12 +68,7 @@ TEST_P(Protocol2ScenarioTest, RunsTheScenario)
         EXPECT_EQ(protocol.FrameNumber(), c.nextFrame);
         EXPECT_TRUE(protocol.Synchronized());
     } else {
-        try {
-            protocol.Send(command);
-            ADD_FAILURE() << "no error";
-        } catch (const EDriverError& e) {
-            EXPECT_EQ(e.ErrorCode(), c.error);
-        }
+        EXPECT_EQ(ErrorCodeOf([&] { protocol.Send(command); }), c.error);
     }
     EXPECT_EQ(port->StepsLeft(), 0u) << "the host stopped early";
     EXPECT_TRUE(log.ContainsInOrder(c.log));

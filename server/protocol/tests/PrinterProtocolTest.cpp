@@ -53,12 +53,7 @@ TEST_P(ClassicScenarioTest, RunsTheScenario)
         EXPECT_EQ(FakeSerialPort::Hex(command.RxData), FakeSerialPort::Hex(c.rxData));
         EXPECT_TRUE(params.ENQSent);
     } else {
-        try {
-            protocol.Send(command);
-            ADD_FAILURE() << "no error";
-        } catch (const EDriverError& e) {
-            EXPECT_EQ(e.ErrorCode(), c.error);
-        }
+        EXPECT_EQ(ErrorCodeOf([&] { protocol.Send(command); }), c.error);
         EXPECT_FALSE(params.ENQSent);
     }
     EXPECT_EQ(port->StepsLeft(), 0u) << "the host stopped early";
@@ -221,12 +216,7 @@ TEST(ClassicProtocolTest, PortErrorsPassThroughUnchanged)
     TPrinterProtocol protocol(port, params);
     TCommandRec command;
     command.Command = kCommand;
-    try {
-        protocol.Send(command);
-        ADD_FAILURE() << "no error";
-    } catch (const EDriverError& e) {
-        EXPECT_EQ(e.ErrorCode(), kErrPortUnavailable);
-    }
+    EXPECT_EQ(ErrorCodeOf([&] { protocol.Send(command); }), kErrPortUnavailable);
     EXPECT_FALSE(params.ENQSent);
 }
 

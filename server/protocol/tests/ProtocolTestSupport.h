@@ -1,7 +1,9 @@
 #pragma once
-// Byte strings from hex text, and the process log captured into a temporary file.
+// Byte strings from hex text, temporary folders, the process log captured into a file, and the
+// code of a device-layer error.
 #include "BinUtils.h"
 #include "Cp1251.h"
+#include "DriverError.h"
 #include "LogFile.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -20,27 +23,52 @@ inline std::string H(std::string_view hex)
     return common::HexToStr(hex);
 }
 
+// The ErrorCode of the EDriverError that action raises; 0 when it raises none.
+inline std::int32_t ErrorCodeOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EDriverError& e) {
+        return e.ErrorCode();
+    }
+    return 0;
+}
+
+// A fresh folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "halvex-test-XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+        FPath = pattern;
+    }
+    ~TempFolder() { std::filesystem::remove_all(FPath); }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& Path() const { return FPath; }
+
+private:
+    std::filesystem::path FPath;
+};
+
 // Turns the process log on for the lifetime of the object.
 class LogCapture {
 public:
     LogCapture()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "halvex-log-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        FFolder = pattern;
-        common::GetLogFile().SetFileName((FFolder / "halvex.log").string());
+        common::GetLogFile().SetFileName((FFolder.Path() / "halvex.log").string());
         common::GetLogFile().SetEnabled(true);
     }
     ~LogCapture()
     {
         common::GetLogFile().SetEnabled(false);
         common::GetLogFile().SetFileName("");
-        std::filesystem::remove_all(FFolder);
     }
     // The log as UTF-8.
     std::string Text() const
     {
-        std::ifstream in(FFolder / "halvex.log", std::ios::binary);
+        std::ifstream in(FFolder.Path() / "halvex.log", std::ios::binary);
         return common::Cp1251ToUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }
     // Every piece occurs, in this order.
@@ -58,7 +86,7 @@ public:
     }
 
 private:
-    std::filesystem::path FFolder;
+    TempFolder FFolder;
 };
 
 } // namespace halvex::testing

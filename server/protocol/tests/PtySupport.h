@@ -2,6 +2,7 @@
 // A pseudo-terminal made by the test, reached through a symlink that stands for the device path,
 // so that "unplugging" (closing the master) and "plugging in" again (a new pty behind the same
 // path) can be played. The test keeps its own slave end open, as a device emulator does.
+#include "ProtocolTestSupport.h"
 #include "UniqueFd.h"
 
 #include <gtest/gtest.h>
@@ -70,26 +71,19 @@ private:
 // A temporary folder holding the symlink that stands for the device.
 class DeviceLink {
 public:
-    DeviceLink()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "halvex-pty-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        FFolder = pattern;
-    }
-    ~DeviceLink() { std::filesystem::remove_all(FFolder); }
-    std::string Path() const { return (FFolder / "ttyCOM").string(); }
-    std::string Folder() const { return FFolder.string(); }
+    std::string Path() const { return (FFolder.Path() / "ttyCOM").string(); }
+    std::string Folder() const { return FFolder.Path().string(); }
     // Points the device path at the pty, replacing the old link at once.
     void PointAt(const Pty& pty) const
     {
-        const auto tmp = FFolder / "ttyCOM.new";
+        const auto tmp = FFolder.Path() / "ttyCOM.new";
         std::filesystem::remove(tmp);
         std::filesystem::create_symlink(pty.SlavePath(), tmp);
         std::filesystem::rename(tmp, Path());
     }
 
 private:
-    std::filesystem::path FFolder;
+    TempFolder FFolder;
 };
 
 } // namespace halvex::testing

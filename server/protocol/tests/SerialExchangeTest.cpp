@@ -81,12 +81,7 @@ TEST_P(SerialExchangeTest, UnplugDuringAnExchangeThenReopen)
 
     device->HangUpOnNextCommand();
     TCommandRec lost = Command(2);
-    try {
-        protocol->Send(lost);
-        ADD_FAILURE() << "the exchange survived the unplug";
-    } catch (const EDriverError& e) {
-        EXPECT_EQ(e.ErrorCode(), GetParam().unplugError);
-    }
+    EXPECT_EQ(ErrorCodeOf([&] { protocol->Send(lost); }), GetParam().unplugError);
     EXPECT_FALSE(port->Opened());
 
     Pty replugged;
