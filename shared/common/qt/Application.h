@@ -1,0 +1,30 @@
+#pragma once
+// The application object and its default error handler. Qt must not see an exception leave a slot
+// or an event handler: handlers catch and call ShowException; notify catches what slipped through.
+#include <QApplication>
+#include <QString>
+
+#include <exception>
+
+class QWidget;
+
+namespace common {
+
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    // Delivers the event; an exception thrown by its handler is shown, not propagated.
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// The title of the application's own boxes (the program's name until a window sets it).
+QString ApplicationTitle();
+void SetApplicationTitle(const QString& title);
+
+// The default handler: EAbort silently, any other error in an error box with its text, titled with
+// the application's title. Never throws.
+void ShowException(std::exception_ptr error, QWidget* parent = nullptr) noexcept;
+// The same for the exception being handled; call it inside a catch block.
+void HandleException(QWidget* parent = nullptr) noexcept;
+
+} // namespace common

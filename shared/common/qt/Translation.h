@@ -1,0 +1,24 @@
+#pragma once
+// Forms translated through the program's message catalogue: the texts of Designer forms reach
+// QCoreApplication::translate, which this translator answers with GetRes, so a form built by
+// setupUi shows the current language without code of its own.
+#include <QTranslator>
+
+#include <string>
+
+namespace common {
+
+class GettextTranslator : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    // The catalogue's text for sourceText; a null string (no translation) when it has none.
+    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
+                      int n = -1) const override;
+    bool isEmpty() const override { return false; }
+};
+
+// Binds the program's catalogue (domain, the "locale" folder beside the program, GetLanguage) and
+// installs the translator in the application once. Call it before the first form is created.
+void InstallProgramTranslation(const std::string& domain);
+
+} // namespace common
