@@ -115,8 +115,10 @@ void TessoraTransport::setCancelFlag(bool value)
 
 void TessoraTransport::CloseSocket()
 {
-    if (fReply)
+    if (fReply) {
+        fClosedByUs = true;
         fReply->abort();
+    }
     fManager->clearConnectionCache();
 }
 
@@ -142,7 +144,7 @@ void TessoraTransport::Pause(int ms)
     if (fCancelFlag)
         return;
     QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     fPauseLoop = &loop;
     loop.exec();
     fPauseLoop = nullptr;
@@ -187,19 +189,23 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
     return result;
 }
 
-bool TessoraTransport::MakeTlsConfiguration(QSslConfiguration& configuration, QString& error) const
+bool TessoraTransport::MakeTlsConfiguration(QSslConfiguration& configuration, QString& error)
 {
     configuration = QSslConfiguration::defaultConfiguration();
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
     configuration.setPeerVerifyMode(QSslSocket::VerifyPeer);
     configuration.setPeerVerifyDepth(2);
     if (!fSettings.caFile.isEmpty()) {
-        const QList<QSslCertificate> extra = QSslCertificate::fromPath(fSettings.caFile, QSsl::Pem);
-        if (extra.isEmpty()) {
-            error = QStringLiteral("Could not load CA certificates from %1").arg(fSettings.caFile);
-            return false;
+        // The system's store is read once: parsing it blocks the window for a moment.
+        if (fTrustedCas.isEmpty()) {
+            const QList<QSslCertificate> extra = QSslCertificate::fromPath(fSettings.caFile, QSsl::Pem);
+            if (extra.isEmpty()) {
+                error = QStringLiteral("Could not load CA certificates from %1").arg(fSettings.caFile);
+                return false;
+            }
+            fTrustedCas = QSslConfiguration::systemCaCertificates() + extra;
         }
-        configuration.setCaCertificates(QSslConfiguration::systemCaCertificates() + extra);
+        configuration.setCaCertificates(fTrustedCas);
     }
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(fCertFileName, QSsl::Pem);
     if (certificates.isEmpty()) {
@@ -244,6 +250,7 @@ bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QStr
 
     QNetworkReply* reply = fManager->post(request, body);
     fReply = reply;
+    fClosedByUs = false;
     bool tooLarge = false;
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64) {
         if (received > kMaxAnswerBytes) {
@@ -262,6 +269,11 @@ bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QStr
 
     if (tooLarge) {
         error = QStringLiteral("The answer is larger than %1 bytes").arg(kMaxAnswerBytes);
+        return false;
+    }
+    if (reply->error() == QNetworkReply::OperationCanceledError && !fClosedByUs) {
+        // Qt ends a transfer that stayed silent past its time-out as if it had been cancelled.
+        error = QStringLiteral("Read timed out.");
         return false;
     }
     if (reply->error() != QNetworkReply::NoError) {

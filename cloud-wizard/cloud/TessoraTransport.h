@@ -6,7 +6,9 @@
 #include "QorCassa.h"
 
 #include <QObject>
+#include <QList>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QString>
 
 #include <functional>
@@ -82,7 +84,7 @@ public:
 
 private:
     bool PostOnce(const QString& url, const QByteArray& body, QString& answer, QString& error);
-    bool MakeTlsConfiguration(QSslConfiguration& configuration, QString& error) const;
+    bool MakeTlsConfiguration(QSslConfiguration& configuration, QString& error);
     void Pause(int ms);
     void Log(const QString& text);
     void ErrorBox(const QString& text);
@@ -92,12 +94,14 @@ private:
     Hooks fHooks;
     QNetworkAccessManager* fManager;
     QPointer<QNetworkReply> fReply;
+    QList<QSslCertificate> fTrustedCas; // the system's store and the CA file, once read
     QEventLoop* fPauseLoop = nullptr;
     QString fCertFileName;
     QString fKeyFileName;
     bool fInExeDirSSLibraryMode = false;
     bool fCancelFlag = false;
     bool fBusy = false;
+    bool fClosedByUs = false;
 };
 
 } // namespace nimbar

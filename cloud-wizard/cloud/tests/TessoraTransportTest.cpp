@@ -56,14 +56,14 @@ TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
         {"server certificate from another CA", &other, &trusted, true, "123456", {}, 0, true, "SSL handshake failed"},
         {"server CA only in the CA file, which is not set", &trusted, &trusted, false, "123456", {}, 0, true,
          "SSL handshake failed"},
-        {"client certificate from another CA", &trusted, &other, true, "123456", {}, 0, true, ""},
+        {"client certificate from another CA", &trusted, &other, true, "123456", {}, 0, true, "Connection closed"},
         {"wrong pass phrase of the private key", &trusted, &trusted, true, "654321", {}, 0, false,
          "Could not load private key"},
         {"500 answer", &trusted, &trusted, true, "123456", {Answer::Status(500)}, 3, true, "Internal Server Error"},
         // Qt's HTTP layer itself sends a request once more when the connection closed before any answer.
-        {"dropped connection", &trusted, &trusted, true, "123456", {Answer::Drop()}, 6, true, ""},
-        {"silent server", &trusted, &trusted, true, "123456", {Answer::Silent()}, 3, true, ""},
-        {"redirect to plain http", &trusted, &trusted, true, "123456", {}, 3, true, ""},
+        {"dropped connection", &trusted, &trusted, true, "123456", {Answer::Drop()}, 6, true, "Connection closed"},
+        {"silent server", &trusted, &trusted, true, "123456", {Answer::Silent()}, 3, true, "POST EXCEPT Read timed out.\r\n"},
+        {"redirect to plain http", &trusted, &trusted, true, "123456", {}, 3, true, "Insecure redirect"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -163,24 +163,29 @@ TEST_F(TransportTest, WaitKeepsEventsFlowingAndCancelEndsTheAttempts)
     settings.retryPauseMs = 20000;
     StartServer(TestCertificates::Get().trusted());
     server->Script({Answer::Silent()});
-    int ticks = 0;
+    // A timer of the window keeps running while the post waits; once the request has been waiting
+    // for a few of its ticks, the user confirms the cancel, as the window's cancel button does.
+    int ticksWhileWaiting = 0;
     QTimer progress;
-    QObject::connect(&progress, &QTimer::timeout, [&ticks] { ++ticks; });
-    progress.start(10);
-    // What the window's cancel button does once the user confirmed.
-    QTimer::singleShot(300, [this] {
-        Transport().setCancelFlag(true);
-        Transport().CloseSocket();
+    QObject::connect(&progress, &QTimer::timeout, [&] {
+        if (server->Requests().empty())
+            return;
+        if (++ticksWhileWaiting == 5) {
+            Transport().setCancelFlag(true);
+            Transport().CloseSocket();
+        }
     });
+    progress.start(10);
     QElapsedTimer clock;
     clock.start();
     QString except;
     EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QString());
     EXPECT_LT(clock.elapsed(), 10000);
-    EXPECT_GE(ticks, 5);
+    EXPECT_GE(ticksWhileWaiting, 5);
     EXPECT_EQ(except, kExcept);
     EXPECT_EQ(server->Requests().size(), 1u);
     EXPECT_EQ(LogEntries(), 1);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("POST EXCEPT Operation canceled")));
     EXPECT_EQ(boxes, QStringList{kNoConnection});
 }
 
