@@ -1,0 +1,162 @@
+// Calls per second of GetCurrentStatus through the add-in (loaded as the host loads it) against the
+// same call on the driver's 1C class directly, both on the virtual register.
+//   pindrel-bench [calls]
+#include "NativeApi.h"
+#include "Vontel1C30.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+using namespace pindrel;
+
+namespace {
+
+// The host's memory manager, as plain as a host's would be.
+class HostMemory final : public TV8MemoryManager {
+public:
+    bool AllocMemory(void** p, unsigned long bytes) override { return (*p = std::malloc(bytes ? bytes : 1)) != nullptr; }
+    void FreeMemory(void** p) override
+    {
+        std::free(*p);
+        *p = nullptr;
+    }
+};
+
+class HostConnection final : public TV8AddInDefBase {
+public:
+    bool AddError(unsigned short, const WCHAR_T*, const WCHAR_T*, long) override { return ++errors, true; }
+    bool Read(WCHAR_T*, V8Variant*, long*, WCHAR_T**) override { return false; }
+    bool Write(WCHAR_T*, V8Variant*) override { return false; }
+    bool RegisterProfileAs(WCHAR_T*) override { return false; }
+    bool SetEventBufferDepth(long) override { return false; }
+    long GetEventBufferDepth() override { return 0; }
+    bool ExternalEvent(WCHAR_T*, WCHAR_T*, WCHAR_T*) override { return false; }
+    void CleanEventBuffer() override {}
+    bool SetStatusLine(WCHAR_T*) override { return false; }
+    void ResetStatusLine() override {}
+    const void* GetPlatformInfo() override { return nullptr; }
+    bool Alert(const WCHAR_T*) override { return false; }
+    int errors = 0;
+};
+
+void Release(HostMemory& mm, V8Variant& v)
+{
+    const uint16_t tag = v.vt & VTYPE_MASK;
+    if ((tag == VTYPE_PWSTR || tag == VTYPE_PSTR || tag == VTYPE_BLOB) && v.pstrVal) {
+        void* p = v.pstrVal;
+        mm.FreeMemory(&p);
+    }
+    std::memset(static_cast<void*>(&v), 0, sizeof v);
+}
+
+V8Variant Text(std::u16string_view text)
+{
+    V8Variant v{};
+    v.vt = VTYPE_PWSTR;
+    v.pwstrVal = const_cast<WCHAR_T*>(text.data());
+    v.wstrLen = static_cast<uint32_t>(text.size());
+    return v;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Direct(int calls)
+{
+    auto driver = vontel::CreateVontel1C30();
+    vontel::Text device;
+    vontel::Text out;
+    if (!driver->Open(device))
+        return 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i) {
+        if (!driver->GetCurrentStatus(device, u"", out))
+            return 0;
+    }
+    return calls / Seconds(start);
+}
+
+double ThroughAddIn(int calls, bool logging)
+{
+    void* library = dlopen(PINDREL34_ADDIN, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::fprintf(stderr, "%s\n", dlerror());
+        return 0;
+    }
+    auto getClassObject = reinterpret_cast<GetClassObjectFn>(dlsym(library, "GetClassObject"));
+    auto destroyObject = reinterpret_cast<DestroyObjectFn>(dlsym(library, "DestroyObject"));
+    HostMemory mm;
+    HostConnection host;
+    IComponentBase* object = nullptr;
+    double rate = 0;
+    if (getClassObject && destroyObject && getClassObject(u"Pindrel34", &object) == 1) {
+        object->Init(static_cast<TV8AddInDefBase*>(&host));
+        object->setMemManager(static_cast<TV8MemoryManager*>(&mm));
+        if (logging) {
+            // What a host does first; it also switches the log on.
+            for (long i = 0; i < object->GetNMethods(); ++i) {
+                void* name = const_cast<WCHAR_T*>(object->GetMethodName(i, 0));
+                mm.FreeMemory(&name);
+            }
+        }
+        V8Variant result{};
+        V8Variant open[1]{};
+        const long openIndex = object->FindMethod(u"Open");
+        const long statusIndex = object->FindMethod(u"GetCurrentStatus");
+        if (object->CallAsFunc(openIndex, &result, open, 1) && result.bVal) {
+            const std::u16string device(open[0].pwstrVal, open[0].wstrLen);
+            V8Variant params[3] = {Text(device), Text(u""), {}};
+            const auto start = std::chrono::steady_clock::now();
+            bool ok = true;
+            for (int i = 0; i < calls && ok; ++i) {
+                ok = object->CallAsFunc(statusIndex, &result, params, 3) && result.bVal;
+                Release(mm, params[2]);
+                Release(mm, result);
+            }
+            rate = ok ? calls / Seconds(start) : 0;
+        }
+        Release(mm, open[0]);
+        Release(mm, result);
+        object->Done();
+        destroyObject(&object);
+    }
+    dlclose(library);
+    return rate;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
+    const auto folder = std::filesystem::temp_directory_path() / ("pindrel-bench-" + std::to_string(::getpid()));
+    setenv("LORVIK_EMULATOR_DIR", (folder / "state").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);
+    setenv("PINDREL_LOG_FILE", (folder / "pindrel.log").c_str(), 1);
+
+    Direct(calls / 10 + 1); // the register's state file is made on the first run
+    const double direct = Direct(calls);
+    const double adapter = ThroughAddIn(calls, false);
+    const double logged = ThroughAddIn(calls, true);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (direct <= 0 || adapter <= 0 || logged <= 0) {
+        std::fprintf(stderr, "pindrel-bench: a call failed\n");
+        return 1;
+    }
+    auto overhead = [direct](double rate) { return (1e6 / rate) - (1e6 / direct); };
+    std::printf("GetCurrentStatus, %d calls each\n", calls);
+    std::printf("  driver's 1C class directly   %10.0f calls/s\n", direct);
+    std::printf("  through the add-in           %10.0f calls/s  (+%.2f us per call; target < 5 us)\n", adapter,
+                overhead(adapter));
+    std::printf("  through the add-in, log on   %10.0f calls/s  (+%.2f us per call)\n", logged, overhead(logged));
+    return 0;
+}
