@@ -72,6 +72,26 @@ const Setting* FindSetting(std::string_view name)
     return nullptr;
 }
 
+// The registration table of the fiscal storage; its fields are found by name, so the layout of a
+// model's table does not matter.
+constexpr Integer kRegistrationTable = 18;
+
+Integer FieldNumber(Vontel& d, Integer table, std::string_view name)
+{
+    d.setTableNumber(table);
+    if (const Integer code = d.GetTableStruct(); code != rc::Ok)
+        throw OperationError(code, ToUtf8(d.ResultCodeDescription()));
+    const Integer count = d.FieldNumber();
+    for (Integer field = 1; field <= count; ++field) {
+        d.setTableNumber(table);
+        d.setFieldNumber(field);
+        if (d.GetFieldStruct() == rc::Ok && ToUtf8(d.FieldName()) == name)
+            return field;
+    }
+    throw OperationError(rc::BadParameters,
+                         "В таблице " + std::to_string(table) + " нет поля " + std::string(name));
+}
+
 struct Action {
     const char* name;
     const char* caption;
@@ -319,16 +339,17 @@ bool TVontel1C30::GetDataKKT(const Text& DeviceID, Text& TableParametersKKT)
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        auto field = [&d](Integer number) {
-            d.setTableNumber(18);
+        auto field = [&d](std::string_view name) {
+            const Integer number = FieldNumber(d, kRegistrationTable, name);
+            d.setTableNumber(kRegistrationTable);
             d.setRowNumber(1);
             d.setFieldNumber(number);
             Check(d, d.ReadTable());
             return U8(d.ValueOfFieldString());
         };
-        const std::string rnm = field(3);
-        const std::string fnSerial = field(4);
-        const std::string vatin = field(2);
+        const std::string rnm = field("РНМ");
+        const std::string fnSerial = field("Заводской номер ФН");
+        const std::string vatin = field("ИНН");
         Check(d, d.GetECRStatus());
         TableParametersKKT = FromUtf8(onec::AttributesDocument(
             "TableParametersKKT", {{"KKTNumber", rnm},
@@ -357,8 +378,9 @@ bool TVontel1C30::OperationFN(const Text& DeviceID, Integer OperationType, const
             auto it = values.find(name);
             return it == values.end() ? std::string() : it->second;
         };
-        auto write = [&d](Integer field, const std::string& text) {
-            d.setTableNumber(18);
+        auto write = [&d](std::string_view name, const std::string& text) {
+            const Integer field = FieldNumber(d, kRegistrationTable, name);
+            d.setTableNumber(kRegistrationTable);
             d.setRowNumber(1);
             d.setFieldNumber(field);
             d.setValueOfFieldString(FromUtf8(text));
@@ -367,16 +389,16 @@ bool TVontel1C30::OperationFN(const Text& DeviceID, Integer OperationType, const
         SendCashier(d, value("CashierName"), value("CashierVATIN"));
         if (OperationType == 3) {
             // Closing the fiscal storage: the register no longer has one.
-            write(4, "");
+            write("Заводской номер ФН", "");
             return;
         }
         if (value("OrganizationVATIN").empty() || value("KKTNumber").empty())
             throw PackageError("Не указаны ИНН организации или регистрационный номер ККТ");
-        write(2, value("OrganizationVATIN"));
-        write(3, value("KKTNumber"));
-        write(18, value("OrganizationName"));
-        write(19, value("AddressSettle"));
-        write(14, value("PlaceSettle"));
+        write("ИНН", value("OrganizationVATIN"));
+        write("РНМ", value("KKTNumber"));
+        write("Пользователь", value("OrganizationName"));
+        write("Адрес расчетов", value("AddressSettle"));
+        write("Место расчетов", value("PlaceSettle"));
     });
 }
 
