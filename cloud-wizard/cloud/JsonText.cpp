@@ -89,17 +89,36 @@ private:
         return ok;
     }
 
-    bool Object(JsonValue& out, int depth)
+    // "open item, item, ... close" with white space anywhere between; pos is at the opening character.
+    template <class ParseItem>
+    bool Sequence(char16_t close, ParseItem item)
     {
-        out.kind = JsonValue::Kind::Object;
-        ++pos; // '{'
+        ++pos;
         SkipSpace();
-        if (Peek() == u'}') {
+        if (Peek() == close) {
             ++pos;
             return true;
         }
         for (;;) {
             SkipSpace();
+            if (!item())
+                return false;
+            SkipSpace();
+            if (Peek() == u',') {
+                ++pos;
+                continue;
+            }
+            if (Peek() != close)
+                return false;
+            ++pos;
+            return true;
+        }
+    }
+
+    bool Object(JsonValue& out, int depth)
+    {
+        out.kind = JsonValue::Kind::Object;
+        return Sequence(u'}', [&] {
             QString name;
             if (Peek() != u'"' || !String(name))
                 return false;
@@ -112,43 +131,20 @@ private:
             if (!Value(value, depth + 1))
                 return false;
             out.members.emplace_back(std::move(name), std::move(value));
-            SkipSpace();
-            if (Peek() == u',') {
-                ++pos;
-                continue;
-            }
-            if (Peek() != u'}')
-                return false;
-            ++pos;
             return true;
-        }
+        });
     }
 
     bool Array(JsonValue& out, int depth)
     {
         out.kind = JsonValue::Kind::Array;
-        ++pos; // '['
-        SkipSpace();
-        if (Peek() == u']') {
-            ++pos;
-            return true;
-        }
-        for (;;) {
-            SkipSpace();
+        return Sequence(u']', [&] {
             JsonValue value;
             if (!Value(value, depth + 1))
                 return false;
             out.items.push_back(std::move(value));
-            SkipSpace();
-            if (Peek() == u',') {
-                ++pos;
-                continue;
-            }
-            if (Peek() != u']')
-                return false;
-            ++pos;
             return true;
-        }
+        });
     }
 
     static int HexDigit(char16_t c)

@@ -1,5 +1,6 @@
 #include "TessoraTransport.h"
 
+#include "Dialogs.h"
 #include "EmbeddedCertificates.h"
 #include "ErrorLog.h"
 #include "JsonText.h"
@@ -9,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
@@ -126,6 +128,8 @@ void TessoraTransport::ErrorBox(const QString& text)
 {
     if (fHooks.errorBox)
         fHooks.errorBox(text);
+    else
+        common::GetDialogs().message(nullptr, QGuiApplication::applicationDisplayName(), text, QMessageBox::Critical);
 }
 
 void TessoraTransport::Log(const QString& text)

@@ -38,7 +38,7 @@ class TessoraTransport : public QObject {
     Q_OBJECT
 public:
     // The window's side of a failure: stop its progress timer, show a message box with the
-    // application's title and the error icon.
+    // application's title and the error icon (common::GetDialogs() when errorBox is not set).
     struct Hooks {
         std::function<void()> stopProgress;
         std::function<void(const QString& text)> errorBox;

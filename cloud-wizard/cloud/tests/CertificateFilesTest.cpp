@@ -1,6 +1,7 @@
 #include "TessoraTransport.h"
 
 #include "CloudSettings.h"
+#include "Dialogs.h"
 #include "EmbeddedCertificates.h"
 
 #include <QDir>
@@ -131,6 +132,20 @@ TEST_F(CertificateFilesTest, SaveKeysReportsFailure)
     EXPECT_EQ(error, ENOENT);
     EXPECT_TRUE(t.SaveKeys(temp.path(), &error));
     EXPECT_EQ(Read(temp.filePath(QStringLiteral("Client.key"))).replace("\r\n", "\n"), EmbeddedClientKey());
+}
+
+TEST_F(CertificateFilesTest, WithoutAHookTheBoxGoesThroughTheDialogs)
+{
+    common::RecordingDialogs dialogs;
+    common::ScopedDialogs scope(dialogs);
+    settings.privateDir = temp.filePath(QStringLiteral("blocker"));
+    QFile blocker(settings.privateDir);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TessoraTransport(settings, nullptr).LocateCertificateFiles();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Ошибка создания сертификата 14"));
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Critical);
 }
 
 } // namespace

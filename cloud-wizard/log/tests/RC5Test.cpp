@@ -1,31 +1,23 @@
 #include "RC5.h"
 
+#include "BinUtils.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace nimbar {
 namespace {
 
-std::vector<std::uint8_t> FromHex(const std::string& hex)
+std::uint8_t* Bytes(std::string& data)
 {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return out;
+    return reinterpret_cast<std::uint8_t*>(data.data());
 }
 
-std::string ToHex(const std::uint8_t* data, std::size_t n)
+std::span<const std::uint8_t> Key(const std::string& data)
 {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::size_t i = 0; i < n; ++i) {
-        out += digits[data[i] >> 4];
-        out += digits[data[i] & 15];
-    }
-    return out;
+    return {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()};
 }
 
 const char kPassString[] = "4kvprew62-9tmo3Zqelfy_8bnuHrwsak5Jdcxtog.170!";
@@ -50,12 +42,12 @@ TEST(RC5, PublishedVectorsEncryptAndDecrypt)
     for (const Vector& v : kPublishedVectors) {
         SCOPED_TRACE(v.key);
         RC5 cipher;
-        cipher.ExpandKey(FromHex(v.key));
-        auto block = FromHex(v.plain);
-        EXPECT_TRUE(cipher.EncryptBlock(block.data()));
-        EXPECT_EQ(ToHex(block.data(), 8), v.cipher);
-        EXPECT_TRUE(cipher.DecryptBlock(block.data()));
-        EXPECT_EQ(ToHex(block.data(), 8), v.plain);
+        cipher.ExpandKey(Key(common::HexToStr(v.key)));
+        std::string block = common::HexToStr(v.plain);
+        EXPECT_TRUE(cipher.EncryptBlock(Bytes(block)));
+        EXPECT_EQ(block, common::HexToStr(v.cipher)) << common::StrToHex(block);
+        EXPECT_TRUE(cipher.DecryptBlock(Bytes(block)));
+        EXPECT_EQ(block, common::HexToStr(v.plain));
     }
 }
 
@@ -78,7 +70,7 @@ TEST(RC5, KeyBufferFromPassString)
     EXPECT_EQ(std::string(cipher.KeyBuffer().begin(), cipher.KeyBuffer().end()), expected);
 
     cipher.SetKey("");
-    EXPECT_EQ(ToHex(cipher.KeyBuffer().data(), 64), std::string(128, '0'));
+    EXPECT_EQ(std::string(cipher.KeyBuffer().begin(), cipher.KeyBuffer().end()), std::string(64, '\0'));
 
     // Past 64 characters each word is folded again: rotate by G mod 32, then XOR G.
     std::string twice(128, 'A');
@@ -86,9 +78,8 @@ TEST(RC5, KeyBufferFromPassString)
     cipher.SetKey(twice);
     const std::uint32_t first = 0x41414141u, second = 0x41414142u;
     const std::uint32_t word0 = RotateLeft32(first, second % 32) ^ second;
-    const std::uint8_t bytes0[] = {std::uint8_t(word0), std::uint8_t(word0 >> 8), std::uint8_t(word0 >> 16),
-                                   std::uint8_t(word0 >> 24)};
-    EXPECT_EQ(ToHex(cipher.KeyBuffer().data(), 4), ToHex(bytes0, 4));
+    const std::string bytes0 = {char(word0), char(word0 >> 8), char(word0 >> 16), char(word0 >> 24)};
+    EXPECT_EQ(std::string(cipher.KeyBuffer().begin(), cipher.KeyBuffer().begin() + 4), bytes0);
 }
 
 TEST(RC5, StreamLeavesTheTailShorterThanABlockPlain)
@@ -96,9 +87,7 @@ TEST(RC5, StreamLeavesTheTailShorterThanABlockPlain)
     // Expected cipher text from an independent implementation of the same key preparation.
     std::stringstream stream(std::string("Hello, World!"));
     ASSERT_TRUE(EncryptStream(stream, kPassString, 13));
-    const std::string cipher = stream.str();
-    EXPECT_EQ(ToHex(reinterpret_cast<const std::uint8_t*>(cipher.data()), cipher.size()),
-              "504A89ACF08AAD726F726C6421");
+    EXPECT_EQ(stream.str(), common::HexToStr("504A89ACF08AAD726F726C6421")) << common::StrToHex(stream.str());
 
     stream.seekg(0);
     ASSERT_TRUE(DecryptStream(stream, kPassString, 13));
