@@ -85,10 +85,10 @@ bool QorCloud::Qor_GetMerchantList()
 
 bool QorCloud::Qor_CreateUpdateKKT(const QString& serialNumber, const QString& quilToken)
 {
-    if (fQor_Cassa.SuccessUserToken.isEmpty())
-        return false;
     fQor_Cassa.KKMNativeNumber = serialNumber;
     fQor_Cassa.KKMToken = quilToken;
+    if (fQor_Cassa.SuccessUserToken.isEmpty())
+        return false;
     return Call(QStringLiteral("CreateUpdateLogicalKassa"),
                 CreateUpdateKKTBody(fQor_Cassa.SuccessUserToken, fQor_Cassa.KKMNativeNumber, fQor_Cassa.KKMToken,
                                     fQor_Cassa.MerchantName));

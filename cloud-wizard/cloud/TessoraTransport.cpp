@@ -71,11 +71,11 @@ QSslKey LoadPrivateKey(const QByteArray& pem, const QByteArray& passPhrase)
 
 } // namespace
 
-TransportSettings DefaultTransportSettings(const QString& caFile, const QString& keyPassPhrase)
+TransportSettings DefaultTransportSettings(const CloudSettings& cloud)
 {
     TransportSettings s;
-    s.caFile = caFile;
-    s.keyPassPhrase = keyPassPhrase;
+    s.caFile = cloud.caFile;
+    s.keyPassPhrase = cloud.keyPassPhrase;
     s.programDir = QCoreApplication::applicationDirPath();
     s.privateDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                    QStringLiteral("/Lorvik/Nimbar");

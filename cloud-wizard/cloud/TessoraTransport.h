@@ -3,6 +3,7 @@
 // apart, each failure logged. Runs on the GUI thread; while it waits a local event loop keeps the
 // window responsive, and the cancel flag ends the attempts. Destroy it with deleteLater, never from
 // inside one of its waits.
+#include "CloudSettings.h"
 #include "QorCassa.h"
 
 #include <QObject>
@@ -31,8 +32,9 @@ struct TransportSettings {
     int retryPauseMs = 1000;
 };
 
-// The program's folder and the user's data folder "Lorvik/Nimbar", with the given TLS settings.
-TransportSettings DefaultTransportSettings(const QString& caFile, const QString& keyPassPhrase);
+// The program's folder and the user's data folder "Lorvik/Nimbar", with the CA file and the pass
+// phrase of the settings.
+TransportSettings DefaultTransportSettings(const CloudSettings& cloud);
 
 class TessoraTransport : public QObject {
     Q_OBJECT

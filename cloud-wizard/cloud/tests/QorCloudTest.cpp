@@ -116,6 +116,12 @@ TEST(CloudSettings, DefaultsAndRegistryValues)
     EXPECT_EQ(defaults.keyPassPhrase, QStringLiteral("738204"));
     EXPECT_TRUE(defaults.caFile.isEmpty());
     EXPECT_EQ(LogPassString(), std::string(kDefaultLogPassString));
+    const TransportSettings transport = DefaultTransportSettings(defaults);
+    EXPECT_EQ(transport.readTimeoutMs, 25000);
+    EXPECT_EQ(transport.retryPauseMs, 1000);
+    EXPECT_EQ(transport.keyPassPhrase, defaults.keyPassPhrase);
+    // The built-in key goes to the user's own data folder, never to a shared temporary one.
+    EXPECT_EQ(transport.privateDir, qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Lorvik/Nimbar"));
 
     {
         common::RegistryKey key(kNimbarKeyPath);
