@@ -1,6 +1,7 @@
 // Calls per second of GetCurrentStatus through the add-in (loaded as the host loads it) against the
 // same call on the driver's 1C class directly, both on the virtual register.
 //   pindrel-bench [calls]
+#include "HostSimulator.h"
 #include "NativeApi.h"
 #include "Vontel1C30.h"
 
@@ -26,23 +27,6 @@ public:
         std::free(*p);
         *p = nullptr;
     }
-};
-
-class HostConnection final : public TV8AddInDefBase {
-public:
-    bool AddError(unsigned short, const WCHAR_T*, const WCHAR_T*, long) override { return ++errors, true; }
-    bool Read(WCHAR_T*, V8Variant*, long*, WCHAR_T**) override { return false; }
-    bool Write(WCHAR_T*, V8Variant*) override { return false; }
-    bool RegisterProfileAs(WCHAR_T*) override { return false; }
-    bool SetEventBufferDepth(long) override { return false; }
-    long GetEventBufferDepth() override { return 0; }
-    bool ExternalEvent(WCHAR_T*, WCHAR_T*, WCHAR_T*) override { return false; }
-    void CleanEventBuffer() override {}
-    bool SetStatusLine(WCHAR_T*) override { return false; }
-    void ResetStatusLine() override {}
-    const void* GetPlatformInfo() override { return nullptr; }
-    bool Alert(const WCHAR_T*) override { return false; }
-    int errors = 0;
 };
 
 void Release(HostMemory& mm, V8Variant& v)
@@ -94,7 +78,7 @@ double ThroughAddIn(int calls, bool logging)
     auto getClassObject = reinterpret_cast<GetClassObjectFn>(dlsym(library, "GetClassObject"));
     auto destroyObject = reinterpret_cast<DestroyObjectFn>(dlsym(library, "DestroyObject"));
     HostMemory mm;
-    HostConnection host;
+    pindrel::test::RecordingConnection host;
     IComponentBase* object = nullptr;
     double rate = 0;
     if (getClassObject && destroyObject && getClassObject(u"Pindrel34", &object) == 1) {

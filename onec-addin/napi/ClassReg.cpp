@@ -104,24 +104,26 @@ TClassReg::TClassReg(TV8UserClass userClass, std::u16string registerExtensionAs,
 {
 }
 
-TMethReg& TClassReg::AddFunc(std::u16string name, std::u16string nameLoc, TV8CallAsFunc execute, long paramCount)
+TMethReg& TClassReg::AddMethod(std::u16string name, std::u16string nameLoc, bool isFunction, long paramCount)
 {
     TMethReg& m = MethList.emplace_back();
     m.MethName = std::move(name);
     m.MethNameLoc = std::move(nameLoc);
-    m.IsFunction = true;
+    m.IsFunction = isFunction;
     m.ParamCount = paramCount;
+    return m;
+}
+
+TMethReg& TClassReg::AddFunc(std::u16string name, std::u16string nameLoc, TV8CallAsFunc execute, long paramCount)
+{
+    TMethReg& m = AddMethod(std::move(name), std::move(nameLoc), true, paramCount);
     m.ExecuteFunc = std::move(execute);
     return m;
 }
 
 TMethReg& TClassReg::AddProc(std::u16string name, std::u16string nameLoc, TV8CallAsProc execute, long paramCount)
 {
-    TMethReg& m = MethList.emplace_back();
-    m.MethName = std::move(name);
-    m.MethNameLoc = std::move(nameLoc);
-    m.IsFunction = false;
-    m.ParamCount = paramCount;
+    TMethReg& m = AddMethod(std::move(name), std::move(nameLoc), false, paramCount);
     m.ExecuteProc = std::move(execute);
     return m;
 }

@@ -70,6 +70,9 @@ public:
     long PropCount() const { return static_cast<long>(PropList.size()); }
     long MethCount() const { return static_cast<long>(MethList.size()); }
 
+    // Appends a method without a handler; AddFunc and AddProc give it one. References stay valid
+    // until the next method is added.
+    TMethReg& AddMethod(std::u16string name, std::u16string nameLoc, bool isFunction, long paramCount);
     TMethReg& AddFunc(std::u16string name, std::u16string nameLoc, TV8CallAsFunc execute, long paramCount);
     TMethReg& AddProc(std::u16string name, std::u16string nameLoc, TV8CallAsProc execute, long paramCount);
     TPropReg& AddProp(std::u16string name, std::u16string nameLoc, bool isReadable, bool isWritable,
