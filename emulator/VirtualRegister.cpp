@@ -3,6 +3,7 @@
 #include "DeviceModel.h"
 #include "FileUtils.h"
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <sys/stat.h>
@@ -11,13 +12,16 @@ namespace emu {
 
 namespace {
 
-std::string Stamp(const std::string& file)
+// Another process's write is noticed within this time; checking the files on every call would
+// cost more than the call itself.
+constexpr auto kFileCheckInterval = std::chrono::milliseconds(100);
+
+VirtualRegister::FileStamp Stamp(const std::string& file)
 {
     struct stat st {};
     if (file.empty() || ::stat(file.c_str(), &st) != 0)
         return {};
-    return std::to_string(st.st_size) + ":" + std::to_string(st.st_mtim.tv_sec) + "." +
-           std::to_string(st.st_mtim.tv_nsec) + ":" + std::to_string(st.st_ino);
+    return {true, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ino};
 }
 
 std::string FaultFileName(const std::string& stateFile)
@@ -34,13 +38,23 @@ VirtualRegister::VirtualRegister(std::string stateFile) : stateFile_(std::move(s
     reloadIfChangedLocked();
 }
 
+void VirtualRegister::checkFilesLocked()
+{
+    auto now = std::chrono::steady_clock::now();
+    if (now - lastFileCheck_ < kFileCheckInterval)
+        return;
+    lastFileCheck_ = now;
+    reloadIfChangedLocked();
+    takeFaultFileLocked();
+}
+
 void VirtualRegister::reloadIfChangedLocked()
 {
-    std::string stamp = Stamp(stateFile_);
+    FileStamp stamp = Stamp(stateFile_);
     if (stamp == fileStamp_)
         return;
     fileStamp_ = stamp;
-    if (stamp.empty())
+    if (!stamp.exists)
         return;
     try {
         DeviceState loaded;
@@ -113,8 +127,7 @@ bool VirtualRegister::takeFaultLocked(vontel::MethodId method, vontel::Integer& 
 void VirtualRegister::Execute(const vontel::Request& request, vontel::Answer& answer)
 {
     std::lock_guard lock(mutex_);
-    reloadIfChangedLocked();
-    takeFaultFileLocked();
+    checkFilesLocked();
     answer.method = request.method;
     answer.fields.clear();
 

@@ -6,10 +6,12 @@
 // without running it; injections queue up, so 80, 80 then the real answer is
 // InjectFault(m, 80, 2). For trying a program by hand, a file <name>.faults beside the state file
 // with lines "MethodName code [count]" is taken in (and removed) at the next call.
+// Changes of the files by another process are noticed within a tenth of a second.
 #include "DeviceState.h"
 #include "Handlers.h"
 #include "Register.h"
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -35,6 +37,8 @@ struct Transient {
     std::int64_t receiptTotal = 0;
     // A marking code checked and waiting to be accepted or declined.
     std::string markingCode;
+    // The report type of a registration report begun (FNBeginRegistrationReport), or -1.
+    int registrationReport = -1;
     // What was printed since the register was opened, one entry per line (UTF-8).
     std::vector<std::string> printed;
 };
@@ -59,12 +63,21 @@ public:
     // The last failure to write the state file; empty after a good write.
     std::string lastSaveError() const;
 
+    // The state file as a check for changes sees it.
+    struct FileStamp {
+        bool exists = false;
+        long long size = 0, seconds = 0, nanoseconds = 0;
+        unsigned long long inode = 0;
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+
 private:
     struct Fault {
         vontel::MethodId method;
         vontel::Integer code;
         int remaining;
     };
+    void checkFilesLocked();
     void reloadIfChangedLocked();
     void saveLocked();
     void takeFaultFileLocked();
@@ -75,7 +88,8 @@ private:
     DeviceState state_;
     Transient transient_;
     std::deque<Fault> faults_;
-    std::string fileStamp_; // size and modification time of the state file as last seen
+    FileStamp fileStamp_; // the state file as last seen
+    std::chrono::steady_clock::time_point lastFileCheck_{};
     std::string saveError_;
 };
 

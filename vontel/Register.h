@@ -4,6 +4,9 @@
 #include "Accessors.h"
 #include "Wire.h"
 
+#include <array>
+#include <cstdint>
+
 namespace vontel {
 
 class Register {
@@ -42,12 +45,13 @@ private:
 // Typed write access to an answer's fields; setting a property twice keeps the last value.
 class AnswerWriter : public TypedSetters<AnswerWriter> {
 public:
-    explicit AnswerWriter(Answer& answer) : answer_(answer) {}
+    explicit AnswerWriter(Answer& answer);
     Answer& answer() { return answer_; }
     void setTypedValue(PropertyId id, Value value);
 
 private:
     Answer& answer_;
+    std::array<std::uint16_t, kPropertyCount> position_{}; // field index + 1 of each property set
 };
 
 } // namespace vontel

@@ -1,6 +1,5 @@
 #include "Vontel.h"
 
-#include "BinUtils.h"
 #include "PortMap.h"
 #include "ResultCodes.h"
 
@@ -21,10 +20,21 @@ std::mutex gHookMutex;
 CreateHook gCreateHook;
 Vontel::ShowPropertiesHandler gShowProperties;
 
-Text HexText(std::string_view bytes)
+// The bytes as common::StrToHex shows them ("F7 1E 00"), written straight into the property's
+// storage: this runs twice per call.
+void PutHex(Value& target, std::string_view bytes)
 {
-    std::string hex = common::StrToHex(bytes);
-    return Text(hex.begin(), hex.end());
+    static constexpr char16_t kDigits[] = u"0123456789ABCDEF";
+    if (!std::holds_alternative<Text>(target))
+        target = Text{};
+    Text& text = std::get<Text>(target);
+    text.resize(bytes.empty() ? 0 : bytes.size() * 3 - 1, u' ');
+    char16_t* out = text.data();
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        auto b = static_cast<unsigned char>(bytes[i]);
+        out[i * 3] = kDigits[b >> 4];
+        out[i * 3 + 1] = kDigits[b & 15];
+    }
 }
 
 } // namespace
@@ -234,8 +244,8 @@ Integer Vontel::finishLocked(Integer code, const Text* description)
 {
     storeLocked(PropertyId::ResultCode, code);
     storeLocked(PropertyId::ResultCodeDescription, description ? *description : vontel::ResultCodeDescription(code));
-    storeLocked(PropertyId::ECRInput, HexText(requestBytes_));
-    storeLocked(PropertyId::ECROutput, HexText(answerBytes_));
+    PutHex(props_[static_cast<std::size_t>(PropertyId::ECRInput)], requestBytes_);
+    PutHex(props_[static_cast<std::size_t>(PropertyId::ECROutput)], answerBytes_);
     return code;
 }
 

@@ -8,12 +8,27 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 using namespace vontel;
 using ::testing::ElementsAre;
 
 namespace {
+
+// Polls the condition until it holds or two seconds have passed.
+template <class F>
+bool WaitFor(F condition)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition())
+            return true;
+        std::this_thread::yield();
+    }
+    return condition();
+}
 
 // A driver object on the virtual register named "COM1", state in a temporary folder.
 class Emulated : public vontel::testing::IsolatedState {
@@ -196,7 +211,8 @@ TEST_F(Emulated, FaultFileBesideTheStateIsTakenInOnce)
     std::string file = emu::StateDirectory() + "/COM1.faults";
     std::filesystem::create_directories(emu::StateDirectory());
     std::ofstream(file) << "# try the error paths\nGetECRStatus 80 2\nNoSuchMethod 1\nReadTable 93\n";
-    EXPECT_EQ(drv.GetECRStatus(), 80);
+    // The register looks at its files every tenth of a second.
+    EXPECT_TRUE(WaitFor([&] { return drv.GetECRStatus() == 80; }));
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_EQ(drv.GetECRStatus(), 80);
     EXPECT_EQ(drv.GetECRStatus(), 0);
@@ -219,8 +235,7 @@ TEST_F(Emulated, StateSurvivesARestartAndAnotherProcessesWrite)
     emu::VirtualRegister other(file);
     EXPECT_EQ(std::get<Text>(other.Snapshot().tableCells.at({4, 3, 1})), u"Строка 3");
     other.Update([](emu::DeviceState& s) { s.serialNumber = "0000000000000777"; });
-    ASSERT_EQ(drv.ReadSerialNumber(), 0);
-    EXPECT_EQ(drv.SerialNumber(), u"0000000000000777");
+    EXPECT_TRUE(WaitFor([&] { return drv.ReadSerialNumber() == 0 && drv.SerialNumber() == u"0000000000000777"; }));
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
 }
 

@@ -1,0 +1,130 @@
+// Quorbin's start-up: the main window with all its pages made, its settings loaded, shown; then
+// saved and destroyed. Targets: a shown window within 400 ms of the start and under 80 MB resident.
+//
+//   quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]]
+//
+// Settings and data go to a temporary folder, so the figures do not depend on the user's own. The
+// first cycle includes the application's own start (fonts, platform, catalogue); the others show
+// the window alone. With --screenshot the first window is saved as a PNG after the given group
+// (1-based) and tab (0-based) were chosen, as the operator would see it.
+#include "MainForm.h"
+#include "PageControl.h"
+#include "PageList.h"
+#include "StartupDialogs.h"
+#include "TabbedPage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPixmap>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kTargetStartMs = 400;
+constexpr double kTargetRssMb = 80;
+
+// Resident and peak resident memory in MB, from the kernel's view of the process.
+double StatusMb(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(field) + ':';
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) return std::atof(line.c_str() + prefix.size()) / 1024.0;
+    }
+    return 0;
+}
+
+struct Options {
+    int cycles = 5;
+    const char* screenshot = nullptr;
+    int group = 1;
+    int tab = 0;
+};
+
+Options Parse(int argc, char** argv)
+{
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--cycles")) o.cycles = std::max(1, std::atoi(argv[i + 1]));
+        else if (!std::strcmp(argv[i], "--screenshot")) o.screenshot = argv[i + 1];
+        else if (!std::strcmp(argv[i], "--group")) o.group = std::atoi(argv[i + 1]);
+        else if (!std::strcmp(argv[i], "--tab")) o.tab = std::atoi(argv[i + 1]);
+    }
+    return o;
+}
+
+bool SaveScreenshot(quorbin::TfmMain& window, const Options& o)
+{
+    QListWidget* list = window.ListBox();
+    list->setCurrentRow(std::clamp(o.group - 1, 0, list->count() - 1));
+    if (auto* group = qobject_cast<quorbin::TfmTabbedPage*>(window.ShownPage())) {
+        group->PageControl()->SetActivePageIndex(o.tab);
+    }
+    QApplication::processEvents();
+    return window.grab().save(QString::fromLocal8Bit(o.screenshot), "PNG");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    const Options options = Parse(argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QTemporaryDir home;
+    setenv("XDG_CONFIG_HOME", (home.path() + "/config").toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (home.path() + "/data").toLocal8Bit().constData(), 1);
+
+    QApplication app(argc, argv);
+    std::vector<double> shown;
+    std::vector<double> closed;
+    int pages = 0;
+    int containers = 0;
+    for (int cycle = 0; cycle < options.cycles; ++cycle) {
+        QElapsedTimer timer;
+        timer.start();
+        auto window = std::make_unique<quorbin::TfmMain>();
+        auto dialogs = std::make_unique<quorbin::TStartupDialogs>(quorbin::StartupDialogEntries());
+        window->show();
+        QApplication::processEvents();
+        shown.push_back(cycle == 0 ? static_cast<double>(sinceStart.nsecsElapsed()) / 1e6
+                                   : static_cast<double>(timer.nsecsElapsed()) / 1e6);
+        pages = containers = 0;
+        for (int i = 0; i < window->Pages().Count(); ++i) {
+            if (qobject_cast<quorbin::TfmTabbedPage*>(window->Pages().Items(i))) ++containers;
+            else ++pages;
+        }
+        if (cycle == 0 && options.screenshot && !SaveScreenshot(*window, options)) {
+            std::fprintf(stderr, "cannot write %s\n", options.screenshot);
+            return 2;
+        }
+        timer.restart();
+        dialogs.reset();
+        window.reset(); // saves the settings, frees the pages, the driver and the slip store
+        closed.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    const double rss = StatusMb("VmRSS");
+    const double peak = StatusMb("VmHWM");
+    std::vector<double> warm(shown.begin() + 1, shown.end());
+    std::sort(warm.begin(), warm.end());
+    const double median = warm.empty() ? shown.front() : warm[warm.size() / 2];
+    std::printf("quorbin start-up: %d pages in %d tabbed groups\n", pages, containers);
+    std::printf("  first shown window (process start):  %8.1f ms   target < %.0f ms\n", shown.front(), kTargetStartMs);
+    std::printf("  shown window, median of %zu more:      %8.1f ms\n", warm.size(), median);
+    std::printf("  save and destroy, first:              %8.1f ms\n", closed.front());
+    std::printf("  resident now %.1f MB, peak %.1f MB      target < %.0f MB\n", rss, peak, kTargetRssMb);
+    const bool met = shown.front() < kTargetStartMs && peak < kTargetRssMb;
+    std::printf("  %s\n", met ? "targets met" : "TARGET MISSED");
+    return met ? 0 : 1;
+}

@@ -1,0 +1,84 @@
+// Calls per second of a status read through DirectLink to the virtual register, with and without
+// the journal, and the heap in use before and after a million calls (it must not grow).
+#include "Journal.h"
+#include "StateDirectory.h"
+#include "Vontel.h"
+
+#include <malloc.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kCalls = 1000000;
+constexpr double kTargetPerSecond = 200000;
+
+std::size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+struct Result {
+    double perSecond;
+    long long heapGrowth;
+    int failures;
+};
+
+Result Run(vontel::Vontel& drv, vontel::Integer (vontel::Vontel::*method)())
+{
+    for (int i = 0; i < 1000; ++i) // the link, the register and the buffers settle first
+        (drv.*method)();
+    std::size_t before = HeapInUse();
+    int failures = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kCalls; ++i)
+        failures += (drv.*method)() != 0;
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    long long growth = static_cast<long long>(HeapInUse()) - static_cast<long long>(before);
+    return {kCalls / seconds, growth, failures};
+}
+
+} // namespace
+
+int main()
+{
+    // The virtual register keeps its state in a folder of its own, away from the user's.
+    std::string folder = (std::filesystem::temp_directory_path() / "vontel-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    emu::SetStateDirectory(folder);
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1); // COM1 -> the virtual register
+
+    struct Case {
+        const char* name;
+        vontel::Integer (vontel::Vontel::*method)();
+        bool journal;
+    } cases[] = {
+        {"GetShortECRStatus", &vontel::Vontel::GetShortECRStatus, false},
+        {"GetShortECRStatus + journal", &vontel::Vontel::GetShortECRStatus, true},
+        {"GetECRStatus", &vontel::Vontel::GetECRStatus, false},
+        {"GetECRStatus + journal", &vontel::Vontel::GetECRStatus, true},
+    };
+    bool ok = true;
+    std::printf("%-30s %14s %16s\n", "status read via DirectLink", "calls/s", "heap growth, B");
+    for (const Case& c : cases) {
+        vontel::Vontel drv;
+        if (c.journal)
+            drv.setJournal(std::make_shared<vontel::MemoryJournal>(1024)); // bounded: a test's journal
+        Result r = Run(drv, c.method);
+        std::printf("%-30s %14.0f %16lld%s\n", c.name, r.perSecond, r.heapGrowth, r.failures ? "  (calls failed)" : "");
+        ok = ok && r.failures == 0 && r.perSecond >= kTargetPerSecond && r.heapGrowth < 64 * 1024;
+    }
+    std::printf("target: %.0f calls/s, no heap growth over %d calls: %s\n", kTargetPerSecond, kCalls,
+                ok ? "met" : "NOT met");
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    return ok ? 0 : 1;
+}
