@@ -57,22 +57,24 @@ Integer FNAddTag(Call& c)
     return rc::Ok;
 }
 
-Integer FNSendTag(Call& c)
+// A tag for the document or for its current item.
+Integer AppendTag(Call& c, std::vector<std::string>& target)
 {
     std::string tlv;
     if (!TagFromRequest(c, tlv))
         return rc::BadParameters;
-    c.device.transient().documentTags.push_back(tlv);
+    target.push_back(tlv);
     return rc::Ok;
+}
+
+Integer FNSendTag(Call& c)
+{
+    return AppendTag(c, c.device.transient().documentTags);
 }
 
 Integer FNSendTagOperation(Call& c)
 {
-    std::string tlv;
-    if (!TagFromRequest(c, tlv))
-        return rc::BadParameters;
-    c.device.transient().operationTags.push_back(tlv);
-    return rc::Ok;
+    return AppendTag(c, c.device.transient().operationTags);
 }
 
 Integer FNBeginSTLVTag(Call& c)

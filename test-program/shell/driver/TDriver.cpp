@@ -154,59 +154,48 @@ std::string TDriver::AmountToStr(vontel::Currency amount)
     return (cents != 0 ? sign : "") + std::to_string(cents / 100) + (point && *point ? point : ".") + fraction;
 }
 
-void TDriver::SetTag(Integer tag, Integer type)
+void TDriver::PutTag(Integer tag, Integer type, vontel::PropertyId valueProperty, const Value& value,
+                      vontel::MethodId method)
 {
     setTagNumber(tag);
     setTagType(type);
+    setValue(valueProperty, value);
+    Check(invoke(method));
 }
 
 void TDriver::AddTagByte(Integer tag, std::uint8_t value)
 {
-    SetTag(tag, 0);
-    setTagValueInt(value);
-    Check(FNAddTag());
+    PutTag(tag, 0, vontel::PropertyId::TagValueInt, Integer{value}, vontel::MethodId::FNAddTag);
 }
 
 void TDriver::AddTagStr(Integer tag, const Text& value)
 {
-    SetTag(tag, 7);
-    setTagValueStr(value);
-    Check(FNAddTag());
+    PutTag(tag, 7, vontel::PropertyId::TagValueStr, value, vontel::MethodId::FNAddTag);
 }
 
 void TDriver::AddTagUnixTime(Integer tag, ::vontel::Date value)
 {
-    SetTag(tag, 6);
-    setTagValueDateTime(value);
-    Check(FNAddTag());
+    PutTag(tag, 6, vontel::PropertyId::TagValueDateTime, value, vontel::MethodId::FNAddTag);
 }
 
 void TDriver::SendTagStr(Integer tag, const Text& value)
 {
-    SetTag(tag, 7);
-    setTagValueStr(value);
-    Check(FNSendTag());
+    PutTag(tag, 7, vontel::PropertyId::TagValueStr, value, vontel::MethodId::FNSendTag);
 }
 
 void TDriver::SendTagStrOperation(Integer tag, const Text& value)
 {
-    SetTag(tag, 7);
-    setTagValueStr(value);
-    Check(FNSendTagOperation());
+    PutTag(tag, 7, vontel::PropertyId::TagValueStr, value, vontel::MethodId::FNSendTagOperation);
 }
 
 void TDriver::SendTagUnixTime(Integer tag, ::vontel::Date value)
 {
-    SetTag(tag, 6);
-    setTagValueDateTime(value);
-    Check(FNSendTag());
+    PutTag(tag, 6, vontel::PropertyId::TagValueDateTime, value, vontel::MethodId::FNSendTag);
 }
 
 void TDriver::SendTagUnixTimeOperation(Integer tag, ::vontel::Date value)
 {
-    SetTag(tag, 6);
-    setTagValueDateTime(value);
-    Check(FNSendTagOperation());
+    PutTag(tag, 6, vontel::PropertyId::TagValueDateTime, value, vontel::MethodId::FNSendTagOperation);
 }
 
 void TDriver::BeginSTLVTag(Integer tag)

@@ -121,7 +121,9 @@ public:
 
 private:
     vontel::Value ReadParamValue(vontel::Integer paramId);
-    void SetTag(vontel::Integer tag, vontel::Integer type);
+    // TagNumber, TagType, the value, then the method, checked.
+    void PutTag(vontel::Integer tag, vontel::Integer type, vontel::PropertyId valueProperty, const vontel::Value& value,
+                vontel::MethodId method);
 };
 
 // Model parameter numbers used by the table renumbering.
