@@ -6,13 +6,12 @@ namespace halvex {
 
 namespace {
 
-std::mutex gInstanceCS;
-std::weak_ptr<TPrinterPorts> gInstance;
+std::mutex gFactoryCS;
 TPortDeviceFactory gDeviceFactory;
 
 TPortDeviceFactory DeviceFactory()
 {
-    std::lock_guard lock(gInstanceCS);
+    std::lock_guard lock(gFactoryCS);
     return gDeviceFactory ? gDeviceFactory : TPortDeviceFactory(MakeComPortDevice);
 }
 
@@ -20,13 +19,12 @@ TPortDeviceFactory DeviceFactory()
 
 std::shared_ptr<TPrinterPorts> TPrinterPorts::Instance()
 {
-    std::lock_guard lock(gInstanceCS);
-    return gInstance.lock();
+    return TSharedInstance<TPrinterPorts>::Instance();
 }
 
 void TPrinterPorts::SetDeviceFactory(TPortDeviceFactory factory)
 {
-    std::lock_guard lock(gInstanceCS);
+    std::lock_guard lock(gFactoryCS);
     gDeviceFactory = std::move(factory);
 }
 
@@ -97,29 +95,17 @@ void TPrinterPorts::UpdateTimers()
 
 void TPrinterPorts::SetOnChange(TListEvent handler)
 {
-    std::lock_guard lock(FEventCS);
-    FOnChange = std::move(handler);
+    FOnChange.Set(std::move(handler));
 }
 
 void TPrinterPorts::RaiseChange(std::int32_t id, TChangeType type) const
 {
-    TListEvent handler;
-    {
-        std::lock_guard lock(FEventCS);
-        handler = FOnChange;
-    }
-    if (handler)
-        handler(id, type);
+    FOnChange.Raise(id, type);
 }
 
 TPrinterPortsLink::TPrinterPortsLink()
+    : FPorts(TSharedInstance<TPrinterPorts>::Acquire([] { return std::shared_ptr<TPrinterPorts>(new TPrinterPorts); }))
 {
-    std::lock_guard lock(gInstanceCS);
-    FPorts = gInstance.lock();
-    if (!FPorts) {
-        FPorts = std::shared_ptr<TPrinterPorts>(new TPrinterPorts);
-        gInstance = FPorts;
-    }
 }
 
 TPrinterPortLink::TPrinterPortLink(std::int32_t portNumber, std::int32_t protocolType)

@@ -4,6 +4,7 @@
 // on one thread never sees a port freed by another. A port leaves the list with its last link,
 // before its serial port is closed.
 #include "ChangeType.h"
+#include "ListSupport.h"
 #include "PrinterPort.h"
 
 #include <cstdint>
@@ -61,8 +62,7 @@ private:
         int links = 0;
     };
     std::vector<Item> FList;
-    mutable std::mutex FEventCS; // leaf: guards the handler only
-    TListEvent FOnChange;
+    TChangeEvent FOnChange;
 };
 
 // A counted hold on the list: the first creates it, the last frees it.
