@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <exception>
+#include <utility>
 
 class QWidget;
 
@@ -26,5 +27,17 @@ void SetApplicationTitle(const QString& title);
 void ShowException(std::exception_ptr error, QWidget* parent = nullptr) noexcept;
 // The same for the exception being handled; call it inside a catch block.
 void HandleException(QWidget* parent = nullptr) noexcept;
+
+// Runs fn and hands an error it raises to the default handler: the body of a slot or an event
+// handler that may fail.
+template <class Fn>
+void Guarded(Fn&& fn, QWidget* parent = nullptr) noexcept
+{
+    try {
+        std::forward<Fn>(fn)();
+    } catch (...) {
+        HandleException(parent);
+    }
+}
 
 } // namespace common

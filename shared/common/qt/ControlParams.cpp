@@ -178,10 +178,15 @@ bool IsExcludedFromPersistence(const QWidget* control)
     return control->property(kExcludeFromPersistence).toBool();
 }
 
-void LoadControlParams(const QString& prefix, QWidget* control, const RegistryKey& key)
+void LoadControlParams(const QString& prefix, QWidget* control, const RegistryKey& key, BadValue onBadValue)
 {
-    Walk(prefix, control, [&key](const Kind& kind, QWidget* w, const QString& name) {
-        if (key.valueExists(name)) kind.load(w, name, key);
+    Walk(prefix, control, [&key, onBadValue](const Kind& kind, QWidget* w, const QString& name) {
+        if (!key.valueExists(name)) return;
+        try {
+            kind.load(w, name, key);
+        } catch (const ERegistryException&) {
+            if (onBadValue == BadValue::Raise) throw;
+        }
     });
 }
 

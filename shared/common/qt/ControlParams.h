@@ -35,9 +35,15 @@ inline constexpr int kMaxSavedTextLength = 4096;
 void ExcludeFromPersistence(QWidget* control, bool exclude = true);
 bool IsExcludedFromPersistence(const QWidget* control);
 
-// Sets each control whose value exists under the key; the others keep what they have. A stored value
-// of another type raises ERegistryException, leaving the controls before it loaded.
-void LoadControlParams(const QString& prefix, QWidget* control, const RegistryKey& key);
+// What loading does with a stored value of another type than its control keeps.
+enum class BadValue {
+    Raise, // raise ERegistryException, leaving the controls before it loaded
+    Skip,  // leave that control as it is and load the rest
+};
+
+// Sets each control whose value exists under the key; the others keep what they have.
+void LoadControlParams(const QString& prefix, QWidget* control, const RegistryKey& key,
+                       BadValue onBadValue = BadValue::Raise);
 void SaveControlParams(const QString& prefix, QWidget* control, RegistryKey& key);
 
 // Sets every combo box of exactly the class QComboBox (not subclasses) inside window, at any depth,

@@ -269,6 +269,18 @@ TEST_F(ControlParamsTest, WrongTypedStoredValueRaises)
     }
 }
 
+TEST_F(ControlParamsTest, SkippingLoadLeavesAWrongTypedControlAndLoadsTheRest)
+{
+    form.seCount->setValue(5);
+    key.writeString("fmMain.seCount", "7");
+    key.writeString("fmMain.edtName", "loaded");
+    key.writeBool("fmMain.chkFlag", true);
+    EXPECT_NO_THROW(LoadControlParams("fmMain", &form.root, key, BadValue::Skip));
+    EXPECT_EQ(form.seCount->value(), 5);
+    EXPECT_EQ(form.edtName->text(), "loaded");
+    EXPECT_TRUE(form.chkFlag->isChecked());
+}
+
 TEST_F(ControlParamsTest, ExclusionIsAPropertyDesignerCanSet)
 {
     EXPECT_TRUE(IsExcludedFromPersistence(form.pnlExcluded));

@@ -1,0 +1,112 @@
+#include "FormRegistry.h"
+
+#include "BaseForm.h"
+#include "Page.h"
+
+#include <QtGlobal>
+
+#include <map>
+
+namespace quorbin {
+
+namespace {
+
+// Made on first use, so registrations from other files' static objects find it in place.
+template <class Factory>
+std::map<QString, Factory>& Classes()
+{
+    static std::map<QString, Factory> classes;
+    return classes;
+}
+
+template <class Factory>
+bool Register(const char* className, Factory factory)
+{
+    auto [it, added] = Classes<Factory>().emplace(QString::fromLatin1(className), std::move(factory));
+    if (!added) qFatal("Form class %s is registered twice", className);
+    return added;
+}
+
+template <class Factory>
+QStringList Names()
+{
+    QStringList names;
+    for (const auto& [name, factory] : Classes<Factory>()) names << name;
+    return names;
+}
+
+template <class Factory>
+Factory Replace(const QString& className, Factory factory)
+{
+    auto& classes = Classes<Factory>();
+    Factory previous;
+    if (auto it = classes.find(className); it != classes.end()) previous = std::move(it->second);
+    if (factory) classes[className] = std::move(factory);
+    else classes.erase(className);
+    return previous;
+}
+
+} // namespace
+
+bool RegisterPageClass(const char* className, TPageFactory factory)
+{
+    return Register(className, std::move(factory));
+}
+
+bool RegisterDialogClass(const char* className, TDialogFactory factory)
+{
+    return Register(className, std::move(factory));
+}
+
+TPage* CreateRegisteredPage(const QString& className, QWidget* parent)
+{
+    const auto& classes = Classes<TPageFactory>();
+    const auto it = classes.find(className);
+    return it == classes.end() ? nullptr : it->second(parent);
+}
+
+common::TBaseForm* CreateRegisteredDialog(const QString& className)
+{
+    const auto& classes = Classes<TDialogFactory>();
+    const auto it = classes.find(className);
+    return it == classes.end() ? nullptr : it->second();
+}
+
+QStringList RegisteredPageClasses()
+{
+    return Names<TPageFactory>();
+}
+
+QStringList RegisteredDialogClasses()
+{
+    return Names<TDialogFactory>();
+}
+
+ScopedPageClass::ScopedPageClass(QString className, TPageFactory factory)
+    : m_className(std::move(className))
+    , m_previous(Replace(m_className, std::move(factory)))
+{
+}
+
+ScopedPageClass::~ScopedPageClass()
+{
+    Replace(m_className, std::move(m_previous));
+}
+
+ScopedDialogClass::ScopedDialogClass(QString className, TDialogFactory factory)
+    : m_className(std::move(className))
+    , m_previous(Replace(m_className, std::move(factory)))
+{
+}
+
+ScopedDialogClass::~ScopedDialogClass()
+{
+    Replace(m_className, std::move(m_previous));
+}
+
+QString FormObjectName(const QString& className)
+{
+    return className.startsWith(u'T') ? className.mid(1) : className;
+}
+
+} // namespace quorbin

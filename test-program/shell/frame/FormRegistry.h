@@ -1,0 +1,73 @@
+#pragma once
+// The page and dialog classes the program knows, by class name. The list of pages and the list of
+// start-up dialogs name their classes; a class registers itself in its own source file:
+//
+//   QUORBIN_REGISTER_PAGE(TfmDeviceStatus)     // after the class's definitions, in namespace quorbin
+//
+// A name that no class has registered yet gets an empty page (or dialog) with its caption.
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+namespace common {
+class TBaseForm;
+}
+
+namespace quorbin {
+
+class TPage;
+
+using TPageFactory = std::function<TPage*(QWidget* parent)>;
+using TDialogFactory = std::function<common::TBaseForm*()>;
+
+// Registers a class; a second registration of a name is a programming error and stops the program.
+bool RegisterPageClass(const char* className, TPageFactory factory);
+bool RegisterDialogClass(const char* className, TDialogFactory factory);
+
+// A new page (dialog) of the registered class; nullptr when no class of that name is registered.
+TPage* CreateRegisteredPage(const QString& className, QWidget* parent);
+common::TBaseForm* CreateRegisteredDialog(const QString& className);
+
+QStringList RegisteredPageClasses();
+QStringList RegisteredDialogClasses();
+
+// Puts a factory in place of a name's registration for a scope (tests).
+class ScopedPageClass {
+public:
+    ScopedPageClass(QString className, TPageFactory factory);
+    ~ScopedPageClass();
+    ScopedPageClass(const ScopedPageClass&) = delete;
+    ScopedPageClass& operator=(const ScopedPageClass&) = delete;
+
+private:
+    QString m_className;
+    TPageFactory m_previous;
+};
+
+class ScopedDialogClass {
+public:
+    ScopedDialogClass(QString className, TDialogFactory factory);
+    ~ScopedDialogClass();
+    ScopedDialogClass(const ScopedDialogClass&) = delete;
+    ScopedDialogClass& operator=(const ScopedDialogClass&) = delete;
+
+private:
+    QString m_className;
+    TDialogFactory m_previous;
+};
+
+// The object name of a form of the class: the class name without its leading "T".
+QString FormObjectName(const QString& className);
+
+} // namespace quorbin
+
+#define QUORBIN_REGISTER_PAGE(Class)                                                                                   \
+    [[maybe_unused]] static const bool Class##Registered_ =                                                            \
+        ::quorbin::RegisterPageClass(#Class, [](QWidget* parent) -> ::quorbin::TPage* { return new Class(parent); });
+
+#define QUORBIN_REGISTER_DIALOG(Class)                                                                                 \
+    [[maybe_unused]] static const bool Class##Registered_ =                                                            \
+        ::quorbin::RegisterDialogClass(#Class, []() -> ::common::TBaseForm* { return new Class(); });

@@ -1,0 +1,82 @@
+#include "Page.h"
+
+#include "Application.h"
+#include "EAbort.h"
+#include "PageNotifier.h"
+
+#include <algorithm>
+
+namespace quorbin {
+
+TPage::TPage(QWidget* parent)
+    : TBaseForm(parent)
+{
+}
+
+TPage::~TPage()
+{
+    SetOwner(nullptr);
+}
+
+void TPage::EnableButtons(bool Value)
+{
+    PageNotifier().DoChange(Value ? ctStop : ctStart);
+    if (!Value) {
+        QWidget* focused = focusWidget();
+        common::ForEachButton(this, [&](QAbstractButton* button) {
+            if (button == focused) FButton = button;
+            button->setEnabled(false);
+        });
+        return;
+    }
+    common::ForEachButton(this, [](QAbstractButton* button) { button->setEnabled(true); });
+    if (FButton && FButton->isVisible()) FButton->setFocus();
+    FButton = nullptr;
+}
+
+void TPage::SetOwner(TPages* AOwner)
+{
+    if (AOwner == FOwner) return;
+    if (FOwner) std::erase(FOwner->FList, this);
+    FOwner = AOwner;
+    if (FOwner) FOwner->FList.push_back(this);
+}
+
+void TPage::Check(int ResultCode)
+{
+    if (ResultCode != 0) throw EAbort();
+}
+
+void TPage::PageOperation(const std::function<void()>& body)
+{
+    std::exception_ptr error;
+    try {
+        EnableButtons(false);
+        body();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    try {
+        EnableButtons(true);
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
+    // After the buttons are back, as the error box is modal.
+    common::ShowException(error, this);
+}
+
+TPages::~TPages()
+{
+    // Each page leaves the list as it goes, and a group container takes its tab pages with it.
+    while (!FList.empty()) delete FList.front();
+}
+
+TPage* TPages::PageByClass(TPageClass AClass) const
+{
+    for (TPage* page : FList) {
+        if (page->metaObject()->inherits(AClass)) return page;
+    }
+    return nullptr;
+}
+
+} // namespace quorbin

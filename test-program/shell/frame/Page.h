@@ -1,0 +1,110 @@
+#pragma once
+// The base of every function page, the list of the pages, and the page operation.
+//
+// A page is a TPage over its Designer form. Its buttons that call the driver run as page
+// operations; bind them with ConnectOperation:
+//
+//   TfmDeviceStatus::TfmDeviceStatus(QWidget* parent)
+//       : TPage(parent), FUi(std::make_unique<Ui::TfmDeviceStatus>())
+//   {
+//       FUi->setupUi(this);
+//       ConnectOperation(FUi->btnGetStatus, &TfmDeviceStatus::GetStatus);
+//   }
+//
+//   void TfmDeviceStatus::GetStatus()       // runs between ctStart and ctStop
+//   {
+//       Check(Driver().GetECRStatus());      // a non-zero code ends the handler silently
+//       FUi->edtMode->setText(...);           // show what came back
+//   }
+//
+// The operation disables the page's buttons (the result panel empties), runs the handler, enables
+// the buttons again in every case (the result panel shows the driver's result, bytes, time and
+// operator), and only then shows an error the handler raised in the application's message box.
+#include "BaseForm.h"
+
+#include <QAbstractButton>
+#include <QMetaObject>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+namespace quorbin {
+
+class TPages;
+
+class TPage : public common::TBaseForm {
+    Q_OBJECT
+public:
+    explicit TPage(QWidget* parent = nullptr);
+    // Leaves its list.
+    ~TPage() override;
+
+    // Reports ctStart (False) or ctStop (True) to the notifier, then disables every button of the
+    // page, remembering the focused one, or enables every button and focuses that one again.
+    void EnableButtons(bool Value) override;
+
+    // Once, after all pages exist.
+    virtual void Initialize() {}
+    // The page is about to be shown: refresh the controls from the driver.
+    virtual void UpdatePage() {}
+    // The page is about to be left: copy the controls into the driver.
+    virtual void UpdateObject() {}
+
+    // Moves the page into AOwner's list (out of its old one); nullptr takes it out.
+    void SetOwner(TPages* AOwner);
+    TPages* Owner() const { return FOwner; }
+
+    // A non-zero result code ends the current handler silently (EAbort).
+    static void Check(int ResultCode);
+
+    // Runs body as a page operation (see above).
+    void PageOperation(const std::function<void()>& body);
+    // Makes a click of button run handler as a page operation.
+    template <class Page>
+    void ConnectOperation(QAbstractButton* button, void (Page::*handler)())
+    {
+        auto* page = static_cast<Page*>(this);
+        connect(button, &QAbstractButton::clicked, this, [page, handler] { page->PageOperation([page, handler] { (page->*handler)(); }); });
+    }
+
+protected:
+    // The button that had the focus when the buttons were disabled.
+    QPointer<QAbstractButton> FButton;
+
+private:
+    TPages* FOwner = nullptr;
+};
+
+// A page class, as the list of pages asks for it.
+using TPageClass = const QMetaObject*;
+
+// The pages of the main window in the order they were made. A page enters and leaves only through
+// TPage::SetOwner; the list deletes the pages that are still in it when it is destroyed.
+class TPages {
+public:
+    TPages() = default;
+    ~TPages();
+    TPages(const TPages&) = delete;
+    TPages& operator=(const TPages&) = delete;
+
+    int Count() const { return static_cast<int>(FList.size()); }
+    TPage* Items(int Index) const { return FList.at(static_cast<std::size_t>(Index)); }
+    // The first page in list order of that class or a descendant; nullptr when none is.
+    TPage* PageByClass(TPageClass AClass) const;
+    // The same by C++ type; it needs no Q_OBJECT in the class.
+    template <class Page>
+    Page* PageByClass() const
+    {
+        for (TPage* page : FList) {
+            if (auto* found = dynamic_cast<Page*>(page)) return found;
+        }
+        return nullptr;
+    }
+
+private:
+    friend class TPage;
+    std::vector<TPage*> FList;
+};
+
+} // namespace quorbin

@@ -1,0 +1,307 @@
+#include "PageControl.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace quorbin {
+
+// The rows of tabs. Layout is computed for a width: tabs flow left to right into rows; with more
+// than one row each row is stretched to the full width and the rows rotate so that the row of the
+// active tab is the lowest.
+class TMultiLineTabBar : public QWidget {
+public:
+    explicit TMultiLineTabBar(TPageControl* control)
+        : QWidget(control)
+        , m_control(control)
+    {
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+        // The height follows the width (the number of rows); the layout asks heightForWidth.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    void add(const QString& caption)
+    {
+        m_captions.push_back(caption);
+        if (m_current < 0) m_current = 0;
+        relayout();
+    }
+
+    int count() const { return static_cast<int>(m_captions.size()); }
+    QString caption(int index) const { return m_captions.at(static_cast<std::size_t>(index)); }
+    int current() const { return m_current; }
+
+    void setCurrent(int index)
+    {
+        if (index == m_current) return;
+        m_current = index;
+        relayout();
+    }
+
+    QRect tabRect(int index) const
+    {
+        if (index < 0 || index >= count()) return {};
+        return m_rects.at(static_cast<std::size_t>(index));
+    }
+    int rowCount() const { return static_cast<int>(rowsFor(width()).size()); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int w) const override { return std::max<int>(1, static_cast<int>(rowsFor(w).size())) * tabHeight(); }
+    QSize sizeHint() const override
+    {
+        int w = 0;
+        for (int i = 0; i < count(); ++i) w += tabWidth(i);
+        return {w, heightForWidth(width() > 0 ? width() : w)};
+    }
+    QSize minimumSizeHint() const override
+    {
+        int w = 0;
+        for (int i = 0; i < count(); ++i) w = std::max(w, tabWidth(i));
+        return {w, tabHeight()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override { relayout(); }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            if (i != m_current) painter.drawControl(QStyle::CE_TabBarTab, tabOption(i));
+        }
+        if (m_current >= 0) painter.drawControl(QStyle::CE_TabBarTab, tabOption(m_current));
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) return;
+        for (int i = 0; i < count(); ++i) {
+            if (m_rects[static_cast<std::size_t>(i)].contains(event->position().toPoint())) {
+                m_control->OperatorSelects(i);
+                return;
+            }
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Left && m_current > 0) m_control->OperatorSelects(m_current - 1);
+        else if (event->key() == Qt::Key_Right && m_current + 1 < count()) m_control->OperatorSelects(m_current + 1);
+        else QWidget::keyPressEvent(event);
+    }
+
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::HoverMove || e->type() == QEvent::HoverLeave) update();
+        return QWidget::event(e);
+    }
+
+private:
+    using Row = std::vector<int>;
+
+    QStyleOptionTab baseOption() const
+    {
+        QStyleOptionTab option;
+        option.initFrom(this);
+        option.shape = QTabBar::RoundedNorth;
+        return option;
+    }
+
+    // The tab's size as the platform's tab bar measures it.
+    QSize tabSize(const QString& text) const
+    {
+        QStyleOptionTab option = baseOption();
+        option.text = text;
+        const int hframe = style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, this);
+        const int vframe = style()->pixelMetric(QStyle::PM_TabBarTabVSpace, &option, this);
+        const QSize contents(fontMetrics().size(Qt::TextShowMnemonic, text).width() + hframe,
+                             fontMetrics().height() + vframe);
+        return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
+    }
+
+    int tabWidth(int index) const { return tabSize(caption(index)).width(); }
+    int tabHeight() const { return tabSize(QStringLiteral("X")).height(); }
+
+    std::vector<Row> rowsFor(int w) const
+    {
+        std::vector<Row> rows;
+        int used = 0;
+        for (int i = 0; i < count(); ++i) {
+            const int tw = tabWidth(i);
+            if (rows.empty() || (used + tw > w && !rows.back().empty())) {
+                rows.emplace_back();
+                used = 0;
+            }
+            rows.back().push_back(i);
+            used += tw;
+        }
+        return rows;
+    }
+
+    void relayout()
+    {
+        m_rects.assign(m_captions.size(), QRect());
+        m_tabRow.assign(m_captions.size(), 0);
+        std::vector<Row> rows = rowsFor(width());
+        const int h = tabHeight();
+        // The row of the active tab goes to the bottom; the rows after it move up first.
+        std::size_t activeRow = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (std::find(rows[r].begin(), rows[r].end(), m_current) != rows[r].end()) activeRow = r;
+        }
+        const std::size_t n = rows.size();
+        for (std::size_t shown = 0; shown < n; ++shown) {
+            const Row& row = rows[(activeRow + 1 + shown) % n];
+            int natural = 0;
+            for (int i : row) natural += tabWidth(i);
+            const int extra = n > 1 ? std::max(0, width() - natural) : 0;
+            int x = 0;
+            for (std::size_t k = 0; k < row.size(); ++k) {
+                int tw = tabWidth(row[k]) + extra / static_cast<int>(row.size());
+                if (n > 1 && k + 1 == row.size()) tw = width() - x; // the last tab takes the rounding
+                m_rects[static_cast<std::size_t>(row[k])] = QRect(x, static_cast<int>(shown) * h, tw, h);
+                m_tabRow[static_cast<std::size_t>(row[k])] = static_cast<int>(shown);
+                x += tw;
+            }
+        }
+        const int rowsNow = std::max<int>(1, static_cast<int>(n));
+        if (rowsNow != m_rowsShown) {
+            m_rowsShown = rowsNow;
+            updateGeometry();
+        }
+        update();
+    }
+
+    QStyleOptionTab tabOption(int index) const
+    {
+        QStyleOptionTab option = baseOption();
+        option.text = caption(index);
+        option.rect = m_rects[static_cast<std::size_t>(index)];
+        option.row = m_tabRow[static_cast<std::size_t>(index)];
+        const bool first = option.rect.left() == 0;
+        const bool last = option.rect.right() >= width() - 1 || index + 1 == count();
+        option.position = first && last ? QStyleOptionTab::OnlyOneTab
+                          : first       ? QStyleOptionTab::Beginning
+                          : last        ? QStyleOptionTab::End
+                                        : QStyleOptionTab::Middle;
+        option.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+        if (index == m_current) {
+            option.state |= QStyle::State_Selected;
+            if (hasFocus()) option.state |= QStyle::State_HasFocus;
+        }
+        if (underMouse() && option.rect.contains(mapFromGlobal(QCursor::pos()))) option.state |= QStyle::State_MouseOver;
+        return option;
+    }
+
+    TPageControl* m_control;
+    std::vector<QString> m_captions;
+    std::vector<QRect> m_rects;
+    std::vector<int> m_tabRow;
+    int m_current = -1;
+    int m_rowsShown = 1;
+};
+
+TPageControl::TPageControl(QWidget* parent)
+    : QWidget(parent)
+    , FTabs(new TMultiLineTabBar(this))
+    , FStack(new QStackedWidget(this))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(FTabs);
+    layout->addWidget(FStack, 1);
+    // Room for the frame painted around the sheets.
+    FStack->setContentsMargins(2, 2, 2, 2);
+}
+
+TPageControl::~TPageControl() = default;
+
+int TPageControl::AddSheet(QWidget* sheet, const QString& caption)
+{
+    const int index = FStack->addWidget(sheet);
+    FTabs->add(caption);
+    return index;
+}
+
+int TPageControl::PageCount() const
+{
+    return FStack->count();
+}
+
+QWidget* TPageControl::Sheet(int index) const
+{
+    return FStack->widget(index);
+}
+
+QString TPageControl::Caption(int index) const
+{
+    return index >= 0 && index < FTabs->count() ? FTabs->caption(index) : QString();
+}
+
+int TPageControl::ActivePageIndex() const
+{
+    return FStack->currentIndex();
+}
+
+void TPageControl::SetActivePageIndex(int index)
+{
+    if (index < 0 || index >= PageCount()) return;
+    FStack->setCurrentIndex(index);
+    FTabs->setCurrent(index);
+}
+
+QRect TPageControl::TabRect(int index) const
+{
+    return FTabs->tabRect(index).translated(FTabs->pos());
+}
+
+int TPageControl::RowCount() const
+{
+    return FTabs->rowCount();
+}
+
+void TPageControl::OperatorSelects(int index)
+{
+    const int old = ActivePageIndex();
+    if (index == old) return;
+    emit Changing(old);
+    SetActivePageIndex(index);
+    emit Changed(index);
+}
+
+void TPageControl::paintEvent(QPaintEvent*)
+{
+    QStylePainter painter(this);
+    QStyleOptionTabWidgetFrame frame;
+    frame.initFrom(this);
+    frame.rect = FStack->geometry();
+    frame.shape = QTabBar::RoundedNorth;
+    frame.tabBarRect = FTabs->tabRect(ActivePageIndex()).translated(FTabs->pos());
+    frame.tabBarSize = FTabs->size();
+    painter.drawPrimitive(QStyle::PE_FrameTabWidget, frame);
+}
+
+void TPageControl::keyPressEvent(QKeyEvent* event)
+{
+    const int count = PageCount();
+    if (count > 1 && event->key() == Qt::Key_Tab && event->modifiers() == Qt::ControlModifier) {
+        OperatorSelects((ActivePageIndex() + 1) % count);
+        return;
+    }
+    if (count > 1 && event->key() == Qt::Key_Backtab && event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        OperatorSelects((ActivePageIndex() + count - 1) % count);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace quorbin

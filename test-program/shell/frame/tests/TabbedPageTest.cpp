@@ -1,0 +1,94 @@
+// The group container and its multi-line tabs.
+#include "CountingPage.h"
+#include "PageControl.h"
+#include "TabbedPage.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace quorbin;
+using quorbin::testing::TCountingPage;
+
+namespace {
+
+// Clicks a tab where the operator would, on the widget under that point.
+void ClickTab(TPageControl* tabs, int index)
+{
+    const QPoint at = tabs->TabRect(index).center();
+    QWidget* target = tabs->childAt(at);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(tabs, at));
+}
+
+class TabbedPageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (int i = 0; i < 14; ++i) {
+            auto* page = new TCountingPage;
+            page->setObjectName(QStringLiteral("p%1").arg(i));
+            group.AddPage(page, QStringLiteral("Вкладка номер %1").arg(i), QStringLiteral("ts%1").arg(i));
+        }
+        group.resize(420, 300);
+        group.show();
+        TCountingPage::Log().clear();
+    }
+    TfmTabbedPage group;
+};
+
+} // namespace
+
+TEST_F(TabbedPageTest, SheetsHoldTheirPagesUnderStableNames)
+{
+    TPageControl* tabs = group.PageControl();
+    ASSERT_EQ(tabs->PageCount(), 14);
+    EXPECT_EQ(tabs->objectName(), "PageControl");
+    EXPECT_EQ(tabs->Sheet(3)->objectName(), "ts3");
+    EXPECT_EQ(tabs->Caption(3), "Вкладка номер 3");
+    EXPECT_EQ(group.TabPage(3)->objectName(), "p3");
+    EXPECT_EQ(group.TabPage(3)->parentWidget(), tabs->Sheet(3));
+    EXPECT_EQ(group.TabPage(14), nullptr);
+}
+
+TEST_F(TabbedPageTest, ShowingAndLeavingTheGroupReachTheActiveTab)
+{
+    group.PageControl()->SetActivePageIndex(2);
+    EXPECT_TRUE(TCountingPage::Log().isEmpty()) << "a change made by code is silent";
+    group.UpdatePage();
+    group.UpdateObject();
+    EXPECT_EQ(TCountingPage::Log(), (QStringList{"p2.UpdatePage", "p2.UpdateObject"}));
+}
+
+TEST_F(TabbedPageTest, OperatorTabChangeLeavesTheOldAndShowsTheNew)
+{
+    TPageControl* tabs = group.PageControl();
+    ClickTab(tabs, 5);
+    EXPECT_EQ(tabs->ActivePageIndex(), 5);
+    EXPECT_EQ(TCountingPage::Log(), (QStringList{"p0.UpdateObject", "p5.UpdatePage"}));
+    TCountingPage::Log().clear();
+    ClickTab(tabs, 5);
+    EXPECT_TRUE(TCountingPage::Log().isEmpty()) << "clicking the active tab changes nothing";
+    QTest::keyClick(tabs->Sheet(5), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(tabs->ActivePageIndex(), 6);
+    EXPECT_EQ(TCountingPage::Log(), (QStringList{"p5.UpdateObject", "p6.UpdatePage"}));
+}
+
+TEST_F(TabbedPageTest, TabsWrapIntoRowsWithTheActiveRowLowest)
+{
+    TPageControl* tabs = group.PageControl();
+    ASSERT_GT(tabs->RowCount(), 1) << "fourteen tabs do not fit 420 pixels";
+    for (int active : {0, 13, 6}) {
+        SCOPED_TRACE(active);
+        tabs->SetActivePageIndex(active);
+        int lowest = 0;
+        for (int i = 0; i < tabs->PageCount(); ++i) lowest = std::max(lowest, tabs->TabRect(i).top());
+        EXPECT_EQ(tabs->TabRect(active).top(), lowest);
+        EXPECT_LE(tabs->TabRect(13).right(), tabs->width());
+        // Every tab has a place of its own.
+        for (int i = 0; i < tabs->PageCount(); ++i) {
+            for (int j = i + 1; j < tabs->PageCount(); ++j) EXPECT_FALSE(tabs->TabRect(i).intersects(tabs->TabRect(j)));
+        }
+    }
+    EXPECT_GE(tabs->Sheet(0)->mapTo(tabs, QPoint(0, 0)).y(), tabs->RowCount() * tabs->TabRect(0).height())
+        << "the sheets sit below every row";
+}

@@ -1,0 +1,124 @@
+#include "TestParams.h"
+
+#include "DriverTypes.h"
+#include "EError.h"
+#include "FileUtils.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace quorbin {
+
+namespace {
+
+const QString kFormat = QStringLiteral("quorbin-slip-params");
+constexpr int kVersion = 1;
+// Five lists of a few hundred short values; anything far larger is not our file.
+constexpr std::uintmax_t kMaxFileSize = 4u << 20;
+
+std::unique_ptr<TTestParams> g_testParams;
+} // namespace
+
+const TTestParams::ListField TTestParams::kLists[5] = {
+    {"SlipClose", &TTestParams::FSlipClose},
+    {"SlipOpen", &TTestParams::FSlipOpen},
+    {"SlipDiscountCharge", &TTestParams::FSlipDiscountCharge},
+    {"SlipConfigure", &TTestParams::FSlipConfigure},
+    {"SlipRegistration", &TTestParams::FSlipRegistration},
+};
+
+TTestParams::TTestParams(std::string fileName)
+    : FFileName(std::move(fileName))
+{
+    Load();
+}
+
+TTestParams::~TTestParams()
+{
+    Save();
+}
+
+void TTestParams::Load()
+{
+    FParamsLoaded = false;
+    std::error_code ec;
+    if (FFileName.empty() || !std::filesystem::is_regular_file(FFileName, ec)) return;
+    if (std::filesystem::file_size(FFileName, ec) > kMaxFileSize || ec) return;
+    QByteArray data;
+    try {
+        const std::string bytes = common::ReadFileData(FFileName);
+        data = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } catch (const common::EError&) {
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return;
+    const QJsonObject root = document.object();
+    if (root.value(QLatin1String("format")).toString() != kFormat || root.value(QLatin1String("version")).toInt() != kVersion)
+        return;
+    // Everything is checked before anything is taken, so a damaged file changes no list.
+    QList<QStringList> read;
+    for (const ListField& field : kLists) {
+        const QJsonValue value = root.value(QLatin1String(field.name));
+        if (!value.isArray()) return;
+        QStringList lines;
+        for (const QJsonValue& line : value.toArray()) {
+            if (!line.isString()) return;
+            lines << line.toString();
+        }
+        read << lines;
+    }
+    bool complete = true;
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        this->*kLists[i].list = read[i];
+        complete = complete && !read[i].isEmpty();
+    }
+    FParamsLoaded = complete;
+}
+
+bool TTestParams::Save() const
+{
+    if (FFileName.empty()) return false;
+    QJsonObject root;
+    root.insert(QLatin1String("format"), kFormat);
+    root.insert(QLatin1String("version"), kVersion);
+    for (const ListField& field : kLists)
+        root.insert(QLatin1String(field.name), QJsonArray::fromStringList(this->*field.list));
+    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    try {
+        common::WriteFileData(FFileName, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        return true;
+    } catch (const common::EError&) {
+        return false;
+    }
+}
+
+TTestParams& TestParams()
+{
+    if (!g_testParams) g_testParams = std::make_unique<TTestParams>(GetParamsFileName());
+    return *g_testParams;
+}
+
+void FreeTestParams()
+{
+    g_testParams.reset();
+}
+
+std::string GetParamsFileName()
+{
+    const std::string program = common::GetModuleFileName();
+    if (program.empty()) return {};
+    const std::filesystem::path path(program);
+    const std::string name = path.stem().string() + ".dat";
+    const std::string folder = path.parent_path().string();
+    if (::access(folder.c_str(), W_OK) == 0) return folder + '/' + name;
+    return common::GetUserLorvikPath() + '/' + name;
+}
+
+} // namespace quorbin

@@ -1,0 +1,65 @@
+#pragma once
+// The store that keeps the values of the five slip pages between runs, one value per line in the
+// row order of each page's editor.
+//
+// The file is JSON text in UTF-8:
+//   {"format": "quorbin-slip-params", "version": 1,
+//    "SlipClose": ["...", ...], "SlipOpen": [...], "SlipDiscountCharge": [...],
+//    "SlipConfigure": [...], "SlipRegistration": [...]}
+// Each list is an array of strings. It is written to a temporary name and renamed over the old
+// file, so a failed write leaves the old file as it was.
+#include <QString>
+#include <QStringList>
+
+#include <string>
+
+namespace quorbin {
+
+class TTestParams {
+public:
+    // Loads the file; a missing, unreadable or incomplete one leaves ParamsLoaded false.
+    explicit TTestParams(std::string fileName);
+    // Saves the file; errors are not reported.
+    ~TTestParams();
+    TTestParams(const TTestParams&) = delete;
+    TTestParams& operator=(const TTestParams&) = delete;
+
+    QStringList& SlipClose() { return FSlipClose; }
+    QStringList& SlipOpen() { return FSlipOpen; }
+    QStringList& SlipDiscountCharge() { return FSlipDiscountCharge; }
+    QStringList& SlipConfigure() { return FSlipConfigure; }
+    QStringList& SlipRegistration() { return FSlipRegistration; }
+    // The file was read and none of the five lists is empty.
+    bool ParamsLoaded() const { return FParamsLoaded; }
+
+    // Writes the file now; false when it could not be written (the old file then stays).
+    bool Save() const;
+
+private:
+    struct ListField {
+        const char* name;
+        QStringList TTestParams::*list;
+    };
+    // The lists in the order they are written.
+    static const ListField kLists[5];
+
+    void Load();
+
+    std::string FFileName;
+    bool FParamsLoaded = false;
+    QStringList FSlipDiscountCharge;
+    QStringList FSlipClose;
+    QStringList FSlipConfigure;
+    QStringList FSlipOpen;
+    QStringList FSlipRegistration;
+};
+
+// The process-wide store, created and loaded on first use.
+TTestParams& TestParams();
+// Saves and frees the store; the next TestParams() loads it again.
+void FreeTestParams();
+// The program's path with ".dat" for its extension when the program's folder is writable, else the
+// same file name in the per-user data folder.
+std::string GetParamsFileName();
+
+} // namespace quorbin
