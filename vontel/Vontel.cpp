@@ -3,6 +3,7 @@
 #include "PortMap.h"
 #include "ResultCodes.h"
 
+#include <optional>
 #include <stdexcept>
 
 #ifndef LORVIK_VERSION_MAJOR
@@ -124,26 +125,18 @@ void Vontel::storeLocked(PropertyId id, Value value)
 
 Integer Vontel::invoke(MethodId id)
 {
+    // The settings dialog works on this object itself, so it runs before the lock is taken.
+    std::optional<Integer> dialogResult;
     if (id == MethodId::ShowProperties) {
         ShowPropertiesHandler handler;
         {
             std::lock_guard lock(gHookMutex);
             handler = gShowProperties;
         }
-        Integer code = handler ? handler(*this) : rc::Ok;
-        std::lock_guard lock(mutex_);
-        requestBytes_.clear();
-        answerBytes_.clear();
-        code = finishLocked(code, nullptr);
-        if (journal_)
-            journal_->OnCall(id, code);
-        return code;
+        dialogResult = handler ? handler(*this) : rc::Ok;
     }
     std::lock_guard lock(mutex_);
-    Integer code = runLocked(id);
-    if (journal_)
-        journal_->OnCall(id, code);
-    return code;
+    return runLocked(id, dialogResult);
 }
 
 Text Vontel::invokeText(MethodId id)
@@ -151,30 +144,31 @@ Text Vontel::invokeText(MethodId id)
     if (!Info(id).returnsText)
         return ToText(invoke(id));
     std::lock_guard lock(mutex_);
-    Integer code = runLocked(id);
-    if (journal_)
-        journal_->OnCall(id, code);
+    runLocked(id, std::nullopt);
     return portNames_;
 }
 
-Integer Vontel::runLocked(MethodId id)
+Integer Vontel::runLocked(MethodId id, std::optional<Integer> localResult)
 {
     requestBytes_.clear();
     answerBytes_.clear();
-    switch (id) {
-    case MethodId::Disconnect:
+    Integer code;
+    if (localResult) {
+        code = finishLocked(*localResult, nullptr);
+    } else if (id == MethodId::Disconnect) {
         if (!linkPinned_)
             link_.reset();
         storeLocked(PropertyId::Connected, false);
-        return finishLocked(rc::Ok, nullptr);
-    case MethodId::GetPortNames:
-        return finishLocked(portNamesLocked(), nullptr);
-    default:
-        break;
+        code = finishLocked(rc::Ok, nullptr);
+    } else if (id == MethodId::GetPortNames) {
+        code = finishLocked(portNamesLocked(), nullptr);
+    } else {
+        code = exchangeLocked(id);
+        if (id == MethodId::Connect)
+            storeLocked(PropertyId::Connected, code == rc::Ok);
     }
-    Integer code = exchangeLocked(id);
-    if (id == MethodId::Connect)
-        storeLocked(PropertyId::Connected, code == rc::Ok);
+    if (journal_)
+        journal_->OnCall(id, code);
     return code;
 }
 

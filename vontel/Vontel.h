@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -102,7 +103,7 @@ public:
 
 private:
     void storeLocked(PropertyId id, Value value);
-    Integer runLocked(MethodId id);
+    Integer runLocked(MethodId id, std::optional<Integer> localResult);
     Integer exchangeLocked(MethodId id);
     Integer finishLocked(Integer code, const Text* description);
     ConnectionParams connectionLocked() const;
