@@ -13,6 +13,7 @@ const HandlerTable& Handlers()
         RegisterDateTimeHandlers(t);
         RegisterTagHandlers(t);
         RegisterReceiptHandlers(t);
+        RegisterCloudHandlers(t);
         return t;
     }();
     return table;

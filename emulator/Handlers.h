@@ -68,5 +68,6 @@ void RegisterTableHandlers(HandlerTable& table);
 void RegisterDateTimeHandlers(HandlerTable& table);
 void RegisterTagHandlers(HandlerTable& table);
 void RegisterReceiptHandlers(HandlerTable& table);
+void RegisterCloudHandlers(HandlerTable& table);
 
 } // namespace emu

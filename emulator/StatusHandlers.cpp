@@ -44,6 +44,14 @@ void PutFlags(Call& c)
     c.out.setECRFlags(word);
 }
 
+void PutFirmware(Call& c)
+{
+    const DeviceMetrics& m = Metrics();
+    c.out.setECRSoftVersion(vontel::FromUtf8(m.softVersion));
+    c.out.setECRBuild(m.softBuild);
+    c.out.setECRSoftDate(vontel::DateFromParts(m.softDateYear, m.softDateMonth, m.softDateDay));
+}
+
 void PutMode(Call& c)
 {
     int mode = EcrMode(c.state);
@@ -57,10 +65,7 @@ void PutMode(Call& c)
 Integer GetECRStatus(Call& c)
 {
     PutMode(c);
-    const DeviceMetrics& m = Metrics();
-    c.out.setECRSoftVersion(vontel::FromUtf8(m.softVersion));
-    c.out.setECRBuild(m.softBuild);
-    c.out.setECRSoftDate(vontel::DateFromParts(m.softDateYear, m.softDateMonth, m.softDateDay));
+    PutFirmware(c);
     c.out.setLogicalNumber(c.state.logicalNumber);
     c.out.setOpenDocumentNumber(c.state.documentNumber);
     c.out.setPortNumber(0);
@@ -92,8 +97,10 @@ Integer ReadSerialNumber(Call& c)
     return Ok;
 }
 
-Integer Connect(Call&)
+// The connection check also tells the firmware, which the driver keeps after connecting.
+Integer Connect(Call& c)
 {
+    PutFirmware(c);
     return Ok;
 }
 
@@ -112,6 +119,7 @@ Integer ReadErrorDescription(Call& c)
 void RegisterConnectionHandlers(HandlerTable& table)
 {
     table.add(vontel::MethodId::Connect, Connect, Access::Anyone);
+    table.add(vontel::MethodId::Connect2, Connect, Access::Anyone);
 }
 
 void RegisterStatusHandlers(HandlerTable& table)

@@ -1,0 +1,190 @@
+#pragma once
+// The wizard's device engine (unit uNimbar): owns the program's one driver object, finds devices on
+// the serial ports and on the network, connects to the chosen one and runs the device operations
+// that the wizard's pages ask for; it also holds the cloud service's call record.
+//
+// Everything runs on the GUI thread. The long operations let window messages run between device
+// calls (through the clock's ProcessMessages and its waits) and stop on the cancel request. Never
+// delete the engine from inside one of them: call Release(), which asks the running loop to stop
+// and frees the engine after it has returned.
+#include "Announcements.h"
+#include "EngineClock.h"
+#include "LateBound.h"
+#include "NimbarTypes.h"
+#include "QorCloud.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace nimbar {
+
+// The check host that the device pings, the support mailbox and the operator password the wizard
+// uses; fixed texts of the program.
+inline const QString kCheckHost = QStringLiteral("check.lorvik.ru");
+inline const QString kSupportMailbox = QStringLiteral("support@tessora.ru");
+inline constexpr int kDefaultOperatorPassword = 30;
+// The driver's class name.
+inline constexpr char kDriverProgId[] = "AddIn.Vontel";
+
+class TNimbar : public QObject {
+    Q_OBJECT
+public:
+    struct Deps {
+        LateBoundFactory createObject;  // the platform's creation by class name
+        std::shared_ptr<EngineClock> clock;
+        QString cloudBaseUrl;           // "https://<host>:<port><base path>"
+    };
+
+    // Creates the driver object by class name. When that fails an error box says so and the engine
+    // works on without a driver; every device operation then raises EDriverMissing. Boxes and the
+    // mail link go through common::GetDialogs().
+    explicit TNimbar(Deps deps, QObject* parent = nullptr);
+    ~TNimbar() override;
+
+    // A new, empty device record.
+    static TDeviceParameters GetNewDevice() { return {}; }
+    bool HasDriver() const { return fKkm != nullptr; }
+
+    // ---- search and selection
+    // The whole search: serial ports, then the devices that announced themselves. The number found.
+    int FindDevices();
+    // One received announcement datagram (from the window's UDP listener).
+    void OnUdpPacket(const QByteArray& datagram, const QString& senderAddress);
+    const TNimbarDevicesList& DevicesList() const { return fDevicesList; }
+    const QStringList& TcpDevList() const { return fTcpDevList.Texts(); }
+    int CurrentDeviceParametersIndex() const { return fCurrentDeviceParametersIndex; }
+    // Selects a found device and connects to it (an index outside the list configures nothing).
+    void setCurrentDeviceParametersIndex(int index);
+
+    // ---- device data and monitoring
+    bool LoadDataFromKKM();
+    bool WriteTestParameters();
+    bool SetMonitoringParameters(const TMonitoringSettings& AMonitoringSettings);
+    bool PingServer(const QString& Aurl, TMonitoringSettings& AMonitoringSettings);
+    bool PingMonitoring(int HowMany);
+    int GetQuilToken();
+    bool PrintToken();
+    bool RestartDevice();
+    bool SetParamAndRestart();
+    QString DataToReport() const;
+    QString FromDriverErrorToText();
+    QString GetErrorMessageToMailText() const;
+    void OpenEmailToSupport(const QString& AppText);
+    // The driver's last result.
+    int ResultCode();
+    QString ResultCodeDescription();
+
+    // Waits the milliseconds on the engine's clock in steps of 100 ms, advancing the progress to
+    // (elapsed × units / milliseconds) units, never backwards, and the rest at the end; a cancel
+    // request ends the wait early. (The wizard's gauge waits.)
+    void WaitWithProgress(int units, int milliseconds);
+    EngineClock& Clock() { return *fClock; }
+
+    const TCurrentDeviceLodedData& CurrentDeviceLodedData() const { return fCurrentDeviceLodedData; }
+    void setCurrentDeviceLodedData(const TCurrentDeviceLodedData& value) { fCurrentDeviceLodedData = value; }
+    bool IsSD_Card() const { return fCurrentDeviceLodedData.IsSD_Card == 0; }
+
+    bool CancelOper() const { return flCancelOper; }
+    void setCancelOper(bool value) { flCancelOper = value; }
+    // True while one of the engine's operations runs (it may be processing window messages).
+    bool IsBusy() const { return fBusyDepth > 0; }
+    // Sets the cancel request and frees the engine as soon as no operation of it runs.
+    void Release();
+    // Marks an operation that spans several engine calls (the token loop), so that a Release()
+    // meanwhile waits for its end.
+    class BusyScope {
+    public:
+        explicit BusyScope(TNimbar& engine);
+        ~BusyScope();
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        TNimbar& fEngine;
+    };
+
+    // A status line through the status event.
+    void ReportStatus(const QString& text, bool replaceLast) { Status(text, replaceLast); }
+    // Adds the units to the progress (the window caps it at the maximum), lets window messages run
+    // and waits the milliseconds.
+    void CompleteProgress(int units, int milliseconds);
+
+    // ---- events (all optional)
+    void setOnFindDevicesEventStatus(TFindDevicesEventStatus handler) { fFindDevicesEventStatus = std::move(handler); }
+    void setOnFindDevicesEventNewDev(TFindDevicesEventNewDev handler) { fFindDevicesEventNewDev = std::move(handler); }
+    void setOnNimbarProgressStatus(TNimbarProgressStatus handler) { fNimbarProgressStatus = std::move(handler); }
+    void setOnComPortsListEvent(TComPortsListEvent handler) { fComPortsListEvent = std::move(handler); }
+
+    // ---- the cloud service's calls
+    QorCloud& Cloud() { return fCloud; }
+    bool Qor_RegisterNewProfile() { return fCloud.Qor_RegisterNewProfile(); }
+    bool Qor_Autorize() { return fCloud.Qor_Autorize(); }
+    bool Qor_GetMerchantList() { return fCloud.Qor_GetMerchantList(); }
+    // Registers the loaded device (its serial number and Quil token) at the merchant point.
+    bool Qor_CreateUpdateKKT();
+    const QStringList& MerchantList() const { return fCloud.MerchantList(); }
+    void ClearMerchantList() { fCloud.ClearMerchantList(); }
+    QString Qor_Email() const { return fCloud.Qor_Email(); }
+    void setQor_Email(const QString& value) { fCloud.setQor_Email(value); }
+    QString Qor_Password() const { return fCloud.Qor_Password(); }
+    void setQor_Password(const QString& value) { fCloud.setQor_Password(value); }
+    QString Qor_MerchantName() const { return fCloud.Qor_MerchantName(); }
+    void setQor_MerchantName(const QString& value) { fCloud.setQor_MerchantName(value); }
+    QString Qor_ErrorMessage() const { return fCloud.Qor_ErrorMessage(); }
+    void setQor_ErrorMessage(const QString& value) { fCloud.setQor_ErrorMessage(value); }
+    void setSendTessoraFunc(TSendDataToHTTP func) { fCloud.setSendTessoraFunc(std::move(func)); }
+
+private:
+    // discovery
+    int ScanComPorts();
+    int ScanNetworkDevices(int& budget);
+    bool ConnectAnnouncedDevice(const QString& text);
+    QString ReadDeviceModelName();
+    bool ExchangeRawBytes(QByteArray& bytes);
+    QString ReadSerialNumberText();
+    // device data
+    void ResetLoadedData();
+    bool ReadTableField(int table, int row, int field);
+    bool WriteTableField(int table, int row, int field);
+    bool WriteTable23(int field, int value);
+    bool PrintTextLine(const QString& text, bool wide);
+    // waits that end early on a cancel request
+    void Pause(int milliseconds);
+
+    // the driver by name
+    LateBoundObject& Kkm();
+    void Put(std::string_view name, const QVariant& value);
+    int GetInt(std::string_view name);
+    QString GetText(std::string_view name);
+    int Invoke(std::string_view name);
+
+    // events
+    void Status(const QString& text, bool replaceLast);
+    void NewDev(const QString& text, const TDeviceParameters* device, std::uint8_t modify);
+    void Progress(int value, int maximum = 0);
+
+    std::unique_ptr<LateBoundObject> fKkm;
+    TNimbarDevicesList fDevicesList;
+    TFindDevicesEventStatus fFindDevicesEventStatus;
+    TFindDevicesEventNewDev fFindDevicesEventNewDev;
+    TNimbarProgressStatus fNimbarProgressStatus;
+    TComPortsListEvent fComPortsListEvent;
+    TCurrentDeviceLodedData fCurrentDeviceLodedData;
+    int fCurrentDeviceParametersIndex = -1;
+    bool flCancelOper = false;
+    Announcements fTcpDevList;
+    QorCloud fCloud;
+    std::shared_ptr<EngineClock> fClock;
+    int fBusyDepth = 0;
+    bool fReleaseRequested = false;
+};
+
+// The platform's creation by class name for the engine: the driver stand-in's "AddIn.Vontel".
+LateBoundFactory DefaultDriverFactory();
+// The program's engine: that creation, the system clock, the cloud service
+// where the settings put it. Raises common::ERegistryException for a setting of the wrong type.
+TNimbar::Deps DefaultEngineDeps();
+
+} // namespace nimbar
