@@ -143,6 +143,8 @@ std::string SaveState(const DeviceState& s)
         auto [t, r, f] = key;
         line("cell." + std::to_string(t) + "." + std::to_string(r) + "." + std::to_string(f), ValueToField(value));
     }
+    for (const auto& [name, value] : s.values)
+        line("value." + Hex(name), ValueToField(value));
     return out;
 }
 
@@ -198,6 +200,11 @@ bool LoadState(std::string_view text, DeviceState& s)
                  ParseNumber(parts[2], f) && ValueFromField(value, v);
             if (ok)
                 s.tableCells[{t, r, f}] = v;
+        } else if (key.substr(0, 6) == "value.") {
+            vontel::Value v;
+            ok = IsHexText(key.substr(6)) && ValueFromField(value, v);
+            if (ok)
+                s.values[Unhex(key.substr(6))] = v;
         }
         if (!ok)
             return false;

@@ -25,6 +25,8 @@ struct DeviceState {
     std::int64_t cashInDrawer = 0;     // ten-thousandths, as amounts cross the driver
     std::map<int, vontel::Value> modelParams;                      // changed from the model's defaults
     std::map<std::tuple<int, int, int>, vontel::Value> tableCells; // (table, row, field) written
+    // Named values of topics that need no field of their own ("fn.serial"...), one state line each.
+    std::map<std::string, vontel::Value> values;
 };
 
 std::string SaveState(const DeviceState& state);

@@ -14,6 +14,7 @@ const HandlerTable& Handlers()
         RegisterTagHandlers(t);
         RegisterReceiptHandlers(t);
         RegisterCloudHandlers(t);
+        RegisterRegistrationHandlers(t);
         return t;
     }();
     return table;

@@ -69,5 +69,6 @@ void RegisterDateTimeHandlers(HandlerTable& table);
 void RegisterTagHandlers(HandlerTable& table);
 void RegisterReceiptHandlers(HandlerTable& table);
 void RegisterCloudHandlers(HandlerTable& table);
+void RegisterRegistrationHandlers(HandlerTable& table);
 
 } // namespace emu

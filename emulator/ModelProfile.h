@@ -23,6 +23,7 @@ inline constexpr int ModelId = 32;
 inline constexpr int CapFN = 71;
 inline constexpr int FSTableNumber = 72;
 inline constexpr int OFDTableNumber = 73;
+inline constexpr int AutomatTableNumber = 75;
 } // namespace param
 
 struct DeviceMetrics {
