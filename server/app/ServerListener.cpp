@@ -1,0 +1,19 @@
+#include "ServerListener.h"
+
+#include "Application.h"
+#include "Dialogs.h"
+
+#include <QCoreApplication>
+
+namespace halvex {
+
+TServerListener::TServerListener()
+{
+    FServer.SetConfirm([this](const std::string& question) {
+        return common::GetDialogs().question(FParent, common::ApplicationTitle(), QString::fromStdString(question),
+                                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    });
+    FServer.SetProcessEvents([] { QCoreApplication::processEvents(); });
+}
+
+} // namespace halvex
