@@ -38,6 +38,7 @@ test: test-main test-asan
 
 bench: build
 	$(BUILD)/bin/vontel-bench
+	$(BUILD)/bin/quorbin-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

@@ -18,6 +18,7 @@
 #include "ui_MainForm.h"
 
 #include <QActionGroup>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QUrl>
@@ -232,11 +233,21 @@ void TfmMain::resizeEvent(QResizeEvent* event)
     UpdateListMaxWidth();
 }
 
+void TfmMain::closeEvent(QCloseEvent* event)
+{
+    if (FOperations > 0) {
+        event->ignore();
+        return;
+    }
+    TBaseForm::closeEvent(event);
+}
+
 void TfmMain::PageChanged(TChangeType ChangeType) noexcept
 {
     // A failing read leaves the later fields empty; nothing here may reach the page.
     try {
         if (ChangeType == ctStart) {
+            ++FOperations;
             FTickCount.start();
             FUi->edtInput->clear();
             FUi->edtOutput->clear();
@@ -247,6 +258,7 @@ void TfmMain::PageChanged(TChangeType ChangeType) noexcept
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             return;
         }
+        if (FOperations > 0) --FOperations;
         TDriver& driver = Driver();
         const int code = driver.ResultCode();
         const QString description = FromText(driver.ResultCodeDescription());

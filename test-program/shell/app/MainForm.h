@@ -40,6 +40,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Refused while a page operation runs: the pages and the driver must outlive it.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreatePages(std::span<const TPageGroup> groups);
@@ -59,6 +61,7 @@ private:
     TPage* FPage = nullptr;
     std::unique_ptr<TPages> FPages;
     QElapsedTimer FTickCount;
+    int FOperations = 0; // page operations started and not yet stopped
     int FListMaxWidth;
 };
 

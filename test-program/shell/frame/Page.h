@@ -1,25 +1,42 @@
 #pragma once
 // The base of every function page, the list of the pages, and the page operation.
 //
-// A page is a TPage over its Designer form. Its buttons that call the driver run as page
-// operations; bind them with ConnectOperation:
+// Adding a page (its class name and tab caption are already in the page list, app/PageList.cpp):
+//   - TfmDeviceStatus.h/.cpp/.ui in the area's folder: the class derives from TPage, holds its
+//     Designer form in a std::unique_ptr<Ui::TfmDeviceStatus>, and ends its .cpp with
+//     QUORBIN_REGISTER_PAGE(TfmDeviceStatus) (FormRegistry.h). Nothing in the shell changes; until
+//     the class exists the list shows an empty page in its place.
+//   - the area's CMakeLists.txt lists it in quorbin_add_pages(<library> SOURCES ...), which links
+//     the library whole into the program, the benchmark and the page-list test (app/tests).
+//   - the shell names the page "fmDeviceStatus" and gives it its caption; its controls' values are
+//     kept between runs under the path of object names (ControlParams.h).
 //
 //   TfmDeviceStatus::TfmDeviceStatus(QWidget* parent)
 //       : TPage(parent), FUi(std::make_unique<Ui::TfmDeviceStatus>())
 //   {
-//       FUi->setupUi(this);
+//       FUi->setupUi(this);                  // texts come translated
 //       ConnectOperation(FUi->btnGetStatus, &TfmDeviceStatus::GetStatus);
 //   }
 //
 //   void TfmDeviceStatus::GetStatus()       // runs between ctStart and ctStop
 //   {
-//       Check(Driver().GetECRStatus());      // a non-zero code ends the handler silently
-//       FUi->edtMode->setText(...);           // show what came back
+//       const StatusRequest request = ReadControls();  // GetSumm, CheckIntStr: errors reach a box
+//       Check(ReadStatus(Driver(), request));          // a non-zero code ends the handler silently
+//       FUi->edtMode->setText(...);                    // show what came back
+//   }
+//
+//   void TfmDeviceStatus::UpdatePage()      // about to be shown; UpdateObject: about to be left
+//   {
+//       if (!DriverExists()) return;         // showing or leaving never makes the driver object
+//       ...
 //   }
 //
 // The operation disables the page's buttons (the result panel empties), runs the handler, enables
-// the buttons again in every case (the result panel shows the driver's result, bytes, time and
-// operator), and only then shows an error the handler raised in the application's message box.
+// the buttons again in every case (the result panel shows the driver's result code and text, the
+// bytes sent and received, the time and the operator), and only then shows an error the handler
+// raised in the application's message box. The main window refuses to close meanwhile. Keep the
+// driver work in plain functions over TDriver& (tested without a window, over a ScriptedRegister);
+// the page reads its controls, calls them and shows the result.
 #include "BaseForm.h"
 
 #include <QAbstractButton>

@@ -222,6 +222,17 @@ TEST_F(MainWindow, MailLinkCarriesTheVersionAndAboutBoxItsLine)
     EXPECT_EQ(lines, QStringList{QString("Версия теста: %1 (%2-bit)").arg(version).arg(QT_POINTER_SIZE * 8)});
 }
 
+TEST_F(MainWindow, TheWindowStaysOpenWhileAPageOperationRuns)
+{
+    Open();
+    TPage* page = qobject_cast<TfmTabbedPage*>(window->ShownPage())->ActivePage();
+    bool closedDuring = true;
+    page->PageOperation([&] { closedDuring = window->close(); });
+    EXPECT_FALSE(closedDuring);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->close()) << "once it is over";
+}
+
 TEST_F(MainWindow, ClosingFreesPagesDriverAndSlipStore)
 {
     Open();
