@@ -1,5 +1,6 @@
 // Control persistence over a small form with every kind of control, under the offscreen platform.
 #include "ControlParams.h"
+#include "WidgetTesting.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -16,18 +17,11 @@
 #include <gtest/gtest.h>
 
 using namespace common;
+using common::testing::Make;
 
 namespace {
 
 constexpr const char* kKeyPath = "\\SOFTWARE\\Lorvik\\Tests\\Vontel\\A4\\Param";
-
-template <typename W>
-W* Make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 // The form, with the widgets a test touches; Qt parents own them all.
 struct Form {

@@ -7,11 +7,12 @@
 #include "LangUtils.h"
 #include "Maker.h"
 #include "Translation.h"
+#include "WidgetTesting.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QLabel>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -25,16 +26,9 @@
 #include <functional>
 
 using namespace common;
+using common::testing::Make;
 
 namespace {
-
-template <typename W>
-W* Make(QWidget* parent, const char* name)
-{
-    auto* w = new W(parent);
-    w->setObjectName(name);
-    return w;
-}
 
 // A dialog-like form with buttons in several places, one of them disabled beforehand.
 struct ButtonForm {

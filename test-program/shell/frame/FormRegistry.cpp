@@ -35,17 +35,6 @@ QStringList Names()
     return names;
 }
 
-template <class Factory>
-Factory Replace(const QString& className, Factory factory)
-{
-    auto& classes = Classes<Factory>();
-    Factory previous;
-    if (auto it = classes.find(className); it != classes.end()) previous = std::move(it->second);
-    if (factory) classes[className] = std::move(factory);
-    else classes.erase(className);
-    return previous;
-}
-
 } // namespace
 
 bool RegisterPageClass(const char* className, TPageFactory factory)
@@ -82,27 +71,19 @@ QStringList RegisteredDialogClasses()
     return Names<TDialogFactory>();
 }
 
-ScopedPageClass::ScopedPageClass(QString className, TPageFactory factory)
-    : m_className(std::move(className))
-    , m_previous(Replace(m_className, std::move(factory)))
+template <class Factory>
+Factory ReplaceFormClass(const QString& className, Factory factory)
 {
+    auto& classes = Classes<Factory>();
+    Factory previous;
+    if (auto it = classes.find(className); it != classes.end()) previous = std::move(it->second);
+    if (factory) classes[className] = std::move(factory);
+    else classes.erase(className);
+    return previous;
 }
 
-ScopedPageClass::~ScopedPageClass()
-{
-    Replace(m_className, std::move(m_previous));
-}
-
-ScopedDialogClass::ScopedDialogClass(QString className, TDialogFactory factory)
-    : m_className(std::move(className))
-    , m_previous(Replace(m_className, std::move(factory)))
-{
-}
-
-ScopedDialogClass::~ScopedDialogClass()
-{
-    Replace(m_className, std::move(m_previous));
-}
+template TPageFactory ReplaceFormClass(const QString&, TPageFactory);
+template TDialogFactory ReplaceFormClass(const QString&, TDialogFactory);
 
 QString FormObjectName(const QString& className)
 {

@@ -34,30 +34,30 @@ common::TBaseForm* CreateRegisteredDialog(const QString& className);
 QStringList RegisteredPageClasses();
 QStringList RegisteredDialogClasses();
 
+// Puts factory (or, when empty, nothing) in place of a name's registration; returns what was there.
+template <class Factory>
+Factory ReplaceFormClass(const QString& className, Factory factory);
+
 // Puts a factory in place of a name's registration for a scope (tests).
-class ScopedPageClass {
+template <class Factory>
+class ScopedFormClass {
 public:
-    ScopedPageClass(QString className, TPageFactory factory);
-    ~ScopedPageClass();
-    ScopedPageClass(const ScopedPageClass&) = delete;
-    ScopedPageClass& operator=(const ScopedPageClass&) = delete;
+    ScopedFormClass(QString className, Factory factory)
+        : m_className(std::move(className))
+        , m_previous(ReplaceFormClass(m_className, std::move(factory)))
+    {
+    }
+    ~ScopedFormClass() { ReplaceFormClass(m_className, std::move(m_previous)); }
+    ScopedFormClass(const ScopedFormClass&) = delete;
+    ScopedFormClass& operator=(const ScopedFormClass&) = delete;
 
 private:
     QString m_className;
-    TPageFactory m_previous;
+    Factory m_previous;
 };
 
-class ScopedDialogClass {
-public:
-    ScopedDialogClass(QString className, TDialogFactory factory);
-    ~ScopedDialogClass();
-    ScopedDialogClass(const ScopedDialogClass&) = delete;
-    ScopedDialogClass& operator=(const ScopedDialogClass&) = delete;
-
-private:
-    QString m_className;
-    TDialogFactory m_previous;
-};
+using ScopedPageClass = ScopedFormClass<TPageFactory>;
+using ScopedDialogClass = ScopedFormClass<TDialogFactory>;
 
 // The object name of a form of the class: the class name without its leading "T".
 QString FormObjectName(const QString& className);
