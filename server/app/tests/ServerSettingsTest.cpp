@@ -3,6 +3,10 @@
 #include "RegistryKey.h"
 #include "ServerSettings.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
 
 namespace halvex {
@@ -155,6 +159,20 @@ TEST_F(HalvexSettingsTest, ListenerSettingsDefaultToLoopback)
     const TListenerSettings stored = LoadListenerSettings();
     EXPECT_EQ(stored.ListenAddress, "0.0.0.0");
     EXPECT_EQ(stored.AllowList, (std::vector<std::string>{"127.0.0.1", "10.0.0.0/8", "::1"}));
+}
+
+TEST_F(HalvexSettingsTest, ListenerSettingsWrittenByHandAsTheReadmeShows)
+{
+    QFile file(common::RegistryKey::fileName());
+    QDir().mkpath(QFileInfo(file).path());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("[SOFTWARE]\n"
+               "Lorvik\\Vontel\\A4\\Params\\ListenAddress=str:0.0.0.0\n"
+               "Lorvik\\Vontel\\A4\\Params\\AllowList=str:127.0.0.1 192.168.1.0/24\n");
+    file.close();
+    const TListenerSettings stored = LoadListenerSettings();
+    EXPECT_EQ(stored.ListenAddress, "0.0.0.0");
+    EXPECT_EQ(stored.AllowList, (std::vector<std::string>{"127.0.0.1", "192.168.1.0/24"}));
 }
 
 } // namespace

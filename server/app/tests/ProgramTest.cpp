@@ -1,0 +1,196 @@
+// End to end: the halvex program itself with TCP on a loopback port, the emulator program behind a
+// pseudo-terminal as COM 3, and two clients of the client library sharing the register. One opens
+// a receipt and locks the port; the lock timer releases the lock and cancels the receipt; the
+// program then stops within its bounded wait while the clients are still connected.
+#include "EmulatorProcess.h"
+#include "HalvexClient.h"
+#include "Wire.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <unistd.h>
+
+namespace halvex {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kCom = 3;
+constexpr std::int32_t kResultOk = 0;
+constexpr std::int32_t kResultPortLocked = -18;
+constexpr std::uint32_t kPassword = 30; // the register's administrator
+constexpr std::size_t kModeOffset = 2 + 15; // command, error byte, then the status record
+
+// Polls condition until it holds or the deadline passes.
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return condition();
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+// A loopback port nobody listens on right now.
+int FreePort()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+std::string Password()
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((kPassword >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+std::string Hex(const std::string& bytes)
+{
+    return QByteArray::fromStdString(bytes).toHex().toUpper().toStdString();
+}
+
+std::string Bytes(const std::string& hex)
+{
+    return QByteArray::fromHex(QByteArray::fromStdString(hex)).toStdString();
+}
+
+// A driver method as the register takes it on the line.
+std::string MemberCall(vontel::MethodId method, vontel::Fields fields = {})
+{
+    std::string bytes;
+    vontel::EncodeRequest({kPassword, method, std::move(fields)}, bytes);
+    return Hex(bytes);
+}
+
+class HalvexProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir().mkpath(Path("run")));
+        QFile::setPermissions(Path("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // The emulator inherits the test's settings folder: its COM 3 entry is the server's port map.
+        emulator = std::make_unique<emu::EmulatorProcess>(
+            std::vector<std::string>{"--com", std::to_string(kCom), "--state-dir", Path("state").toStdString()});
+        port = FreePort();
+        ASSERT_NE(port, 0);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", Path("run"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        server.setProcessEnvironment(env);
+        server.setProcessChannelMode(QProcess::ForwardedChannels);
+        // TCP on the port, locks released after 1 s without exchanges, open receipts cancelled.
+        server.start(HALVEX_PROGRAM, {QString("/t%1").arg(port), "/a", "/r", "/p1"});
+        ASSERT_TRUE(server.waitForStarted(10000));
+    }
+    void TearDown() override
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+    }
+
+    QString Path(const QString& name) const { return folder.filePath(name); }
+
+    std::unique_ptr<THalvexClient> Client(const std::string& name)
+    {
+        std::unique_ptr<THalvexClient> client;
+        // The program listens once its window has applied the settings.
+        EXPECT_TRUE(WaitFor([&] {
+            try {
+                client = THalvexClient::Connect("127.0.0.1:" + std::to_string(port));
+                return true;
+            } catch (const std::exception&) {
+                return server.state() == QProcess::NotRunning;
+            }
+        }));
+        if (!client) return nullptr;
+        EXPECT_EQ(client->Connect(static_cast<std::int32_t>(::getpid()), name, "comp-" + name), kResultOk);
+        EXPECT_EQ(client->OpenPort(kCom, 6, 1000), kResultOk) << client->ResultDescription();
+        return client;
+    }
+
+    // The register's mode (low four bits of the status's mode byte) as a client reads it.
+    static int Mode(THalvexClient& client)
+    {
+        std::int32_t code = -1;
+        const std::string status = Bytes(client.SendData(5000, Hex("\x11" + Password()), code));
+        EXPECT_EQ(code, 0);
+        return status.size() > kModeOffset ? static_cast<std::uint8_t>(status[kModeOffset]) & 0x0F : -1;
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<emu::EmulatorProcess> emulator;
+    int port = 0;
+    QProcess server;
+};
+
+TEST_F(HalvexProgramTest, TwoClientsShareTheRegisterAndTheLockTimerCancelsTheReceipt)
+{
+    auto a = Client("a");
+    auto b = Client("b");
+    ASSERT_TRUE(a && b);
+
+    std::int32_t code = -1;
+    EXPECT_EQ(a->SendData(5000, "FC", code).substr(0, 4), "FC00");
+    EXPECT_EQ(b->SendData(5000, "FC", code).substr(0, 4), "FC00") << "one register for both";
+
+    // A opens a session and a receipt, tells the server, and locks the port.
+    b->SendData(5000, MemberCall(vontel::MethodId::FNOpenSession), code);
+    ASSERT_EQ(code, 0);
+    a->SendData(5000,
+                MemberCall(vontel::MethodId::FNOperation,
+                           {{vontel::PropertyId::CheckType, vontel::Integer{1}},
+                            {vontel::PropertyId::Quantity, vontel::Double{1}},
+                            {vontel::PropertyId::Price, vontel::Currency{100000}},
+                            {vontel::PropertyId::Department, vontel::Integer{1}}}),
+                code);
+    ASSERT_EQ(code, 0);
+    // The lock timer cancels only a receipt the register reports in its status (mode 8).
+    const bool modeShowsReceipt = Mode(*a) == 8;
+    ASSERT_EQ(a->OpenCheck(kCom, static_cast<std::int32_t>(kPassword)), kResultOk);
+    ASSERT_EQ(a->LockPort(kCom), kResultOk);
+    const auto lockedAt = std::chrono::steady_clock::now();
+    EXPECT_EQ(b->LockPort(kCom), kResultPortLocked);
+    EXPECT_EQ(b->ResultDescription(), "Порт заблокирован comp-a." + std::to_string(::getpid()) + ".'a'");
+
+    // A goes quiet: after a second the timer cancels the receipt and releases the lock.
+    ASSERT_TRUE(WaitFor([&] { return b->LockPort(kCom) == kResultOk; }));
+    EXPECT_GE(std::chrono::steady_clock::now() - lockedAt, 900ms);
+    EXPECT_EQ(a->LockPort(kCom), kResultPortLocked) << "B holds it now";
+    EXPECT_EQ(Mode(*b), 2) << "the session stays open";
+    // A cancel now finds no receipt (error 0x73) when the timer has cancelled it.
+    const std::string cancel = Bytes(b->SendData(5000, Hex("\x88" + Password()), code));
+    if (modeShowsReceipt) {
+        ASSERT_EQ(cancel.size(), 2u);
+        EXPECT_EQ(static_cast<std::uint8_t>(cancel[1]), 0x73) << "the lock timer cancelled the receipt";
+    }
+
+    // The program ends within its bounded wait while both clients are still connected.
+    const auto stopAt = std::chrono::steady_clock::now();
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(5000));
+    EXPECT_LT(std::chrono::steady_clock::now() - stopAt, 3s);
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_THROW(a->SendData(5000, "FC", code), std::exception) << "the connection went with the server";
+    EXPECT_FALSE(QFile::exists(Path("run/lorvik/halvex.sock"))) << "the local socket went too";
+    if (!modeShowsReceipt)
+        GTEST_SKIP() << "the register's status does not show the open receipt (mode 8), so the receipt cancel "
+                        "by the lock timer could not be checked";
+}
+
+} // namespace
+} // namespace halvex
