@@ -2,6 +2,7 @@
 #include "PortMap.h"
 #include "Registry.h"
 #include "ResultCodes.h"
+#include "SerialLink.h"
 #include "Vontel.h"
 
 namespace vontel {
@@ -13,10 +14,16 @@ LinkProvider DefaultLinkProvider()
         switch (target.kind) {
         case common::PortTarget::Kind::Virtual:
             return std::make_shared<DirectLink>(emu::OpenVirtualRegister(target.name));
-        case common::PortTarget::Kind::Device:
-            // The serial link to a device comes with the server's protocols.
-            error = rc::NoLink;
-            return nullptr;
+        case common::PortTarget::Kind::Device: {
+            // The path is looked up again at every open, so a device that came back under another
+            // path (an emulator started anew) is found.
+            SerialLink::Settings settings;
+            settings.comNumber = params.comNumber;
+            settings.baudRate = params.baudRate;
+            settings.timeout = params.timeout;
+            settings.protocolType = params.protocolType;
+            return std::make_shared<SerialLink>(settings);
+        }
         case common::PortTarget::Kind::Invalid:
             break;
         }

@@ -14,6 +14,7 @@ inline constexpr Integer PortUnavailable = -2;  // the port named by the port ma
 inline constexpr Integer BadAnswer = -3;        // the answer could not be decoded
 inline constexpr Integer RequestTooLong = -4;   // a property value too long for a request
 inline constexpr Integer NotSupportedByDriver = -5;
+inline constexpr Integer PortBusy = -6;         // another program holds the serial port
 inline constexpr Integer BadParameters = 0x33;  // 51
 inline constexpr Integer NoData = 0x34;         // 52
 inline constexpr Integer BadParameterForSettings = 0x35; // 53

@@ -178,6 +178,7 @@ ConnectionParams Vontel::connectionLocked() const
     p.comNumber = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::ComNumber)]);
     p.baudRate = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::BaudRate)]);
     p.timeout = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::Timeout)]);
+    p.protocolType = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::ProtocolType)]);
     return p;
 }
 

@@ -43,12 +43,13 @@ struct ConnectionParams {
     Integer comNumber = 1;
     Integer baudRate = 0;
     Integer timeout = 0;
+    Integer protocolType = 0; // on a serial line: 1 = protocol 2, any other value = classic
     friend bool operator==(const ConnectionParams&, const ConnectionParams&) = default;
 };
 
 // Makes the link for the connection properties; null with a negative code in error when it cannot.
 using LinkProvider = std::function<std::shared_ptr<Link>(const ConnectionParams&, Integer& error)>;
-// The port map's choice: the in-process virtual register or (later) a serial device.
+// The port map's choice: the in-process virtual register, or a serial device (SerialLink).
 LinkProvider DefaultLinkProvider();
 
 class Vontel : public TypedGetters<Vontel>, public TypedSetters<Vontel> {

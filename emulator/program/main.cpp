@@ -1,0 +1,75 @@
+// kkt-emulator: the virtual cash register behind a pseudo-terminal (docs/kkt-emulator.md).
+#include "EmulatorOptions.h"
+#include "EmulatorServer.h"
+#include "PortMap.h"
+#include "PortRegistration.h"
+#include "Registry.h"
+#include "StateDirectory.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+
+namespace {
+
+emu::EmulatorServer* gServer = nullptr;
+
+extern "C" void OnStopSignal(int)
+{
+    if (gServer)
+        gServer->Stop();
+}
+
+void InstallSignals()
+{
+    struct sigaction stop {};
+    stop.sa_handler = OnStopSignal;
+    sigemptyset(&stop.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        ::sigaction(signal, &stop, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    emu::ProgramOptions options;
+    std::string error;
+    if (!emu::ParseProgramOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "kkt-emulator: %s\n%s", error.c_str(), emu::ProgramUsage());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(emu::ProgramUsage(), stdout);
+        return 0;
+    }
+    try {
+        if (!options.stateDir.empty())
+            emu::SetStateDirectory(options.stateDir);
+        emu::EmulatorServer server(emu::OpenVirtualRegister(options.name),
+                                   {options.protocolType, options.baudIndex, options.controlFile});
+        for (const emu::Fault& fault : options.faults)
+            server.Faults().Add(fault);
+        std::optional<emu::PortRegistration> registration;
+        if (options.comNumber > 0)
+            registration.emplace(options.portMapFile.empty() ? common::PortMap::DefaultFileName() : options.portMapFile,
+                                 options.comNumber, server.SlavePath());
+        gServer = &server;
+        InstallSignals();
+        std::printf("%s\n", server.SlavePath().c_str());
+        std::fflush(stdout);
+        std::fprintf(stderr, "kkt-emulator: register \"%s\", %s, baud index %d, on %s%s\n",
+                     options.name.c_str(), options.protocolType == 1 ? "protocol 2" : "classic protocol", options.baudIndex,
+                     server.SlavePath().c_str(),
+                     options.comNumber > 0 ? (" (COM" + std::to_string(options.comNumber) + ")").c_str() : "");
+        server.Run();
+        gServer = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "kkt-emulator: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,164 @@
+#include "SerialLink.h"
+
+#include "ClassicFrame.h"
+#include "ComPort.h"
+#include "CommandRec.h"
+#include "ConnectionParams.h"
+#include "DriverError.h"
+#include "Frame2.h"
+#include "PrinterProtocolFactory.h"
+#include "ResultCodes.h"
+
+namespace vontel {
+
+namespace serial {
+
+std::size_t MaxFrameData(Integer protocolType)
+{
+    return protocolType == 1 ? halvex::kMaxFrame2Data : halvex::kMaxClassicData;
+}
+
+void PutU32(std::string& out, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t GetU32(std::string_view bytes, std::size_t offset)
+{
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4 && offset + i < bytes.size(); ++i)
+        value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + i])) << (8 * i);
+    return value;
+}
+
+} // namespace serial
+
+namespace {
+
+Integer CodeOf(const halvex::EDriverError& e)
+{
+    switch (e.ErrorCode()) {
+    case halvex::kErrPortUnavailable: return rc::PortUnavailable;
+    case halvex::kErrPortBusy: return rc::PortBusy;
+    default: return rc::NoLink;
+    }
+}
+
+// An answer part: F6, error byte 0, the total and at least one byte unless the total is 0.
+bool IsPart(std::string_view answer)
+{
+    return answer.size() >= serial::kPartHeaderSize &&
+           static_cast<std::uint8_t>(answer[0]) == serial::kPartCommand && answer[1] == 0;
+}
+
+} // namespace
+
+SerialLink::SerialLink(const Settings& settings)
+    : SerialLink(settings, [path = settings.devicePath](halvex::TConnectionParams& params) {
+          return path.empty() ? std::make_shared<halvex::TComPort>(params)
+                              : std::make_shared<halvex::TComPort>(params, path);
+      })
+{
+}
+
+SerialLink::SerialLink(const Settings& settings, const PortFactory& makePort)
+    : params_(std::make_unique<halvex::TConnectionParams>()),
+      command_(std::make_unique<halvex::TCommandRec>()),
+      commandTimeout_(settings.commandTimeout),
+      maxData_(serial::MaxFrameData(settings.protocolType))
+{
+    params_->ComNumber = settings.comNumber;
+    params_->BaudRate = settings.baudRate;
+    params_->Timeout = settings.timeout;
+    params_->ProtocolType = settings.protocolType;
+    port_ = makePort(*params_);
+    protocol_ = halvex::GetProtocolFactory(params_->ProtocolType).Instance(port_, *params_);
+}
+
+SerialLink::~SerialLink() = default;
+
+Integer SerialLink::Send(std::string_view command, std::string& answer)
+{
+    command_->Command.assign(command);
+    command_->Timeout = commandTimeout_;
+    try {
+        port_->Open();
+        protocol_->Send(*command_);
+    } catch (const halvex::EDriverError& e) {
+        answer.clear();
+        return CodeOf(e);
+    } catch (const halvex::EPacketFormatError&) {
+        answer.clear();
+        return rc::BadAnswer;
+    }
+    answer.swap(command_->Answer);
+    return rc::Ok;
+}
+
+Integer SerialLink::Exchange(std::string_view request, std::string& answer)
+{
+    std::lock_guard lock(mutex_);
+    answer.clear();
+    if (request.size() > serial::kMaxMessageSize)
+        return rc::RequestTooLong;
+    if (request.size() <= maxData_) {
+        if (Integer code = Send(request, partAnswer_))
+            return code;
+    } else {
+        // Every part but the last is only taken in; the last one runs the request.
+        const std::size_t chunk = maxData_ - serial::kPartHeaderSize;
+        for (std::size_t offset = 0; offset < request.size(); offset += chunk) {
+            const bool last = request.size() - offset <= chunk;
+            part_.clear();
+            part_.push_back(static_cast<char>(serial::kPartCommand));
+            part_.push_back(static_cast<char>(last ? serial::kPutLastPart : serial::kPutPart));
+            serial::PutU32(part_, static_cast<std::uint32_t>(offset));
+            part_.append(request.substr(offset, chunk));
+            if (Integer code = Send(part_, partAnswer_))
+                return code;
+            if (!last && partAnswer_ != std::string{static_cast<char>(serial::kPartCommand), '\0'})
+                return rc::BadAnswer;
+        }
+    }
+    if (partAnswer_.empty() || static_cast<std::uint8_t>(partAnswer_[0]) != serial::kPartCommand) {
+        answer.swap(partAnswer_);
+        return rc::Ok;
+    }
+    // A part command refused (its error byte set) leaves nothing to decode.
+    if (!IsPart(partAnswer_))
+        return rc::BadAnswer;
+    return CollectParts(partAnswer_, answer);
+}
+
+Integer SerialLink::CollectParts(const std::string& first, std::string& answer)
+{
+    const std::uint32_t total = serial::GetU32(first, 2);
+    if (total > serial::kMaxMessageSize)
+        return rc::BadAnswer;
+    answer.assign(first, serial::kPartHeaderSize, std::string::npos);
+    std::string next;
+    while (answer.size() < total) {
+        part_.clear();
+        part_.push_back(static_cast<char>(serial::kPartCommand));
+        part_.push_back(static_cast<char>(serial::kGetPart));
+        serial::PutU32(part_, static_cast<std::uint32_t>(answer.size()));
+        if (Integer code = Send(part_, next)) {
+            answer.clear();
+            return code;
+        }
+        // Each part must bring the same total and at least one new byte.
+        if (!IsPart(next) || serial::GetU32(next, 2) != total || next.size() == serial::kPartHeaderSize) {
+            answer.clear();
+            return rc::BadAnswer;
+        }
+        answer.append(next, serial::kPartHeaderSize, std::string::npos);
+    }
+    if (answer.size() != total) {
+        answer.clear();
+        return rc::BadAnswer;
+    }
+    return rc::Ok;
+}
+
+} // namespace vontel

@@ -1,0 +1,93 @@
+#pragma once
+// The driver's link to a register on a serial line (a device, or the emulator program's
+// pseudo-terminal), in the classic protocol or protocol 2 of the server's device layer.
+//
+// A request of the generic encoding travels as the data of one frame. One that does not fit a
+// frame (255 data bytes in the classic protocol, 65532 in protocol 2), and an answer that does
+// not, travel in parts with the part command F6 (docs/serial-link.md):
+//   F6 01 <offset:4> <bytes>   a part of the request          -> F6 00
+//   F6 02 <offset:4> <bytes>   its last part: run the request -> F6 00 <total:4> <first bytes>
+//   F6 03 <offset:4>           the answer from offset on      -> F6 00 <total:4> <bytes>
+// A request sent whole (first byte F7) is answered whole (F7 ...) or, when the answer is too long,
+// like a last part. Offsets and totals are little-endian; a part never overlaps a gap.
+#include "Link.h"
+#include "Value.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace halvex {
+class IPrinterProtocol;
+class ISerialPort;
+class TConnectionParams;
+struct TCommandRec;
+} // namespace halvex
+
+namespace vontel {
+
+namespace serial {
+inline constexpr std::uint8_t kPartCommand = 0xF6;
+inline constexpr std::uint8_t kPutPart = 0x01;
+inline constexpr std::uint8_t kPutLastPart = 0x02;
+inline constexpr std::uint8_t kGetPart = 0x03;
+// Command and sub-command or error byte, then the 4-byte offset or total.
+inline constexpr std::size_t kPartHeaderSize = 6;
+// The longest request or answer either side takes.
+inline constexpr std::size_t kMaxMessageSize = 1u << 20;
+// The most data one frame of the protocol carries.
+std::size_t MaxFrameData(Integer protocolType);
+void PutU32(std::string& out, std::uint32_t value);
+std::uint32_t GetU32(std::string_view bytes, std::size_t offset);
+} // namespace serial
+
+class SerialLink : public Link {
+public:
+    struct Settings {
+        // Empty: the port map's device for comNumber, looked up at every open.
+        std::string devicePath;
+        Integer comNumber = 1;
+        Integer baudRate = 6;       // index: 0..9 = 2400..921600
+        Integer timeout = 100;      // the general time-out (byte and handshake reads), ms
+        Integer protocolType = 0;   // 1 = protocol 2, any other value = classic
+        Integer commandTimeout = 10000; // the wait for the first byte of an answer, ms
+    };
+
+    // Makes the serial port for the link's parameter block (which outlives it).
+    using PortFactory = std::function<std::shared_ptr<halvex::ISerialPort>(halvex::TConnectionParams& params)>;
+
+    // Over the termios serial port.
+    explicit SerialLink(const Settings& settings);
+    // Over a port of the caller's making (one that counts or watches the bytes).
+    SerialLink(const Settings& settings, const PortFactory& makePort);
+    ~SerialLink() override;
+    SerialLink(const SerialLink&) = delete;
+    SerialLink& operator=(const SerialLink&) = delete;
+
+    // Opens the port when it is closed (also after the device went away), then exchanges the
+    // request, in parts where it must. A failure of the line gives rc::NoLink, a port that cannot
+    // be opened rc::PortUnavailable or rc::PortBusy, a malformed answer rc::BadAnswer.
+    Integer Exchange(std::string_view request, std::string& answer) override;
+
+private:
+    // One protocol exchange; 0 or a negative result code.
+    Integer Send(std::string_view command, std::string& answer);
+    // Reads the rest of an answer given in parts; first holds the first part.
+    Integer CollectParts(const std::string& first, std::string& answer);
+
+    std::mutex mutex_;
+    std::unique_ptr<halvex::TConnectionParams> params_;
+    std::shared_ptr<halvex::ISerialPort> port_;
+    std::shared_ptr<halvex::IPrinterProtocol> protocol_;
+    std::unique_ptr<halvex::TCommandRec> command_;
+    Integer commandTimeout_;
+    std::size_t maxData_;
+    std::string part_;
+    std::string partAnswer_;
+};
+
+} // namespace vontel
