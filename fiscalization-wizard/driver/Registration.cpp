@@ -1,0 +1,120 @@
+#include "Registration.h"
+
+#include "BusyRetry.h"
+#include "DriverAccess.h"
+#include "VontelText.h"
+
+#include <BinUtils.h>
+
+#include <QDate>
+#include <QTime>
+
+namespace pellingo {
+
+namespace {
+
+using vontel::MethodId;
+
+// Report types of the registration document.
+constexpr int kReportRegistration = 0;
+constexpr int kReportNewStorage = 1;
+constexpr int kReportChange = 2;
+
+constexpr int kTagAgent = 1057;
+constexpr int kTagCashierINN = 1203;
+
+QDateTime FromOleDate(double value)
+{
+    int year, month, day, hour, minute, second;
+    vontel::DateToParts(vontel::Date{value}, year, month, day, hour, minute, second);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+// Steps inside the registration document.
+void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
+{
+    CallWithBusyRetry(drv, MethodId::FNBeginRegistrationReport);
+    if (familyA) {
+        if (p.Agent != 0) SendTagByte(drv, kTagAgent, p.Agent);
+        if (p.WorkModeEx != 0) SendWorkModeExTags(drv, p.WorkModeEx);
+    }
+    if (!p.CashierINN.isEmpty()) SendTagText(drv, kTagCashierINN, p.CashierINN);
+    if (!p.FirstTime && p.FFD >= 3) WriteTableRow1Int(drv, 18, 22, static_cast<int>(p.ReasonCodesEx));
+    drv.setINN(ToVontel(p.INN));
+    drv.setKKTRegistrationNumber(ToVontel(p.RNM));
+    drv.setTaxType(p.TaxSystem);
+    drv.setWorkMode(p.WorkMode);
+    drv.setRegistrationReasonCode(p.NewFN ? 1 : p.ReasonCode);
+    drv.WaitForPrinting();
+    // A replaced storage is registered anew, except on family A, which re-registers with reason 1.
+    const bool reregistration = !p.FirstTime && (!p.NewFN || familyA);
+    CallWithBusyRetry(drv, reregistration ? MethodId::FNBuildReregistrationReport : MethodId::FNBuildRegistrationReport);
+}
+
+} // namespace
+
+void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
+{
+    drv.setTimeout(10000);
+    const bool familyA = IsModelFamilyA(drv);
+    if (IsModelFamilyB(drv)) WriteTableValue(drv, 10, 1, 32, 1);
+    WriteTableStr(drv, 18, 1, 7, p.User);
+    WriteTableStr(drv, 18, 1, 8, p.Cashier);
+    WriteTableStr(drv, 18, 1, 9, p.Address);
+    WriteTableStr(drv, 18, 1, 10, p.OFDName);
+    WriteTableStr(drv, 18, 1, 11, p.OFDUrl);
+    WriteTableStr(drv, 18, 1, 12, p.OFDINN);
+    WriteTableStr(drv, 18, 1, 13, p.TaxOfficeURL);
+    WriteTableStr(drv, 18, 1, 14, p.PayPlace);
+    WriteTableStr(drv, 18, 1, 15, p.SenderEmail);
+    if (!familyA) {
+        WriteTableValue(drv, 18, 1, 16, p.Agent);
+        WriteTableValue(drv, 18, 1, 21, p.WorkModeEx);
+    }
+    if (p.OFDEnabled) {
+        WriteTableStr(drv, 19, 1, 1, p.OFDServer);
+        WriteTableValue(drv, 19, 1, 2, p.OFDPort);
+    }
+    if (!IsModel19(drv) && common::TestBit(p.WorkMode, 2) && p.OFDEnabled)
+        WriteTableStr(drv, 24, 1, 1, p.AutomatNumber);
+    WriteFFDVersion(drv, p.FFD);
+    drv.setReportTypeInt(p.FirstTime ? kReportRegistration : p.NewFN ? kReportNewStorage : kReportChange);
+    try {
+        BuildReport(drv, p, familyA);
+    } catch (...) {
+        drv.FNCancelDocument();
+        throw;
+    }
+}
+
+void ReadRegistrationResult(vontel::Vontel& drv, TRegParams& p)
+{
+    struct DisconnectAtEnd {
+        vontel::Vontel& drv;
+        ~DisconnectAtEnd() { drv.Disconnect(); }
+    } disconnect{drv};
+
+    CheckResult(drv, drv.WaitForPrinting());
+    CheckResult(drv, drv.FNGetSerial());
+    p.FNSerial = FromVontel(drv.SerialNumber());
+    CheckResult(drv, drv.FNGetFiscalizationResult());
+    p.DateTime = FromOleDate(drv.Date().value + drv.Time().value);
+    p.INN = FromVontel(drv.INN()).trimmed();
+    p.RNM = FromVontel(drv.KKTRegistrationNumber()).trimmed();
+    p.TaxSystem = static_cast<std::uint8_t>(drv.TaxType());
+    p.WorkMode = static_cast<std::uint8_t>(drv.WorkMode());
+    p.ReasonCode = drv.RegistrationReasonCode();
+    p.DocNumber = drv.DocumentNumber();
+    p.FiscalSign = FromVontel(drv.FiscalSignAsString());
+    p.KKTSerial = ReadTableText(drv, 18, 1, 1).trimmed();
+    p.Cashier = ReadTableText(drv, 18, 1, 8).trimmed();
+    p.User = ReadTableText(drv, 18, 1, 7).trimmed();
+    p.Address = ReadTableText(drv, 18, 1, 9).trimmed();
+    p.OFDName = ReadTableText(drv, 18, 1, 10).trimmed();
+    p.OFDUrl = ReadTableText(drv, 18, 1, 11).trimmed();
+    p.OFDINN = ReadTableText(drv, 18, 1, 12).trimmed();
+    p.VersionKKT = QStringLiteral("001");
+    p.DocType = p.FirstTime ? 1 : 2;
+}
+
+} // namespace pellingo
