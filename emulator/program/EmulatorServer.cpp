@@ -27,15 +27,6 @@ constexpr int kControlPollMs = 100;
 constexpr int kWriteWaitMs = 1000;
 constexpr off_t kMaxControlFile = 64 * 1024;
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
-}
-
 } // namespace
 
 std::vector<std::string> ApplyControlText(std::string_view text, FaultPlan& faults, int& baudIndex)
@@ -45,7 +36,7 @@ std::vector<std::string> ApplyControlText(std::string_view text, FaultPlan& faul
     while (!text.empty()) {
         ++number;
         const std::size_t end = text.find('\n');
-        const std::string_view line = Trim(text.substr(0, end));
+        const std::string_view line = TrimBlanks(text.substr(0, end));
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         if (line.empty() || line.front() == '#')
             continue;
@@ -54,7 +45,7 @@ std::vector<std::string> ApplyControlText(std::string_view text, FaultPlan& faul
             continue;
         }
         if (line.rfind("baud", 0) == 0 && (line.size() == 4 || line[4] == ' ' || line[4] == '\t')) {
-            const std::string_view value = Trim(line.substr(4));
+            const std::string_view value = TrimBlanks(line.substr(4));
             int index = -1;
             const auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), index);
             if (ec != std::errc() || p != value.data() + value.size() || index < 0 || index > 9)

@@ -13,16 +13,16 @@ constexpr std::string_view kNames[kFaultKindCount] = {
 // A count bound that keeps sums far from overflow and a typo from silencing a device for good.
 constexpr int kMaxCount = 1000000;
 
-std::string_view Trim(std::string_view s)
+} // namespace
+
+std::string_view TrimBlanks(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
         s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
         s.remove_suffix(1);
     return s;
 }
-
-} // namespace
 
 std::string_view FaultName(FaultKind kind)
 {
@@ -31,7 +31,7 @@ std::string_view FaultName(FaultKind kind)
 
 std::optional<Fault> ParseFault(std::string_view text, std::string& error)
 {
-    text = Trim(text);
+    text = TrimBlanks(text);
     const std::size_t split = text.find_first_of(": \t");
     const std::string_view name = text.substr(0, split);
     Fault fault;
@@ -47,7 +47,7 @@ std::optional<Fault> ParseFault(std::string_view text, std::string& error)
         return std::nullopt;
     }
     if (split != std::string_view::npos) {
-        const std::string_view count = Trim(text.substr(split + 1));
+        const std::string_view count = TrimBlanks(text.substr(split + 1));
         const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), fault.count);
         if (ec != std::errc() || end != count.data() + count.size() || fault.count < 1 || fault.count > kMaxCount) {
             error = "bad count \"" + std::string(count) + "\" for fault " + std::string(name);

@@ -29,6 +29,8 @@ struct Fault {
 // "nak", "nak:3" or "nak 3"; nothing (with the reason in error) for anything else.
 std::optional<Fault> ParseFault(std::string_view text, std::string& error);
 std::string_view FaultName(FaultKind kind);
+// Blanks (spaces, tabs, a CR) off both ends: fault texts and control-file lines.
+std::string_view TrimBlanks(std::string_view text);
 
 class FaultPlan {
 public:

@@ -52,6 +52,31 @@ protected:
     }
     int Runs() const { return static_cast<int>(reg->Calls().size()); }
 
+    struct Step {
+        std::string in, out;
+    };
+    struct FaultCase {
+        const char* name;
+        Fault fault;
+        std::vector<Step> steps;
+        int runs; // how often the register ran a command
+    };
+    // Each case on a fresh device with only its fault due.
+    template <class Device, class... Args>
+    void PlayFaults(const std::vector<FaultCase>& cases, Args... args)
+    {
+        for (const FaultCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            reg->Reset();
+            faults.Clear();
+            Device fresh(commands, faults, args...);
+            faults.Add(c.fault);
+            for (const Step& s : c.steps)
+                EXPECT_EQ(common::StrToHex(Feed(fresh, s.in)), common::StrToHex(s.out));
+            EXPECT_EQ(Runs(), c.runs);
+        }
+    }
+
     std::shared_ptr<vontel::ScriptedRegister> reg = std::make_shared<vontel::ScriptedRegister>();
     DeviceCommands commands{reg};
     FaultPlan faults;
@@ -107,17 +132,9 @@ TEST_F(ClassicDeviceTest, AtAnotherRateOnlyTheAcknowledgementOfTheHeldAnswerIsTa
 
 TEST_F(ClassicDeviceTest, Faults)
 {
-    struct Step {
-        std::string in, out;
-    };
     const std::string spoilt = answerFrame.substr(0, answerFrame.size() - 1) + static_cast<char>(~answerFrame.back());
     const std::string stale = H("02 00 00"); // nothing was answered before
-    struct Case {
-        const char* name;
-        Fault fault;
-        std::vector<Step> steps;
-        int runs;
-    } cases[] = {
+    PlayFaults<ClassicDevice>({
         {"silence on ENQ", {FaultKind::Silence, 1}, {{kENQ, ""}, {kENQ, kNAK}}, 0},
         {"silence on a frame", {FaultKind::Silence, 2}, {{kENQ, ""}, {frame, ""}, {frame, kACK + answerFrame}}, 1},
         {"nak twice", {FaultKind::Nak, 2}, {{frame, kNAK}, {frame, kNAK}, {frame, kACK + answerFrame}}, 1},
@@ -130,17 +147,7 @@ TEST_F(ClassicDeviceTest, Faults)
          1},
         {"garbage", {FaultKind::Garbage, 1}, {{kENQ, kGarbage + kNAK}, {kENQ, kNAK}}, 0},
         {"wrong frame does not apply", {FaultKind::WrongFrame, 1}, {{kENQ, kNAK}, {frame, kACK + answerFrame}}, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        reg->Reset();
-        faults.Clear();
-        ClassicDevice fresh(commands, faults);
-        faults.Add(c.fault);
-        for (const Step& s : c.steps)
-            EXPECT_EQ(common::StrToHex(Feed(fresh, s.in)), common::StrToHex(s.out));
-        EXPECT_EQ(Runs(), c.runs);
-    }
+    });
 }
 
 // ---- protocol 2
@@ -186,21 +193,14 @@ TEST_F(Protocol2DeviceTest, SpoiltAndAbandonedFrames)
 
 TEST_F(Protocol2DeviceTest, Faults)
 {
-    struct Step {
-        std::string in, out;
-    };
     const std::string good = Answer(9);
     std::string body = halvex::UnstuffBytes(good.substr(1));
     body.back() = static_cast<char>(~body.back());
     const std::string spoilt = std::string(1, halvex::kFrame2Start) + halvex::StuffBytes(body);
     // Nothing was answered before: an empty answer under the number a synchronisation reports.
     const std::string empty10 = halvex::MakeDataFrame2("", 10);
-    struct Case {
-        const char* name;
-        Fault fault;
-        std::vector<Step> steps;
-        int runs;
-    } cases[] = {
+    PlayFaults<Protocol2Device>(
+        {
         {"silence", {FaultKind::Silence, 2}, {{sync, ""}, {Frame(9), ""}, {Frame(9), good}}, 1},
         {"nak", {FaultKind::Nak, 1}, {{Frame(9), kNAK}, {Frame(9), good}}, 1},
         {"bad check", {FaultKind::BadCheck, 2}, {{Frame(9), spoilt}, {Frame(9), spoilt}, {Frame(9), good}}, 1},
@@ -208,17 +208,8 @@ TEST_F(Protocol2DeviceTest, Faults)
         {"garbage", {FaultKind::Garbage, 1}, {{Frame(9), kGarbage + good}}, 1},
         {"wrong frame", {FaultKind::WrongFrame, 1}, {{Frame(9), empty10}, {Frame(9), good}}, 1},
         {"stale", {FaultKind::Stale, 1}, {{Frame(9), empty10}}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        reg->Reset();
-        faults.Clear();
-        Protocol2Device fresh(commands, faults, 10);
-        faults.Add(c.fault);
-        for (const Step& s : c.steps)
-            EXPECT_EQ(common::StrToHex(Feed(fresh, s.in)), common::StrToHex(s.out));
-        EXPECT_EQ(Runs(), c.runs);
-    }
+        },
+        std::uint16_t{10});
 }
 
 TEST_F(Protocol2DeviceTest, StaleAnswerIsTheOneBeforeUnderItsOwnNumber)
