@@ -39,6 +39,7 @@ test: test-main test-asan
 bench: build
 	$(BUILD)/bin/vontel-bench
 	$(BUILD)/bin/quorbin-bench
+	$(BUILD)/bin/serial-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
