@@ -72,6 +72,22 @@ TEST_P(DriverOverSerial, ReadsStatusAndTablesOfTheEmulator)
     EXPECT_EQ(drv.ValueOfFieldString(), vontel::FromUtf8("Спасибо за покупку"));
 }
 
+// The emulator goes away under an open port and comes back on another pseudo-terminal: the call
+// that meets the hang-up fails, and the port map leads the next one to the new path.
+TEST_P(DriverOverSerial, ADeviceThatCameBackIsFoundAgain)
+{
+    auto emulator = Start(GetParam().type);
+    vontel::Vontel drv;
+    Connect(drv, GetParam().type);
+    ASSERT_EQ(drv.GetECRStatus(), 0);
+    emulator->Stop();
+    emulator = Start(GetParam().type);
+    const vontel::Integer first = drv.GetECRStatus();
+    EXPECT_TRUE(first == 0 || first == vontel::rc::NoLink) << first;
+    EXPECT_EQ(drv.GetECRStatus(), 0);
+    EXPECT_EQ(common::PortMap().Target(kCom).path, emulator->SlavePath());
+}
+
 TEST_P(DriverOverSerial, ConnectionPropertiesChooseTheLink)
 {
     auto emulator = Start(GetParam().type);
