@@ -15,6 +15,8 @@ const HandlerTable& Handlers()
         RegisterReceiptHandlers(t);
         RegisterCloudHandlers(t);
         RegisterRegistrationHandlers(t);
+        RegisterExchangeHandlers(t);
+        RegisterPeripheralHandlers(t);
         return t;
     }();
     return table;

@@ -70,5 +70,7 @@ void RegisterTagHandlers(HandlerTable& table);
 void RegisterReceiptHandlers(HandlerTable& table);
 void RegisterCloudHandlers(HandlerTable& table);
 void RegisterRegistrationHandlers(HandlerTable& table);
+void RegisterExchangeHandlers(HandlerTable& table);
+void RegisterPeripheralHandlers(HandlerTable& table);
 
 } // namespace emu

@@ -1,6 +1,7 @@
 // Status requests, the serial number and the connection check.
 #include "DeviceModel.h"
 #include "Handlers.h"
+#include "NamedValues.h"
 
 namespace emu {
 
@@ -30,8 +31,8 @@ void PutFlags(Call& c)
         {9, &vontel::AnswerWriter::setReceiptRibbonLever, true},
         {10, &vontel::AnswerWriter::setLidPositionSensor, false},
         {11, &vontel::AnswerWriter::setIsDrawerOpen, false},
-        {12, &vontel::AnswerWriter::setPresenterOut, false},
-        {13, &vontel::AnswerWriter::setPresenterIn, false},
+        {12, &vontel::AnswerWriter::setPresenterOut, BoolValue(c.state, kPresenterOut)},
+        {13, &vontel::AnswerWriter::setPresenterIn, BoolValue(c.state, kPresenterIn)},
         {14, &vontel::AnswerWriter::setIsEKLZOverflow, false},
         {15, &vontel::AnswerWriter::setQuantityPointPosition, false},
     };
@@ -62,6 +63,37 @@ void PutMode(Call& c)
     c.out.setECRModeStatus(0);
 }
 
+// The fiscal memory of older models: this one keeps its documents in the fiscal storage, so there
+// is no fiscal memory module, no registration in it, and no SKNO.
+void PutFiscalMemory(Call& c)
+{
+    const DeviceMetrics& m = Metrics();
+    c.out.setFMSoftVersion(vontel::FromUtf8(m.softVersion));
+    c.out.setFMBuild(m.softBuild);
+    c.out.setFMSoftDate(vontel::DateFromParts(m.softDateYear, m.softDateMonth, m.softDateDay));
+    c.out.setRegistrationNumber(0);
+    c.out.setFreeRegistration(0);
+    c.out.setFreeRecordInFM(0);
+    const bool open = c.state.sessionOpen;
+    const bool over = EcrMode(c.state) == 3;
+    c.out.setIsFMSessionOpen(open);
+    c.out.setIsFM24HoursOver(over);
+    c.out.setIsLastFMRecordCorrupted(false);
+    c.out.setIsBatteryLow(false);
+    c.out.setFMOverflow(false);
+    c.out.setFM1IsPresent(false);
+    c.out.setFM2IsPresent(false);
+    // The bits of the flag byte in the device's order: FM1, FM2, licence, overflow, battery,
+    // last record corrupted, session open, 24 hours over.
+    c.out.setFMFlags((open ? 1 << 6 : 0) | (over ? 1 << 7 : 0));
+    c.out.setIsASPDMode(false);
+    c.out.setIsBlockedByWrongTaxPassword(false);
+    c.out.setIsCorruptedFMRecords(false);
+    c.out.setIsCorruptedFiscalizationInfo(false);
+    c.out.setLastFMRecordType(0);
+    c.out.setSKNOStatus(0);
+}
+
 Integer GetECRStatus(Call& c)
 {
     PutMode(c);
@@ -77,6 +109,7 @@ Integer GetECRStatus(Call& c)
     c.out.setSerialNumber(vontel::FromUtf8(c.state.serialNumber));
     c.out.setINN(vontel::FromUtf8(c.state.inn));
     PutFlags(c);
+    PutFiscalMemory(c);
     return Ok;
 }
 

@@ -1,0 +1,23 @@
+#include "MemoReport.h"
+
+#include <QPlainTextEdit>
+
+namespace quorbin {
+
+void ShowReport(QPlainTextEdit* memo, const QStringList& lines)
+{
+    memo->clear();
+    AddReport(memo, lines);
+}
+
+void AddReport(QPlainTextEdit* memo, const QStringList& lines)
+{
+    memo->setUpdatesEnabled(false);
+    // appendPlainText starts a new paragraph, which would drop a leading empty line in an empty memo.
+    if (memo->document()->isEmpty()) memo->setPlainText(lines.join(u'\n'));
+    else memo->appendPlainText(lines.join(u'\n'));
+    memo->moveCursor(QTextCursor::Start);
+    memo->setUpdatesEnabled(true);
+}
+
+} // namespace quorbin

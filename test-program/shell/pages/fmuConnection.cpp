@@ -1,0 +1,142 @@
+#include "fmuConnection.h"
+
+#include "FormRegistry.h"
+#include "PortItems.h"
+#include "ui_fmuConnection.h"
+#include "untDriver.h"
+#include "untUtil.h"
+
+namespace quorbin {
+
+namespace {
+constexpr int kTCPInterface = 128;
+}
+
+TfmConnection::TfmConnection(QWidget* parent)
+    : TPage(parent)
+    , FUi(std::make_unique<Ui::TfmConnection>())
+{
+    FUi->setupUi(this);
+    ConnectOperation(FUi->btnConnect, &TfmConnection::Connect);
+    ConnectOperation(FUi->btnDisconnect, &TfmConnection::Disconnect);
+    ConnectOperation(FUi->btnGetExchangeParam, &TfmConnection::GetExchangeParam);
+    ConnectOperation(FUi->btnSetExchangeParam, &TfmConnection::SetExchangeParam);
+    ConnectOperation(FUi->btnWaitConnection, &TfmConnection::WaitConnection);
+    ConnectOperation(FUi->btnWaitForPrinting, &TfmConnection::WaitForPrinting);
+    ConnectOperation(FUi->btnWaitForCheckClose, &TfmConnection::WaitForCheckClose);
+    ConnectOperation(FUi->chkConnected, &TfmConnection::ConnectedClicked);
+    connect(FUi->cbPortNumber, &QComboBox::currentIndexChanged, this, &TfmConnection::InterfaceChanged);
+}
+
+TfmConnection::~TfmConnection() = default;
+
+void TfmConnection::Initialize()
+{
+    FillInterfaces(FUi->cbPortNumber);
+    FillComPorts(FUi->cbCOMNumber);
+    FUi->cbPortNumber->setCurrentIndex(0);
+    InterfaceChanged();
+}
+
+void TfmConnection::UpdatePage()
+{
+    if (!DriverExists()) return;
+    FUi->chkConnected->setChecked(Driver().Connected());
+}
+
+void TfmConnection::showEvent(QShowEvent* event)
+{
+    TPage::showEvent(event);
+    if (!DriverExists()) return;
+    TDriver& drv = Driver();
+    FUi->seTimeout->setValue(drv.Timeout());
+    FUi->cbBaudRate->setCurrentIndex(drv.BaudRate());
+    FUi->cbCOMNumber->setCurrentIndex(drv.ComNumber() - 1);
+    FUi->edtTCPPortReal->setText(QString::number(drv.TCPPort()));
+    FUi->seTCPPortCode->setValue(common::EncodeTCPPort(static_cast<std::uint16_t>(drv.TCPPort())));
+    FUi->seConnectionTimeout->setValue(drv.ConnectionTimeout());
+}
+
+int TfmConnection::InterfaceCode() const
+{
+    return FUi->cbPortNumber->currentData().toInt();
+}
+
+void TfmConnection::InterfaceChanged()
+{
+    const bool tcp = InterfaceCode() == kTCPInterface;
+    for (QWidget* w : {static_cast<QWidget*>(FUi->seTCPPortCode), static_cast<QWidget*>(FUi->edtTCPPortReal),
+                       static_cast<QWidget*>(FUi->lblTCPPortCode), static_cast<QWidget*>(FUi->lblTCPPortReal)})
+        w->setEnabled(tcp);
+}
+
+void TfmConnection::Connect()
+{
+    TDriver& drv = Driver();
+    drv.setComNumber(FUi->cbCOMNumber->currentIndex() + 1);
+    drv.setBaudRate(FUi->cbBaudRate->currentIndex());
+    drv.setTimeout(FUi->seTimeout->value());
+    drv.setTCPPort(common::DecodeTCPPort(static_cast<std::uint8_t>(FUi->seTCPPortCode->value())));
+    drv.Connect();
+    UpdatePage();
+}
+
+void TfmConnection::Disconnect()
+{
+    Driver().Disconnect();
+    UpdatePage();
+}
+
+void TfmConnection::GetExchangeParam()
+{
+    TDriver& drv = Driver();
+    drv.setPortNumber(InterfaceCode());
+    if (drv.GetExchangeParam() == 0) {
+        FUi->seTimeout->setValue(drv.Timeout());
+        FUi->cbBaudRate->setCurrentIndex(drv.BaudRate());
+        FUi->seTCPPortCode->setValue(common::EncodeTCPPort(static_cast<std::uint16_t>(drv.TCPPort())));
+    }
+    UpdatePage();
+}
+
+void TfmConnection::SetExchangeParam()
+{
+    TDriver& drv = Driver();
+    drv.setTimeout(FUi->seTimeout->value());
+    drv.setBaudRate(FUi->cbBaudRate->currentIndex());
+    drv.setTCPPort(common::DecodeTCPPort(static_cast<std::uint8_t>(FUi->seTCPPortCode->value())));
+    drv.setPortNumber(InterfaceCode());
+    drv.SetExchangeParam();
+    UpdatePage();
+}
+
+void TfmConnection::WaitConnection()
+{
+    Driver().setConnectionTimeout(FUi->seConnectionTimeout->value());
+    Driver().WaitConnection();
+    UpdatePage();
+}
+
+void TfmConnection::WaitForPrinting()
+{
+    Driver().setConnectionTimeout(FUi->seConnectionTimeout->value());
+    Driver().WaitForPrinting();
+    UpdatePage();
+}
+
+void TfmConnection::WaitForCheckClose()
+{
+    Driver().setConnectionTimeout(FUi->seConnectionTimeout->value());
+    Driver().WaitForCheckClose();
+    UpdatePage();
+}
+
+void TfmConnection::ConnectedClicked()
+{
+    Driver().setConnected(FUi->chkConnected->isChecked());
+    UpdatePage();
+}
+
+QUORBIN_REGISTER_PAGE(TfmConnection)
+
+} // namespace quorbin
