@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr std::int32_t kMaxTCPPort = 65535;
+constexpr int kPIDWidth = 64;
 
 QString BitsText()
 {
@@ -91,13 +92,14 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
     setWindowIcon(ServerIcon());
     // A single border: the window keeps the size of its form.
     setFixedSize(size());
+    // The process id column is wider than the classic 40 pixels: today's fonts elide six digits there.
     FUi->lvPorts->setColumnWidth(0, 60);
     FUi->lvPorts->setColumnWidth(1, 70);
     FUi->lvPorts->setColumnWidth(2, 90);
-    FUi->lvPorts->setColumnWidth(3, 40);
+    FUi->lvPorts->setColumnWidth(3, kPIDWidth);
     FUi->lvClients->setColumnWidth(0, 70);
     FUi->lvClients->setColumnWidth(1, 90);
-    FUi->lvClients->setColumnWidth(2, 40);
+    FUi->lvClients->setColumnWidth(2, kPIDWidth);
     for (QTreeWidget* list : {FUi->lvPorts, FUi->lvClients}) {
         list->header()->setSectionsClickable(false);
         list->header()->setStretchLastSection(true);
