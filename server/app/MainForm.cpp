@@ -155,15 +155,21 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
     FPortsLink.Ports().SetOnChange(FChanges.PortHandler());
     FClientsLink.Clients().SetOnChange(FChanges.ClientHandler());
 
-    for (const QString& warning : start.Warnings)
-        common::GetDialogs().message(this, common::ApplicationTitle(), warning, QMessageBox::Warning);
     // A listener that cannot start (the port taken, or a port below 1024 without the right to
     // bind it) leaves TCP off and the server running for its local clients.
+    std::exception_ptr failure;
     try {
         ApplySettings(start.SaveAtStart);
     } catch (...) {
-        common::HandleException(this);
+        failure = std::current_exception();
     }
+    // The boxes wait for the message loop, so that a client who started the server is served
+    // while they are open.
+    QMetaObject::invokeMethod(this, [this, warnings = start.Warnings, failure] {
+        for (const QString& warning : warnings)
+            common::GetDialogs().message(this, common::ApplicationTitle(), warning, QMessageBox::Warning);
+        common::ShowException(failure, this);
+    }, Qt::QueuedConnection);
 }
 
 TfmMain::~TfmMain()

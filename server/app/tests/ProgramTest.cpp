@@ -3,7 +3,10 @@
 // a receipt and locks the port; the lock timer releases the lock and cancels the receipt; the
 // program then stops within its bounded wait while the clients are still connected.
 #include "EmulatorProcess.h"
+#include "ComRegistration.h"
 #include "HalvexClient.h"
+#include "HalvexLib.h"
+#include "ServerSettings.h"
 #include "Wire.h"
 
 #include <QDir>
@@ -14,6 +17,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 
@@ -190,6 +195,82 @@ TEST_F(HalvexProgramTest, TwoClientsShareTheRegisterAndTheLockTimerCancelsTheRec
     if (!modeShowsReceipt)
         GTEST_SKIP() << "the register's status does not show the open receipt (mode 8), so the receipt cancel "
                         "by the lock timer could not be checked";
+}
+
+// The process serving the local socket.
+pid_t ServerPid(const std::string& path)
+{
+    TSocket s = ConnectUnix(path);
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    ::getsockopt(s.Fd(), SOL_SOCKET, SO_PEERCRED, &peer, &length);
+    return peer.pid;
+}
+
+// Gone, or ended and waiting for its parent to collect it.
+bool Ended(pid_t pid)
+{
+    QFile stat(QString("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype state = text.lastIndexOf(')') + 2;
+    return state < text.size() && text[state] == 'Z';
+}
+
+class HalvexActivationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(QDir().mkpath(folder.filePath("run")));
+        QFile::setPermissions(folder.filePath("run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ::setenv("XDG_RUNTIME_DIR", folder.filePath("run").toLocal8Bit().constData(), 1);
+    }
+    void TearDown() override
+    {
+        // Only the server this test started, by its id, and only while it still serves.
+        try {
+            if (started > 0 && ServerPid(LocalServerSocketPath()) == started) ::kill(started, SIGTERM);
+        } catch (const std::exception&) {
+        }
+        ::unsetenv("XDG_RUNTIME_DIR");
+    }
+
+    static int Run(const QStringList& args)
+    {
+        QProcess program;
+        program.setProcessChannelMode(QProcess::ForwardedChannels);
+        program.start(HALVEX_PROGRAM, args);
+        return program.waitForFinished(10000) && program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -1;
+    }
+
+    QTemporaryDir folder;
+    pid_t started = 0;
+};
+
+TEST_F(HalvexActivationTest, ClientStartsTheServerWhichKeepsTheUsersSettingsAndEndsWithItsLastObject)
+{
+    // The user's settings: a lock time-out of 10 ms, which the window shows as 0 s.
+    SaveServerParams({2002, false, true, false, 10});
+    ASSERT_EQ(Run({"/regserver"}), 0);
+    ASSERT_TRUE(ReadRegistration(HalvexClassID()).has_value());
+
+    auto client = THalvexClient::Connect("");
+    started = ServerPid(LocalServerSocketPath());
+    ASSERT_GT(started, 0);
+    EXPECT_EQ(client->Connect(static_cast<std::int32_t>(::getpid()), "activation", "comp"), kResultOk);
+    EXPECT_FALSE(client->FileVersion().empty());
+    const TServerParams stored = LoadServerParams();
+    EXPECT_EQ(stored.CloseTimeout, 10) << "the server a client started wrote nothing over the user's settings";
+    EXPECT_EQ(stored.TCPPort, 2002);
+
+    client.reset();
+    EXPECT_TRUE(WaitFor([&] { return Ended(started); })) << "the server ends with its last object";
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(LocalServerSocketPath())));
+    EXPECT_EQ(LoadServerParams().CloseTimeout, 10);
+
+    EXPECT_EQ(Run({"/unregserver"}), 0);
+    EXPECT_FALSE(ReadRegistration(HalvexClassID()).has_value());
 }
 
 } // namespace

@@ -68,6 +68,8 @@ protected:
         fake->Script = std::move(script);
         listener = fake.get();
         window = std::make_unique<TfmMain>(std::move(fake), start);
+        // The message loop starts, as in the program.
+        QCoreApplication::processEvents();
     }
     void Create(const QStringList& params, std::deque<FakeListener::Outcome> script = {})
     {
