@@ -3,6 +3,7 @@
 #include "Registry.h"
 #include "ResultCodes.h"
 #include "SerialLink.h"
+#include "ServerLink.h"
 #include "Vontel.h"
 
 namespace vontel {
@@ -10,6 +11,9 @@ namespace vontel {
 LinkProvider DefaultLinkProvider()
 {
     return [](const ConnectionParams& params, Integer& error) -> std::shared_ptr<Link> {
+        // Through the server, the server's port map decides where the port leads.
+        if (params.server || params.connectionType == kServerConnectionType)
+            return MakeServerLink(params);
         common::PortTarget target = common::PortMap().Target(params.comNumber);
         switch (target.kind) {
         case common::PortTarget::Kind::Virtual:

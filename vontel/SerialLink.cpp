@@ -66,7 +66,7 @@ SerialLink::SerialLink(const Settings& settings, const PortFactory& makePort)
     : params_(std::make_unique<halvex::TConnectionParams>()),
       command_(std::make_unique<halvex::TCommandRec>()),
       commandTimeout_(settings.commandTimeout),
-      maxData_(serial::MaxFrameData(settings.protocolType))
+      parts_(serial::MaxFrameData(settings.protocolType))
 {
     params_->ComNumber = settings.comNumber;
     params_->BaudRate = settings.baudRate;
@@ -99,60 +99,68 @@ Integer SerialLink::Send(std::string_view command, std::string& answer)
 Integer SerialLink::Exchange(std::string_view request, std::string& answer)
 {
     std::lock_guard lock(mutex_);
+    return parts_.Run(request, answer,
+                      [this](std::string_view command, std::string& reply) { return Send(command, reply); });
+}
+
+namespace serial {
+
+Integer PartedExchange::Run(std::string_view request, std::string& answer, const SendFrame& send)
+{
     answer.clear();
-    if (request.size() > serial::kMaxMessageSize)
+    if (request.size() > kMaxMessageSize)
         return rc::RequestTooLong;
     if (request.size() <= maxData_) {
-        if (Integer code = Send(request, partAnswer_))
+        if (Integer code = send(request, partAnswer_))
             return code;
     } else {
         // Every part but the last is only taken in; the last one runs the request.
-        const std::size_t chunk = maxData_ - serial::kPartHeaderSize;
+        const std::size_t chunk = maxData_ - kPartHeaderSize;
         for (std::size_t offset = 0; offset < request.size(); offset += chunk) {
             const bool last = request.size() - offset <= chunk;
             part_.clear();
-            part_.push_back(static_cast<char>(serial::kPartCommand));
-            part_.push_back(static_cast<char>(last ? serial::kPutLastPart : serial::kPutPart));
-            serial::PutU32(part_, static_cast<std::uint32_t>(offset));
+            part_.push_back(static_cast<char>(kPartCommand));
+            part_.push_back(static_cast<char>(last ? kPutLastPart : kPutPart));
+            PutU32(part_, static_cast<std::uint32_t>(offset));
             part_.append(request.substr(offset, chunk));
-            if (Integer code = Send(part_, partAnswer_))
+            if (Integer code = send(part_, partAnswer_))
                 return code;
-            if (!last && partAnswer_ != std::string{static_cast<char>(serial::kPartCommand), '\0'})
+            if (!last && partAnswer_ != std::string{static_cast<char>(kPartCommand), '\0'})
                 return rc::BadAnswer;
         }
     }
-    if (partAnswer_.empty() || static_cast<std::uint8_t>(partAnswer_[0]) != serial::kPartCommand) {
+    if (partAnswer_.empty() || static_cast<std::uint8_t>(partAnswer_[0]) != kPartCommand) {
         answer.swap(partAnswer_);
         return rc::Ok;
     }
     // A part command refused (its error byte set) leaves nothing to decode.
     if (!IsPart(partAnswer_))
         return rc::BadAnswer;
-    return CollectParts(partAnswer_, answer);
+    return CollectParts(partAnswer_, answer, send);
 }
 
-Integer SerialLink::CollectParts(const std::string& first, std::string& answer)
+Integer PartedExchange::CollectParts(const std::string& first, std::string& answer, const SendFrame& send)
 {
-    const std::uint32_t total = serial::GetU32(first, 2);
-    if (total > serial::kMaxMessageSize)
+    const std::uint32_t total = GetU32(first, 2);
+    if (total > kMaxMessageSize)
         return rc::BadAnswer;
-    answer.assign(first, serial::kPartHeaderSize, std::string::npos);
+    answer.assign(first, kPartHeaderSize, std::string::npos);
     std::string next;
     while (answer.size() < total) {
         part_.clear();
-        part_.push_back(static_cast<char>(serial::kPartCommand));
-        part_.push_back(static_cast<char>(serial::kGetPart));
-        serial::PutU32(part_, static_cast<std::uint32_t>(answer.size()));
-        if (Integer code = Send(part_, next)) {
+        part_.push_back(static_cast<char>(kPartCommand));
+        part_.push_back(static_cast<char>(kGetPart));
+        PutU32(part_, static_cast<std::uint32_t>(answer.size()));
+        if (Integer code = send(part_, next)) {
             answer.clear();
             return code;
         }
         // Each part must bring the same total and at least one new byte.
-        if (!IsPart(next) || serial::GetU32(next, 2) != total || next.size() == serial::kPartHeaderSize) {
+        if (!IsPart(next) || GetU32(next, 2) != total || next.size() == kPartHeaderSize) {
             answer.clear();
             return rc::BadAnswer;
         }
-        answer.append(next, serial::kPartHeaderSize, std::string::npos);
+        answer.append(next, kPartHeaderSize, std::string::npos);
     }
     if (answer.size() != total) {
         answer.clear();
@@ -160,5 +168,7 @@ Integer SerialLink::CollectParts(const std::string& first, std::string& answer)
     }
     return rc::Ok;
 }
+
+} // namespace serial
 
 } // namespace vontel

@@ -43,6 +43,26 @@ inline constexpr std::size_t kMaxMessageSize = 1u << 20;
 std::size_t MaxFrameData(Integer protocolType);
 void PutU32(std::string& out, std::uint32_t value);
 std::uint32_t GetU32(std::string_view bytes, std::size_t offset);
+
+// One frame's exchange: 0 with the answer's data, or a negative result code.
+using SendFrame = std::function<Integer(std::string_view command, std::string& answer)>;
+
+// A request exchanged over frames of at most maxData bytes: whole when it fits, else in parts; an
+// answer given in parts is collected. The serial link and the server's link share it; its
+// buffers are kept from one exchange to the next.
+class PartedExchange {
+public:
+    explicit PartedExchange(std::size_t maxData) : maxData_(maxData) {}
+    Integer Run(std::string_view request, std::string& answer, const SendFrame& send);
+
+private:
+    // Reads the rest of an answer given in parts; first holds the first part.
+    Integer CollectParts(const std::string& first, std::string& answer, const SendFrame& send);
+
+    std::size_t maxData_;
+    std::string part_;
+    std::string partAnswer_;
+};
 } // namespace serial
 
 class SerialLink : public Link {
@@ -76,8 +96,6 @@ public:
 private:
     // One protocol exchange; 0 or a negative result code.
     Integer Send(std::string_view command, std::string& answer);
-    // Reads the rest of an answer given in parts; first holds the first part.
-    Integer CollectParts(const std::string& first, std::string& answer);
 
     std::mutex mutex_;
     std::unique_ptr<halvex::TConnectionParams> params_;
@@ -85,9 +103,7 @@ private:
     std::shared_ptr<halvex::IPrinterProtocol> protocol_;
     std::unique_ptr<halvex::TCommandRec> command_;
     Integer commandTimeout_;
-    std::size_t maxData_;
-    std::string part_;
-    std::string partAnswer_;
+    serial::PartedExchange parts_;
 };
 
 } // namespace vontel

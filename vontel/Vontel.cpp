@@ -2,6 +2,7 @@
 
 #include "PortMap.h"
 #include "ResultCodes.h"
+#include "ServerLink.h"
 
 #include <optional>
 #include <stdexcept>
@@ -162,6 +163,8 @@ Integer Vontel::runLocked(MethodId id, std::optional<Integer> localResult)
         code = finishLocked(rc::Ok, nullptr);
     } else if (id == MethodId::GetPortNames) {
         code = finishLocked(portNamesLocked(), nullptr);
+    } else if (id == MethodId::ServerConnect || id == MethodId::ServerDisconnect) {
+        code = finishLocked(serverConnectionLocked(id), nullptr);
     } else {
         code = exchangeLocked(id);
         if (id == MethodId::Connect)
@@ -179,7 +182,23 @@ ConnectionParams Vontel::connectionLocked() const
     p.baudRate = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::BaudRate)]);
     p.timeout = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::Timeout)]);
     p.protocolType = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::ProtocolType)]);
+    p.connectionType = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::ConnectionType)]);
+    p.computerName = std::get<Text>(props_[static_cast<std::size_t>(PropertyId::ComputerName)]);
+    p.server = server_;
     return p;
+}
+
+Integer Vontel::serverConnectionLocked(MethodId id)
+{
+    // The next call picks its link anew: through the new server, or as before it.
+    server_.reset();
+    if (!linkPinned_)
+        link_.reset();
+    if (id == MethodId::ServerDisconnect)
+        return rc::Ok;
+    Integer error = rc::NoLink;
+    server_ = ConnectServer(std::get<Text>(props_[static_cast<std::size_t>(PropertyId::ComputerName)]), error);
+    return error;
 }
 
 Integer Vontel::exchangeLocked(MethodId id)

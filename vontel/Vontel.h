@@ -38,12 +38,17 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
+class ServerSession;
+
 // The connection properties that choose a link.
 struct ConnectionParams {
     Integer comNumber = 1;
     Integer baudRate = 0;
     Integer timeout = 0;
     Integer protocolType = 0; // on a serial line: 1 = protocol 2, any other value = classic
+    Integer connectionType = 0; // 1: through the server (ServerLink.h)
+    Text computerName;          // the server's computer
+    std::shared_ptr<ServerSession> server; // the server connected by ServerConnect, if any
     friend bool operator==(const ConnectionParams&, const ConnectionParams&) = default;
 };
 
@@ -108,6 +113,8 @@ private:
     Integer exchangeLocked(MethodId id);
     Integer finishLocked(Integer code, const Text* description);
     ConnectionParams connectionLocked() const;
+    // ServerConnect and ServerDisconnect.
+    Integer serverConnectionLocked(MethodId id);
     Integer portNamesLocked();
 
     mutable std::mutex mutex_;
@@ -116,6 +123,7 @@ private:
     bool linkPinned_ = false;
     ConnectionParams linkParams_;
     LinkProvider provider_;
+    std::shared_ptr<ServerSession> server_;
     std::shared_ptr<Journal> journal_;
     Text portNames_;
     // Reused per call, so a status read allocates little.

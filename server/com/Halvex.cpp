@@ -5,7 +5,7 @@
 #include "Frame2.h"
 #include "HexData.h"
 #include "LangUtils.h"
-#include "ResultCodes.h"
+#include "HalvexResultCodes.h"
 #include "untVInfo.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 // The server's automation object: one per client. It selects one shared port, sends device
 // commands as hex text, locks and unlocks the port, and reports every outcome as a result code
-// with a text (ResultCodes.h). Members that map their errors return the code; the others let
+// with a text (HalvexResultCodes.h). Members that map their errors return the code; the others let
 // the exception go, and the dispatcher turns it into a failed call.
 //
 // One object is used by one thread at a time (its client's connection); the window reads its

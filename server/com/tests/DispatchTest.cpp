@@ -3,7 +3,7 @@
 #include "HalvexDispatch.h"
 #include "HalvexLib.h"
 #include "PortsTesting.h"
-#include "ResultCodes.h"
+#include "HalvexResultCodes.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "PrinterProtocol.h"
 #include "ProtocolTestSupport.h"
 #include "untVInfo.h"
-#include "ResultCodes.h"
+#include "HalvexResultCodes.h"
 
 #include <gtest/gtest.h>
 

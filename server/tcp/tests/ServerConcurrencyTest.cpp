@@ -6,7 +6,7 @@
 #include "HalvexClient.h"
 #include "HexData.h"
 #include "PortsTesting.h"
-#include "ResultCodes.h"
+#include "HalvexResultCodes.h"
 #include "TCPServer.h"
 
 #include <gtest/gtest.h>

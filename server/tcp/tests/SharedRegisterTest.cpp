@@ -8,7 +8,7 @@
 #include "PortMap.h"
 #include "PtyDevice.h"
 #include "PtySupport.h"
-#include "ResultCodes.h"
+#include "HalvexResultCodes.h"
 #include "TCPServer.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "HalvexLib.h"
 #include "Messages.h"
 #include "PortsTesting.h"
-#include "ResultCodes.h"
+#include "HalvexResultCodes.h"
 #include "TCPServer.h"
 #include "WireFormat.h"
 #include "untVInfo.h"

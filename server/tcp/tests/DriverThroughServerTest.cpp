@@ -1,0 +1,130 @@
+// End to end with the emulator program: the driver stand-in reaches a register on a
+// pseudo-terminal through the server (TCP and the local socket), in each protocol, and its
+// print-server members lock and unlock the server's port.
+#include "ServerTestSupport.h"
+
+#include "EmulatorProcess.h"
+#include "PortMap.h"
+#include "ResultCodes.h"
+#include "ServerLink.h"
+#include "TCPServer.h"
+#include "Vontel.h"
+
+#include <gtest/gtest.h>
+
+namespace halvex {
+namespace {
+
+constexpr int kCom = 7;
+
+struct DriverCase {
+    const char* name;
+    int protocolType;
+};
+
+class DriverThroughServerTest : public ::testing::TestWithParam<DriverCase> {
+protected:
+    testing::TempFolder folder;
+    testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", folder.Path().string()};
+    testing::ScopedEnv config{"XDG_CONFIG_HOME", folder.Path().string()};
+    std::unique_ptr<emu::EmulatorProcess> emulator;
+    TTCPServer server;
+    std::unique_ptr<TLocalServer> local;
+
+    void SetUp() override
+    {
+        emulator = std::make_unique<emu::EmulatorProcess>(std::vector<std::string>{
+            "--protocol", std::to_string(GetParam().protocolType), "--state-dir", (folder.Path() / "state").string()});
+        common::PortMap().SetTarget(kCom, emulator->SlavePath());
+        server.SetPort(0);
+        server.SetEnabled(true);
+        ASSERT_TRUE(server.Update());
+        local = std::make_unique<TLocalServer>();
+    }
+    void TearDown() override
+    {
+        server.SetEnabled(false);
+        server.Update();
+        local.reset();
+        emulator.reset();
+    }
+
+    std::string Tcp() const { return "127.0.0.1:" + std::to_string(server.ActivePort()); }
+    static vontel::Text T(const std::string& utf8) { return vontel::FromUtf8(utf8); }
+
+    // A driver that sends every call through the server on computer.
+    std::unique_ptr<vontel::Vontel> Driver(const std::string& computer)
+    {
+        auto d = std::make_unique<vontel::Vontel>();
+        d->setConnectionType(vontel::kServerConnectionType);
+        d->setComputerName(T(computer));
+        d->setComNumber(kCom);
+        d->setProtocolType(GetParam().protocolType);
+        d->setTimeout(500);
+        return d;
+    }
+};
+
+TEST_P(DriverThroughServerTest, DriverReachesTheRegisterThroughTheServer)
+{
+    auto remote = Driver(Tcp());
+    auto here = Driver("");
+    ASSERT_EQ(remote->GetECRStatus(), 0) << vontel::ToUtf8(remote->ResultCodeDescription());
+    EXPECT_EQ(here->GetECRStatus(), 0) << vontel::ToUtf8(here->ResultCodeDescription());
+    EXPECT_EQ(remote->ECRMode(), here->ECRMode());
+    EXPECT_FALSE(remote->ECROutput().empty());
+
+    // A request longer than one classic frame travels in parts.
+    remote->setStringForPrinting(T(std::string(300, 'x')));
+    EXPECT_EQ(remote->PrintString(), 0) << vontel::ToUtf8(remote->ResultCodeDescription());
+    EXPECT_GT(remote->ECRInput().size(), 2 * 300u);
+}
+
+TEST_P(DriverThroughServerTest, PrintServerMembersLockAndUnlockTheServersPort)
+{
+    auto a = Driver(Tcp());
+    auto b = Driver("");
+    ASSERT_EQ(a->LockPort(), 0) << vontel::ToUtf8(a->ResultCodeDescription());
+    EXPECT_EQ(b->LockPort(), -18);
+    EXPECT_EQ(vontel::ToUtf8(b->ResultCodeDescription()).rfind("Порт заблокирован ", 0), 0u)
+        << vontel::ToUtf8(b->ResultCodeDescription());
+    EXPECT_EQ(b->GetECRStatus(), 0) << "the lock does not gate exchanges";
+    EXPECT_EQ(b->AdminUnlockPort(), 0);
+    EXPECT_EQ(b->LockPort(), 0);
+    EXPECT_EQ(a->UnlockPort(), -18) << "b holds it now";
+    EXPECT_EQ(a->AdminUnlockPorts(), 0);
+    EXPECT_EQ(a->LockPort(), 0);
+
+    // The print-server page: a driver connected locally that connects to the server.
+    vontel::Vontel page;
+    page.setComputerName(T(Tcp()));
+    page.setComNumber(kCom);
+    ASSERT_EQ(page.ServerConnect(), 0);
+    EXPECT_EQ(page.LockPort(), -18);
+    EXPECT_EQ(page.AdminUnlockPort(), 0);
+    EXPECT_EQ(page.LockPort(), 0);
+    EXPECT_EQ(page.UnlockPort(), 0);
+    EXPECT_EQ(page.ServerDisconnect(), 0);
+
+    a.reset(); // its lock goes with its connection
+    EXPECT_EQ(b->LockPort(), 0);
+}
+
+TEST_P(DriverThroughServerTest, ServerThatCannotBeReachedIsNoLink)
+{
+    vontel::Vontel page;
+    page.setComputerName(T("127.0.0.1:1"));
+    EXPECT_EQ(page.ServerConnect(), vontel::rc::NoLink);
+    auto d = Driver("127.0.0.1:1");
+    EXPECT_EQ(d->GetECRStatus(), vontel::rc::NoLink);
+    server.SetAllowList(TAllowList::Parse({"10.0.0.1"}));
+    auto refused = Driver(Tcp());
+    EXPECT_EQ(refused->GetECRStatus(), vontel::rc::NoLink) << "a refused address";
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, DriverThroughServerTest,
+                         ::testing::Values(DriverCase{"Classic", 0}, DriverCase{"Protocol2", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace halvex
