@@ -12,12 +12,11 @@ void ShowReport(QPlainTextEdit* memo, const QStringList& lines)
 
 void AddReport(QPlainTextEdit* memo, const QStringList& lines)
 {
-    memo->setUpdatesEnabled(false);
-    // appendPlainText starts a new paragraph, which would drop a leading empty line in an empty memo.
+    // The lines go in as one text, so the memo lays out and paints once. appendPlainText starts a
+    // new paragraph, which would drop a leading empty line in an empty memo.
     if (memo->document()->isEmpty()) memo->setPlainText(lines.join(u'\n'));
     else memo->appendPlainText(lines.join(u'\n'));
     memo->moveCursor(QTextCursor::Start);
-    memo->setUpdatesEnabled(true);
 }
 
 } // namespace quorbin
