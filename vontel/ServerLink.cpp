@@ -7,7 +7,9 @@
 #include "ResultCodes.h"
 #include "Wire.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <unistd.h>
 
 namespace vontel {
@@ -31,6 +33,9 @@ std::string ComputerNameOfThisHost()
         return {};
     return std::string(name).substr(0, 15);
 }
+
+// The server's code for a port that another client holds.
+constexpr std::int32_t kPortLockedCode = -18;
 
 bool IsPrintServerMethod(MethodId id)
 {
@@ -60,7 +65,7 @@ Integer ServerSession::ConnectLocked()
         const std::string program = std::filesystem::path(common::GetModuleFileName()).filename().string();
         client->Connect(static_cast<std::int32_t>(::getpid()), program, ComputerNameOfThisHost());
         client_ = std::move(client);
-        ++connection_;
+        connection_ = {connection_.number + 1, false};
         return rc::Ok;
     } catch (const std::exception&) {
         return rc::NoLink;
@@ -98,43 +103,89 @@ Integer ServerLink::Send(halvex::THalvexClient& client, std::string_view command
     return rc::Ok;
 }
 
-Integer ServerLink::PrintServerCall(halvex::THalvexClient& client, MethodId method, std::string& answer)
+// The server's answer to a call it made itself: its code and text, as a register answers.
+void ServerAnswer(MethodId method, std::int32_t code, const std::string& description, std::string& answer)
 {
     Answer reply;
     reply.method = method;
-    switch (method) {
-    case MethodId::LockPort: reply.resultCode = client.LockPort(settings_.comNumber); break;
-    case MethodId::UnlockPort: reply.resultCode = client.UnlockPort(); break;
-    case MethodId::AdminUnlockPort: reply.resultCode = client.AdminUnlockPort(settings_.comNumber); break;
-    default: reply.resultCode = client.AdminUnlockPorts(); break;
-    }
-    reply.fields.push_back({PropertyId::ResultCodeDescription, FromUtf8(client.ResultDescription())});
+    reply.resultCode = code;
+    reply.fields.push_back({PropertyId::ResultCodeDescription, FromUtf8(description)});
     answer.clear();
     EncodeAnswer(reply, answer);
+}
+
+Integer ServerLink::PrintServerCall(halvex::THalvexClient& client, ServerSession::Connection& connection,
+                                    MethodId method, std::string& answer)
+{
+    std::int32_t code = 0;
+    switch (method) {
+    case MethodId::LockPort:
+        code = client.LockPort(settings_.comNumber);
+        connection.userLock = code == 0;
+        break;
+    case MethodId::UnlockPort:
+        code = client.UnlockPort();
+        connection.userLock = false;
+        break;
+    case MethodId::AdminUnlockPort:
+        code = client.AdminUnlockPort(settings_.comNumber);
+        connection.userLock = false;
+        break;
+    default:
+        code = client.AdminUnlockPorts();
+        connection.userLock = false;
+        break;
+    }
+    ServerAnswer(method, code, client.ResultDescription(), answer);
     return rc::Ok;
+}
+
+std::int32_t ServerLink::LockForCall(halvex::THalvexClient& client)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(settings_.commandTimeout);
+    for (auto pause = std::chrono::milliseconds(1);; pause = std::min(pause * 2, std::chrono::milliseconds(20))) {
+        const std::int32_t code = client.LockPort(settings_.comNumber);
+        if (code != kPortLockedCode || std::chrono::steady_clock::now() >= deadline)
+            return code;
+        std::this_thread::sleep_for(pause);
+    }
 }
 
 Integer ServerLink::Exchange(std::string_view request, std::string& answer)
 {
     answer.clear();
     Request decoded;
-    const bool printServer = DecodeRequest(request, decoded) && IsPrintServerMethod(decoded.method);
-    return session_->Run([&](halvex::THalvexClient& client, unsigned connection) -> Integer {
+    const bool known = DecodeRequest(request, decoded);
+    return session_->Run([&](halvex::THalvexClient& client, ServerSession::Connection& connection) -> Integer {
         // A port this client makes on the server takes its protocol from the client.
-        if (opened_ != connection) {
+        if (opened_ != connection.number)
             client.SetProtocolType(settings_.protocolType);
-            if (!printServer) {
-                const std::int32_t code = client.OpenPort(settings_.comNumber, settings_.baudRate, settings_.timeout);
-                if (code != 0)
+        if (known && IsPrintServerMethod(decoded.method))
+            return PrintServerCall(client, connection, decoded.method, answer);
+        const bool ownLock = !connection.userLock;
+        if (ownLock) {
+            if (const std::int32_t code = LockForCall(client); code != 0) {
+                if (code != kPortLockedCode)
                     return DriverCode(code);
-                opened_ = connection;
+                ServerAnswer(decoded.method, code, client.ResultDescription(), answer);
+                return rc::Ok;
             }
         }
-        if (printServer)
-            return PrintServerCall(client, decoded.method, answer);
-        return parts_.Run(request, answer, [&](std::string_view command, std::string& reply) {
-            return Send(client, command, reply);
-        });
+        Integer code = rc::Ok;
+        if (opened_ != connection.number) {
+            const std::int32_t opened = client.OpenPort(settings_.comNumber, settings_.baudRate, settings_.timeout);
+            if (opened == 0)
+                opened_ = connection.number;
+            else
+                code = DriverCode(opened);
+        }
+        if (code == rc::Ok)
+            code = parts_.Run(request, answer, [&](std::string_view command, std::string& reply) {
+                return Send(client, command, reply);
+            });
+        if (ownLock)
+            client.UnlockPort();
+        return code;
     });
 }
 

@@ -9,6 +9,12 @@
 // when omitted). ConnectionType 1 sends every call through the server; ServerConnect does the
 // same until ServerDisconnect. The print-server members (LockPort, UnlockPort, AdminUnlockPort,
 // AdminUnlockPorts) are then answered by the server itself, with its result code and text.
+//
+// A driver call may take several frames (a long request or answer in parts), and the register
+// keeps one call's parts at a time: another client's call in between would spoil them. So each
+// call holds the server's lock of the port for its frames, unless the driver holds that lock
+// already (its own LockPort); while another client holds it, the call waits, at most the command
+// time-out, and then ends with the server's "port locked" code and text.
 #include "Link.h"
 #include "Members.h"
 #include "SerialLink.h"
@@ -44,9 +50,12 @@ public:
     Integer Connect();
     const std::string& ComputerName() const { return computerName_; }
 
-    // The connected client and the number of the connection it stands for (each new connection
-    // counts up), for a call made under the session's lock.
-    using Call = std::function<Integer(halvex::THalvexClient& client, unsigned connection)>;
+    // What a call made under the session's lock sees of its connection.
+    struct Connection {
+        unsigned number = 0;   // counts up with each new connection
+        bool userLock = false; // the driver's own LockPort holds the port's lock
+    };
+    using Call = std::function<Integer(halvex::THalvexClient& client, Connection& connection)>;
     // Runs call on the connected client under the session's lock; a broken connection or a call
     // the server failed gives rc::NoLink (and the connection is dropped when it broke).
     Integer Run(const Call& call);
@@ -57,7 +66,7 @@ private:
     std::string computerName_;
     std::mutex mutex_;
     std::unique_ptr<halvex::THalvexClient> client_;
-    unsigned connection_ = 0;
+    Connection connection_;
 };
 
 class ServerLink : public Link {
@@ -81,7 +90,10 @@ private:
     // One command through the server's port; opens it on first use.
     Integer Send(halvex::THalvexClient& client, std::string_view command, std::string& answer);
     // LockPort, UnlockPort, AdminUnlockPort, AdminUnlockPorts.
-    Integer PrintServerCall(halvex::THalvexClient& client, MethodId method, std::string& answer);
+    Integer PrintServerCall(halvex::THalvexClient& client, ServerSession::Connection& connection, MethodId method,
+                            std::string& answer);
+    // Takes the port's lock for one call, waiting while another client holds it; the server's code.
+    std::int32_t LockForCall(halvex::THalvexClient& client);
 
     std::shared_ptr<ServerSession> session_;
     Settings settings_;

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace halvex {
 namespace {
 
@@ -80,6 +83,33 @@ TEST_P(DriverThroughServerTest, DriverReachesTheRegisterThroughTheServer)
     EXPECT_GT(remote->ECRInput().size(), 2 * 300u);
 }
 
+TEST_P(DriverThroughServerTest, TwoTcpDriversAndALocalOneShareTheRegisterAtOnce)
+{
+    // Each driver calls its own method; an answer that went to the wrong client would be taken
+    // for a bad answer (its method differs).
+    auto a = Driver(Tcp());
+    auto b = Driver(Tcp());
+    auto c = Driver("");
+    struct Worker {
+        vontel::Vontel* driver;
+        vontel::Integer (vontel::Vontel::*method)();
+    } workers[] = {{a.get(), &vontel::Vontel::GetECRStatus},
+                   {b.get(), &vontel::Vontel::GetShortECRStatus},
+                   {c.get(), &vontel::Vontel::GetDeviceMetrics}};
+    std::atomic<int> failed{0};
+    std::vector<std::thread> threads;
+    for (const Worker& w : workers) {
+        threads.emplace_back([&failed, w] {
+            for (int i = 0; i < 25; ++i)
+                if ((w.driver->*w.method)() != 0)
+                    ++failed;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(failed, 0);
+}
+
 TEST_P(DriverThroughServerTest, PrintServerMembersLockAndUnlockTheServersPort)
 {
     auto a = Driver(Tcp());
@@ -88,7 +118,16 @@ TEST_P(DriverThroughServerTest, PrintServerMembersLockAndUnlockTheServersPort)
     EXPECT_EQ(b->LockPort(), -18);
     EXPECT_EQ(vontel::ToUtf8(b->ResultCodeDescription()).rfind("Порт заблокирован ", 0), 0u)
         << vontel::ToUtf8(b->ResultCodeDescription());
-    EXPECT_EQ(b->GetECRStatus(), 0) << "the lock does not gate exchanges";
+    // A driver call waits while another client holds the lock, and goes on once it is free.
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        a->UnlockPort();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(b->GetECRStatus(), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
+    release.join();
+    ASSERT_EQ(a->LockPort(), 0);
     EXPECT_EQ(b->AdminUnlockPort(), 0);
     EXPECT_EQ(b->LockPort(), 0);
     EXPECT_EQ(a->UnlockPort(), -18) << "b holds it now";
