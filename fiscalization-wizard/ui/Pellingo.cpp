@@ -1,0 +1,33 @@
+#include "Pellingo.h"
+
+#include "BusyRetry.h"
+#include "fmuMain.h"
+
+#include <Application.h>
+#include <Translation.h>
+
+#include <QEventLoop>
+#include <QTimer>
+
+namespace pellingo {
+
+void WaitProcessingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+int RunPellingo(int argc, char** argv)
+{
+    common::TApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pellingo"));
+    common::InstallProgramTranslation("pellingo");
+    BusyRetryConfig().wait = WaitProcessingEvents;
+    TfmMain window;
+    common::SetApplicationTitle(window.windowTitle());
+    window.show();
+    return app.exec();
+}
+
+} // namespace pellingo
