@@ -217,27 +217,23 @@ Integer SetParamLD(Call& c)
     return rc::Ok;
 }
 
-Integer GetParamLD(Call& c)
+// The device the request's number names, made the active one when asked.
+Integer AnswerDevice(Call& c, bool activate)
 {
     const std::vector<LogicalDevice> list = LoadDevices(c.state);
     const std::ptrdiff_t index = IndexOf(list, c.in.LDNumber());
     if (index < 0)
         return rc::BadParameters;
+    if (activate) {
+        c.state.values["ld.active"] = list[static_cast<std::size_t>(index)].number;
+        c.changed();
+    }
     PutDevice(c, list, static_cast<std::size_t>(index));
     return rc::Ok;
 }
 
-Integer SetActiveLD(Call& c)
-{
-    const std::vector<LogicalDevice> list = LoadDevices(c.state);
-    const std::ptrdiff_t index = IndexOf(list, c.in.LDNumber());
-    if (index < 0)
-        return rc::BadParameters;
-    c.state.values["ld.active"] = list[static_cast<std::size_t>(index)].number;
-    c.changed();
-    PutDevice(c, list, static_cast<std::size_t>(index));
-    return rc::Ok;
-}
+Integer GetParamLD(Call& c) { return AnswerDevice(c, false); }
+Integer SetActiveLD(Call& c) { return AnswerDevice(c, true); }
 
 // The active device; the first one when none was chosen or the chosen one was deleted.
 Integer GetActiveLD(Call& c)
