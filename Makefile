@@ -40,6 +40,7 @@ bench: build
 	$(BUILD)/bin/vontel-bench
 	$(BUILD)/bin/quorbin-bench
 	$(BUILD)/bin/serial-bench
+	$(BUILD)/bin/pellingo-search-bench
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
