@@ -1,0 +1,269 @@
+// Halvex under load: clients over TCP loopback (16 by default), each sending its commands (2,000
+// by default) to one emulated register through the server while taking and releasing the port's
+// lock, in each protocol. It checks that nothing is lost, that no client ever gets another
+// client's answer and that the lock has one holder at a time, and reports the exchanges per
+// second and the time the TCP path adds to a direct serial exchange measured in the same run
+// (target: under 0.5 ms at the median).
+//
+//   halvex-load-bench [clients [commands]]
+//
+// Each client sends a command code of its own (0x20 + its number), which the register answers
+// with that code and its "not supported" error byte, so an answer shows whose command it was;
+// every tenth command is the status command 11 (the default operator password).
+#include "ComPort.h"
+#include "EmulatorProcess.h"
+#include "HalvexClient.h"
+#include "HexData.h"
+#include "PortMap.h"
+#include "PrinterProtocolFactory.h"
+#include "TCPServer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kCom = 9;
+constexpr int kWarmUp = 100;
+constexpr std::int32_t kCommandTimeout = 10000;
+constexpr std::int32_t kPortLocked = -18;
+
+std::string Command(int client, int i)
+{
+    if (i % 10 == 9)
+        return std::string("\x11\x1E\0\0\0", 5);
+    return std::string(1, static_cast<char>(0x20 + client));
+}
+
+// The answer belongs to the command: the same command code, and for the status its error byte 0.
+bool AnswerFits(const std::string& command, const std::string& answer)
+{
+    if (answer.size() < 2 || answer[0] != command[0])
+        return false;
+    return command[0] == '\x11' ? answer[1] == '\0' : answer.size() == 2;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()))];
+}
+
+// Microseconds of each exchange.
+template <class Exchange>
+std::vector<double> Time(int count, Exchange&& exchange, int& failures)
+{
+    std::vector<double> us;
+    us.reserve(count);
+    for (int i = 0; i < kWarmUp; ++i)
+        exchange(i);
+    for (int i = 0; i < count; ++i) {
+        const auto t0 = Clock::now();
+        failures += exchange(i) ? 0 : 1;
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    return us;
+}
+
+struct LoadResult {
+    std::atomic<long> exchanges{0};
+    std::atomic<int> lost{0};      // a call that failed or came back empty
+    std::atomic<int> foreign{0};   // an answer that was not the client's own
+    std::atomic<int> lockRule{0};  // two holders at once, or an unlock that failed
+    std::atomic<int> locked{0};    // locks taken
+    std::atomic<int> refused{0};   // LockPort answered "port locked"
+};
+
+bool RunProtocol(int protocolType, int clients, int commands, const std::string& dir)
+{
+    const char* name = protocolType == 1 ? "protocol 2" : "classic";
+    emu::EmulatorProcess emulator({"--protocol", protocolType == 1 ? "2" : "classic", "--name", "load",
+                                   "--state-dir", dir + "/state"});
+    bool ok = true;
+
+    // The direct serial exchange: the server's own device layer on the register's line.
+    std::vector<double> direct;
+    {
+        halvex::TConnectionParams params;
+        params.ProtocolType = protocolType;
+        params.BaudRate = 6;
+        params.Timeout = 1000;
+        auto port = std::make_shared<halvex::TComPort>(params, emulator.SlavePath());
+        auto protocol = halvex::GetProtocolFactory(protocolType).Instance(port, params);
+        port->Open();
+        halvex::TCommandRec rec;
+        rec.Timeout = kCommandTimeout;
+        int failures = 0;
+        direct = Time(commands, [&](int i) {
+            rec.Command = Command(0, i);
+            try {
+                protocol->Send(rec);
+            } catch (const std::exception&) {
+                return false;
+            }
+            return AnswerFits(rec.Command, rec.Answer);
+        }, failures);
+        ok = ok && failures == 0;
+    }
+
+    // The server in this process, its port COM9 on the same line.
+    common::PortMap().SetTarget(kCom, emulator.SlavePath());
+    halvex::TTCPServer server;
+    server.SetPort(0);
+    server.SetEnabled(true);
+    server.Update();
+    const std::string address = "127.0.0.1:" + std::to_string(server.ActivePort());
+    auto open = [&](int client) {
+        auto c = halvex::THalvexClient::Connect(address);
+        c->SetProtocolType(protocolType);
+        c->Connect(client, "halvex-load-bench", "bench");
+        if (c->OpenPort(kCom, 6, 1000) != 0)
+            throw std::runtime_error("OpenPort: " + c->ResultDescription());
+        return c;
+    };
+
+    // One client alone: the same exchanges through TCP and the server.
+    std::vector<double> viaServer;
+    {
+        auto c = open(0);
+        int failures = 0;
+        viaServer = Time(commands, [&](int i) {
+            const std::string command = Command(0, i);
+            std::int32_t code = 0;
+            const std::string answer = halvex::HexToData(c->SendData(kCommandTimeout, halvex::DataToHex(command), code));
+            return AnswerFits(command, answer);
+        }, failures);
+        ok = ok && failures == 0;
+    }
+
+    // All clients at once, each taking and releasing the lock now and then.
+    LoadResult r;
+    std::atomic<int> holders{0};
+    std::vector<std::vector<double>> latency(clients);
+    const auto t0 = Clock::now();
+    std::vector<std::thread> threads;
+    for (int k = 0; k < clients; ++k) {
+        threads.emplace_back([&, k] {
+            try {
+                auto c = open(k);
+                latency[k].reserve(commands);
+                auto send = [&](int i) {
+                    const std::string command = Command(k, i);
+                    std::int32_t code = 0;
+                    const auto s = Clock::now();
+                    const std::string answer =
+                        halvex::HexToData(c->SendData(kCommandTimeout, halvex::DataToHex(command), code));
+                    latency[k].push_back(std::chrono::duration<double, std::micro>(Clock::now() - s).count());
+                    ++r.exchanges;
+                    if (answer.empty())
+                        ++r.lost;
+                    else if (!AnswerFits(command, answer))
+                        ++r.foreign;
+                };
+                for (int i = 0; i < commands;) {
+                    if (i % 50 != 25) {
+                        send(i++);
+                        continue;
+                    }
+                    const std::int32_t lock = c->LockPort(kCom);
+                    if (lock == kPortLocked) {
+                        ++r.refused;
+                        send(i++);
+                        continue;
+                    }
+                    if (lock != 0) {
+                        ++r.lockRule;
+                        send(i++);
+                        continue;
+                    }
+                    ++r.locked;
+                    if (holders.fetch_add(1) != 0)
+                        ++r.lockRule;
+                    for (int n = 0; n < 3 && i < commands; ++n)
+                        send(i++);
+                    holders.fetch_sub(1);
+                    if (c->UnlockPort() != 0)
+                        ++r.lockRule;
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "client %d: %s\n", k, e.what());
+                ++r.lost;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    std::vector<double> all;
+    for (const auto& l : latency)
+        all.insert(all.end(), l.begin(), l.end());
+    const long expected = static_cast<long>(clients) * commands;
+
+    const double added = Median(viaServer) - Median(direct);
+    std::printf("%-10s direct serial exchange      median %7.1f us\n", name, Median(direct));
+    std::printf("%-10s through TCP and the server  median %7.1f us   added %7.1f us (target < 500) %s\n", name,
+                Median(viaServer), added, added < 500 ? "" : "OVER TARGET");
+    std::printf("%-10s %d clients x %d commands: %ld exchanges in %.2f s, %.0f per s; latency median %.1f us, "
+                "99%% %.1f us\n",
+                name, clients, commands, r.exchanges.load(), seconds, r.exchanges / seconds, Median(all),
+                Percentile(all, 0.99));
+    std::printf("%-10s locks taken %d, refused %d; lost %d, foreign answers %d, lock-rule breaks %d %s\n", name,
+                r.locked.load(), r.refused.load(), r.lost.load(), r.foreign.load(), r.lockRule.load(),
+                r.exchanges == expected && r.lost == 0 && r.foreign == 0 && r.lockRule == 0 ? "" : "FAILURES");
+    ok = ok && r.exchanges == expected && r.lost == 0 && r.foreign == 0 && r.lockRule == 0;
+    server.SetEnabled(false);
+    server.Update();
+    return ok;
+}
+
+// A folder of its own for the port map and the register's state, removed at the end.
+class BenchFolder {
+public:
+    BenchFolder()
+    {
+        path_ = (std::filesystem::temp_directory_path() / "halvex-load-bench-XXXXXX").string();
+        if (!::mkdtemp(path_.data()))
+            throw std::runtime_error("mkdtemp failed");
+        ::setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
+    }
+    ~BenchFolder() { std::filesystem::remove_all(path_); }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int clients = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 64) : 16;
+    const int commands = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
+    try {
+        BenchFolder folder;
+        const bool classic = RunProtocol(0, clients, commands, folder.Path());
+        const bool protocol2 = RunProtocol(1, clients, commands, folder.Path());
+        return classic && protocol2 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "halvex-load-bench: %s\n", e.what());
+        return 1;
+    }
+}
