@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace halvex {
 namespace {
 
@@ -198,6 +203,52 @@ TEST_F(PrinterPortsTest, CloseClosesTheSharedSerialPortUntilTheNextExchange)
     EXPECT_FALSE(devices.Get(3).serial->GetOpened());
     Send(a.Port(), Bytes({0x10}));
     EXPECT_EQ(devices.Get(3).serial->Opens(), 2);
+}
+
+TEST_F(PrinterPortsTest, CloseWaitsForAnExchangeUnderWay)
+{
+    TPrinterPortLink a(3, 0);
+    TPrinterPortLink b(3, 0);
+    std::mutex gate;
+    std::condition_variable changed;
+    bool inside = false, release = false;
+    devices.Get(3).protocol->SetAnswer([&](const std::string& command) {
+        std::unique_lock lock(gate);
+        inside = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return release; });
+        return FakeProtocol::DefaultAnswer(command);
+    });
+    std::thread exchange([&] { Send(a.Port(), Bytes({0x10})); });
+    {
+        std::unique_lock lock(gate);
+        changed.wait(lock, [&] { return inside; });
+    }
+    std::atomic<bool> closing{false}, closed{false};
+    std::thread close([&] {
+        closing = true;
+        b.Port().ClosePort(2);
+        closed = true;
+    });
+    while (!closing)
+        std::this_thread::yield();
+    // The close cannot pass the exchange: it would pull the serial port from under it. Give it a
+    // bounded chance to (wrongly) get through.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (!closed && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(devices.Get(3).serial->GetOpened());
+    {
+        std::lock_guard lock(gate);
+        release = true;
+    }
+    changed.notify_all();
+    exchange.join();
+    close.join();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(devices.Get(3).serial->GetOpened());
+    EXPECT_EQ(devices.Get(3).protocol->Overlaps(), 0);
 }
 
 // The lock timer with AutoPortClose and a 10 s interval.
