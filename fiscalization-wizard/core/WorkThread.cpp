@@ -30,6 +30,7 @@ void TWorkThread::JoinThread()
 void TWorkThread::Execute()
 {
     JoinThread();
+    emit Starting();
     // Set here, not on the thread, so that a Stop right after Execute is not lost.
     FStarted = true;
     FRunning = true;

@@ -37,6 +37,8 @@ public:
     void Stop();
 
 signals:
+    // A run is about to start; emitted by Execute on the caller's thread.
+    void Starting();
     // The run has ended; emitted on the GUI thread.
     void Completed();
 

@@ -5,6 +5,8 @@
 #include "WizardPages.h"
 #include "fmuMain.h"
 #include "Pellingo.h"
+#include "DriverUseWhileRunning.h"
+#include "WorkThread.h"
 #include "fmuSelectWorkType.h"
 
 #include <Dialogs.h>
@@ -12,12 +14,15 @@
 #include <Vontel.h>
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 namespace pellingo {
 namespace {
@@ -252,6 +257,55 @@ TEST_F(WizardFrame, DriverUseKeepsTheButtonsDisabled)
     EXPECT_TRUE(window->NextButton()->isEnabled());
     EXPECT_TRUE(window->PrevButton()->isEnabled());
     EXPECT_TRUE(window->MenuButton()->isEnabled());
+}
+
+// A task that holds until released.
+class HeldTask : public TWorkThread {
+public:
+    HeldTask() : TWorkThread("held") {}
+    ~HeldTask() override
+    {
+        release = true;
+        Stop();
+        JoinThread();
+    }
+    std::atomic<bool> release{false};
+
+protected:
+    void DoExecute() override
+    {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+};
+
+TEST_F(WizardFrame, ATaskUsingTheDriverLocksTheButtonsUntilItsEnd)
+{
+    Build();
+    a->onNext = GoTo<PageB>;
+    ClickNext();
+    auto task = std::make_unique<HeldTask>();
+    auto* lock = new TDriverUseWhileRunning(task.get());
+    QSignalSpy completed(task.get(), &TWorkThread::Completed);
+    task->Execute();
+    EXPECT_TRUE(lock->Holding());
+    EXPECT_FALSE(window->PrevButton()->isEnabled()) << "no way back while the check uses the driver";
+    EXPECT_FALSE(window->MenuButton()->isEnabled()) << "nor the driver settings";
+    task->release = true;
+    ASSERT_TRUE(testing::WaitUntil([&] { return completed.count() == 1; }));
+    EXPECT_TRUE(window->PrevButton()->isEnabled());
+    EXPECT_TRUE(window->MenuButton()->isEnabled());
+
+    task->release = false;
+    task->Execute();
+    task->release = true;
+    task->Execute(); // again before the first end was reported: one hold
+    ASSERT_TRUE(testing::WaitUntil([&] { return completed.count() == 2; }));
+    EXPECT_TRUE(window->NextButton()->isEnabled());
+
+    task->release = false;
+    task->Execute();
+    task.reset(); // freed while it runs (the wizard closing)
+    EXPECT_TRUE(window->NextButton()->isEnabled());
 }
 
 TEST_F(WizardFrame, CloseWaitsForTheRunningOperation)
