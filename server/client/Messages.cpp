@@ -34,10 +34,17 @@ std::vector<TVariant> ReadValues(TPayloadReader& r)
     return values;
 }
 
-void Expect(const TDataBlock& block, TBlockAction action, bool result)
+// The payload of a block of that action and kind, read field by field to its very end.
+template <class T, class Read>
+T Decode(const TDataBlock& block, TBlockAction action, bool result, Read read)
 {
     if (block.Action() != action || block.IsResult() != result)
         throw EBlockFormat("unexpected block");
+    TPayloadReader r(block.Data);
+    T m;
+    read(r, m);
+    r.End();
+    return m;
 }
 
 } // namespace
@@ -95,73 +102,54 @@ TDataBlock EncodeResult(const TStatusResult& m, TBlockAction action)
 
 TCreateRequest DecodeCreateRequest(const TDataBlock& block)
 {
-    Expect(block, TBlockAction::CreateObject, false);
-    TPayloadReader r(block.Data);
-    TCreateRequest m;
-    const std::string_view id = r.Bytes(m.ClassID.Bytes.size());
-    std::copy(id.begin(), id.end(), m.ClassID.Bytes.begin());
-    r.End();
-    return m;
+    return Decode<TCreateRequest>(block, TBlockAction::CreateObject, false, [](TPayloadReader& r, TCreateRequest& m) {
+        const std::string_view id = r.Bytes(m.ClassID.Bytes.size());
+        std::copy(id.begin(), id.end(), m.ClassID.Bytes.begin());
+    });
 }
 
 TInvokeRequest DecodeInvokeRequest(const TDataBlock& block)
 {
-    Expect(block, TBlockAction::Invoke, false);
-    TPayloadReader r(block.Data);
-    TInvokeRequest m;
-    m.Handle = r.U32();
-    m.DispID = r.I32();
-    m.Flags = r.U16();
-    m.Args = ReadValues(r);
-    r.End();
-    return m;
+    return Decode<TInvokeRequest>(block, TBlockAction::Invoke, false, [](TPayloadReader& r, TInvokeRequest& m) {
+        m.Handle = r.U32();
+        m.DispID = r.I32();
+        m.Flags = r.U16();
+        m.Args = ReadValues(r);
+    });
 }
 
 TReleaseRequest DecodeReleaseRequest(const TDataBlock& block)
 {
-    Expect(block, TBlockAction::ReleaseObject, false);
-    TPayloadReader r(block.Data);
-    TReleaseRequest m;
-    m.Handle = r.U32();
-    r.End();
-    return m;
+    return Decode<TReleaseRequest>(block, TBlockAction::ReleaseObject, false,
+                                   [](TPayloadReader& r, TReleaseRequest& m) { m.Handle = r.U32(); });
 }
 
 TCreateResult DecodeCreateResult(const TDataBlock& block)
 {
-    Expect(block, TBlockAction::CreateObject, true);
-    TPayloadReader r(block.Data);
-    TCreateResult m;
-    m.Status = r.I32();
-    m.Error = r.Text();
-    m.Handle = r.U32();
-    r.End();
-    return m;
+    return Decode<TCreateResult>(block, TBlockAction::CreateObject, true, [](TPayloadReader& r, TCreateResult& m) {
+        m.Status = r.I32();
+        m.Error = r.Text();
+        m.Handle = r.U32();
+    });
 }
 
 TInvokeResult DecodeInvokeResult(const TDataBlock& block)
 {
-    Expect(block, TBlockAction::Invoke, true);
-    TPayloadReader r(block.Data);
-    TInvokeResult m;
-    m.Status = r.I32();
-    m.Error = r.Text();
-    m.Result = r.Value();
-    m.Outs = ReadValues(r);
-    r.End();
-    return m;
+    return Decode<TInvokeResult>(block, TBlockAction::Invoke, true, [](TPayloadReader& r, TInvokeResult& m) {
+        m.Status = r.I32();
+        m.Error = r.Text();
+        m.Result = r.Value();
+        m.Outs = ReadValues(r);
+    });
 }
 
 TStatusResult DecodeStatusResult(const TDataBlock& block)
 {
-    if (!block.IsResult() || (block.Action() != TBlockAction::ReleaseObject && block.Action() != TBlockAction::Error))
-        throw EBlockFormat("unexpected block");
-    TPayloadReader r(block.Data);
-    TStatusResult m;
-    m.Status = r.I32();
-    m.Error = r.Text();
-    r.End();
-    return m;
+    const TBlockAction action = block.Action() == TBlockAction::Error ? TBlockAction::Error : TBlockAction::ReleaseObject;
+    return Decode<TStatusResult>(block, action, true, [](TPayloadReader& r, TStatusResult& m) {
+        m.Status = r.I32();
+        m.Error = r.Text();
+    });
 }
 
 } // namespace halvex

@@ -4,10 +4,10 @@
 #include "ServerTestSupport.h"
 
 #include "EmulatorProcess.h"
+#include "LiveServers.h"
 #include "PortMap.h"
 #include "ResultCodes.h"
 #include "ServerLink.h"
-#include "TCPServer.h"
 #include "Vontel.h"
 
 #include <gtest/gtest.h>
@@ -31,28 +31,22 @@ protected:
     testing::ScopedEnv runtime{"XDG_RUNTIME_DIR", folder.Path().string()};
     testing::ScopedEnv config{"XDG_CONFIG_HOME", folder.Path().string()};
     std::unique_ptr<emu::EmulatorProcess> emulator;
-    TTCPServer server;
-    std::unique_ptr<TLocalServer> local;
+    std::unique_ptr<testing::LiveServers> servers;
 
     void SetUp() override
     {
         emulator = std::make_unique<emu::EmulatorProcess>(std::vector<std::string>{
             "--protocol", std::to_string(GetParam().protocolType), "--state-dir", (folder.Path() / "state").string()});
         common::PortMap().SetTarget(kCom, emulator->SlavePath());
-        server.SetPort(0);
-        server.SetEnabled(true);
-        ASSERT_TRUE(server.Update());
-        local = std::make_unique<TLocalServer>();
+        servers = std::make_unique<testing::LiveServers>();
     }
     void TearDown() override
     {
-        server.SetEnabled(false);
-        server.Update();
-        local.reset();
+        servers.reset();
         emulator.reset();
     }
 
-    std::string Tcp() const { return "127.0.0.1:" + std::to_string(server.ActivePort()); }
+    std::string Tcp() const { return servers->Tcp(); }
     static vontel::Text T(const std::string& utf8) { return vontel::FromUtf8(utf8); }
 
     // A driver that sends every call through the server on computer.
@@ -156,7 +150,7 @@ TEST_P(DriverThroughServerTest, ServerThatCannotBeReachedIsNoLink)
     EXPECT_EQ(page.ServerConnect(), vontel::rc::NoLink);
     auto d = Driver("127.0.0.1:1");
     EXPECT_EQ(d->GetECRStatus(), vontel::rc::NoLink);
-    server.SetAllowList(TAllowList::Parse({"10.0.0.1"}));
+    servers->tcp.SetAllowList(TAllowList::Parse({"10.0.0.1"}));
     auto refused = Driver(Tcp());
     EXPECT_EQ(refused->GetECRStatus(), vontel::rc::NoLink) << "a refused address";
 }

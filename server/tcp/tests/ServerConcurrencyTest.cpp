@@ -5,9 +5,9 @@
 
 #include "HalvexClient.h"
 #include "HexData.h"
+#include "LiveServers.h"
 #include "PortsTesting.h"
 #include "HalvexResultCodes.h"
-#include "TCPServer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +31,7 @@ TEST(ServerConcurrencyTest, ClientsShareAPortWithoutMixingAnswersOrLocks)
         std::lock_guard lock(madeMutex);
         made.push_back(d.protocol);
     });
-    TTCPServer server;
-    server.SetPort(0);
-    server.SetEnabled(true);
-    ASSERT_TRUE(server.Update());
-    TLocalServer local;
+    testing::LiveServers servers;
 
     constexpr int kClients = 8;
     constexpr int kCommands = 150;
@@ -46,7 +42,7 @@ TEST(ServerConcurrencyTest, ClientsShareAPortWithoutMixingAnswersOrLocks)
     std::vector<std::thread> threads;
     for (int t = 0; t < kClients; ++t) {
         threads.emplace_back([&, t] {
-            const std::string where = t % 4 == 3 ? "" : "127.0.0.1:" + std::to_string(server.ActivePort());
+            const std::string where = t % 4 == 3 ? "" : servers.Tcp();
             auto client = THalvexClient::Connect(where);
             client->Connect(t, "client" + std::to_string(t), "comp");
             client->OpenPort(3, 6, 100);
@@ -78,8 +74,6 @@ TEST(ServerConcurrencyTest, ClientsShareAPortWithoutMixingAnswersOrLocks)
     }
     EXPECT_EQ(commands, static_cast<std::size_t>(kClients * kCommands)) << "nothing lost";
     EXPECT_TRUE(testing::WaitFor([] { return ComObjects::Count() == 0; }));
-    server.SetEnabled(false);
-    server.Update();
 }
 
 } // namespace

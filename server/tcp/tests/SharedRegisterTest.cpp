@@ -5,11 +5,11 @@
 
 #include "HalvexClient.h"
 #include "HexData.h"
+#include "LiveServers.h"
 #include "PortMap.h"
 #include "PtyDevice.h"
 #include "PtySupport.h"
 #include "HalvexResultCodes.h"
-#include "TCPServer.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,7 @@ protected:
     testing::ScopedEnv config{"XDG_CONFIG_HOME", folder.Path().string()};
     testing::Pty pty;
     std::unique_ptr<PtyDevice> device;
-    TTCPServer server;
-    std::unique_ptr<TLocalServer> local;
+    std::unique_ptr<testing::LiveServers> servers;
 
     void SetUp() override
     {
@@ -46,16 +45,11 @@ protected:
         device = std::make_unique<PtyDevice>(pty.TakeMaster(), GetParam().protocol, [](const std::string& command) {
             return command.substr(0, 1) + std::string(1, '\0') + command.substr(1);
         });
-        server.SetPort(0);
-        server.SetEnabled(true);
-        ASSERT_TRUE(server.Update());
-        local = std::make_unique<TLocalServer>();
+        servers = std::make_unique<testing::LiveServers>();
     }
     void TearDown() override
     {
-        server.SetEnabled(false);
-        server.Update();
-        local.reset();
+        servers.reset();
         device.reset();
     }
 
@@ -67,7 +61,7 @@ protected:
         EXPECT_EQ(c->OpenPort(kCom, 6, 500), kResultOk) << c->ResultDescription();
         return c;
     }
-    std::string Tcp() const { return "127.0.0.1:" + std::to_string(server.ActivePort()); }
+    std::string Tcp() const { return servers->Tcp(); }
 };
 
 TEST_P(SharedRegisterTest, ThreeClientsShareOneRegister)
