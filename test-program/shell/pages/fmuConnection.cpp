@@ -110,25 +110,28 @@ void TfmConnection::SetExchangeParam()
     UpdatePage();
 }
 
+// ConnectionTimeout, then the wait.
+void TfmConnection::Wait(vontel::Integer (vontel::Vontel::*method)())
+{
+    TDriver& drv = Driver();
+    drv.setConnectionTimeout(FUi->seConnectionTimeout->value());
+    (drv.*method)();
+    UpdatePage();
+}
+
 void TfmConnection::WaitConnection()
 {
-    Driver().setConnectionTimeout(FUi->seConnectionTimeout->value());
-    Driver().WaitConnection();
-    UpdatePage();
+    Wait(&vontel::Vontel::WaitConnection);
 }
 
 void TfmConnection::WaitForPrinting()
 {
-    Driver().setConnectionTimeout(FUi->seConnectionTimeout->value());
-    Driver().WaitForPrinting();
-    UpdatePage();
+    Wait(&vontel::Vontel::WaitForPrinting);
 }
 
 void TfmConnection::WaitForCheckClose()
 {
-    Driver().setConnectionTimeout(FUi->seConnectionTimeout->value());
-    Driver().WaitForCheckClose();
-    UpdatePage();
+    Wait(&vontel::Vontel::WaitForCheckClose);
 }
 
 void TfmConnection::ConnectedClicked()

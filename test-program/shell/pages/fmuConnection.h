@@ -1,6 +1,7 @@
 #pragma once
 // "Связь": the exchange parameters of an interface, connecting and disconnecting, and the waits.
 #include "Page.h"
+#include "Vontel.h"
 
 #include <memory>
 
@@ -29,6 +30,7 @@ private:
     void Disconnect();
     void GetExchangeParam();
     void SetExchangeParam();
+    void Wait(vontel::Integer (vontel::Vontel::*method)());
     void WaitConnection();
     void WaitForPrinting();
     void WaitForCheckClose();
