@@ -2,6 +2,7 @@
 #include "DeviceModel.h"
 #include "Handlers.h"
 #include "NamedValues.h"
+#include "VirtualRegister.h"
 
 namespace emu {
 
@@ -55,7 +56,8 @@ void PutFirmware(Call& c)
 
 void PutMode(Call& c)
 {
-    int mode = EcrMode(c.state);
+    // A receipt in progress is an open document (mode 8), as a register reports it.
+    const int mode = c.device.transient().receiptOpen ? 8 : EcrMode(c.state);
     c.out.setECRMode(mode);
     c.out.setECRModeDescription(vontel::FromUtf8(EcrModeDescription(mode)));
     c.out.setECRAdvancedMode(0);
