@@ -163,8 +163,7 @@ TEST_F(HalvexProgramTest, TwoClientsShareTheRegisterAndTheLockTimerCancelsTheRec
                             {vontel::PropertyId::Department, vontel::Integer{1}}}),
                 code);
     ASSERT_EQ(code, 0);
-    // The lock timer cancels only a receipt the register reports in its status (mode 8).
-    const bool modeShowsReceipt = Mode(*a) == 8;
+    ASSERT_EQ(Mode(*a), 8) << "the register shows the receipt as an open document";
     ASSERT_EQ(a->OpenCheck(kCom, static_cast<std::int32_t>(kPassword)), kResultOk);
     ASSERT_EQ(a->LockPort(kCom), kResultOk);
     const auto lockedAt = std::chrono::steady_clock::now();
@@ -178,10 +177,8 @@ TEST_F(HalvexProgramTest, TwoClientsShareTheRegisterAndTheLockTimerCancelsTheRec
     EXPECT_EQ(Mode(*b), 2) << "the session stays open";
     // A cancel now finds no receipt (error 0x73) when the timer has cancelled it.
     const std::string cancel = Bytes(b->SendData(5000, Hex("\x88" + Password()), code));
-    if (modeShowsReceipt) {
-        ASSERT_EQ(cancel.size(), 2u);
-        EXPECT_EQ(static_cast<std::uint8_t>(cancel[1]), 0x73) << "the lock timer cancelled the receipt";
-    }
+    ASSERT_EQ(cancel.size(), 2u);
+    EXPECT_EQ(static_cast<std::uint8_t>(cancel[1]), 0x73) << "the lock timer cancelled the receipt";
 
     // The program ends within its bounded wait while both clients are still connected.
     const auto stopAt = std::chrono::steady_clock::now();
@@ -192,9 +189,6 @@ TEST_F(HalvexProgramTest, TwoClientsShareTheRegisterAndTheLockTimerCancelsTheRec
     EXPECT_EQ(server.exitCode(), 0);
     EXPECT_THROW(a->SendData(5000, "FC", code), std::exception) << "the connection went with the server";
     EXPECT_FALSE(QFile::exists(Path("run/lorvik/halvex.sock"))) << "the local socket went too";
-    if (!modeShowsReceipt)
-        GTEST_SKIP() << "the register's status does not show the open receipt (mode 8), so the receipt cancel "
-                        "by the lock timer could not be checked";
 }
 
 // The process serving the local socket.
