@@ -1,6 +1,7 @@
 #include "AllowList.h"
 
 #include "EError.h"
+#include "LangUtils.h"
 
 #include <arpa/inet.h>
 #include <charconv>
@@ -29,14 +30,14 @@ TAllowList TAllowList::Parse(const std::vector<std::string>& entries)
             net.family = AF_INET6;
             net.prefix = 128;
         } else {
-            throw common::EError("Неверный адрес в списке разрешенных: " + entry);
+            throw common::EError(common::GetRes("Неверный адрес в списке разрешенных") + ": " + entry);
         }
         if (slash != std::string::npos) {
             const std::string bits = entry.substr(slash + 1);
             int value = -1;
             const auto [end, ec] = std::from_chars(bits.data(), bits.data() + bits.size(), value);
             if (ec != std::errc() || end != bits.data() + bits.size() || value < 0 || value > net.prefix)
-                throw common::EError("Неверный адрес в списке разрешенных: " + entry);
+                throw common::EError(common::GetRes("Неверный адрес в списке разрешенных") + ": " + entry);
             net.prefix = value;
         }
         list.FNets.push_back(net);

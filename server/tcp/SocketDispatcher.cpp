@@ -2,6 +2,7 @@
 
 #include "BlockInterpreter.h"
 #include "EError.h"
+#include "LangUtils.h"
 #include "Messages.h"
 #include "WireFormat.h"
 
@@ -26,14 +27,14 @@ using Clock = std::chrono::steady_clock;
 
 [[noreturn]] void ListenFailed(const std::string& where, int error)
 {
-    throw common::EError("Не удается открыть " + where + ": " + std::strerror(error));
+    throw common::EError(common::GetRes("Не удается открыть") + " " + where + ": " + std::strerror(error));
 }
 
 std::pair<TSocket, TSocket> WakePipe()
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
-        ListenFailed("канал", errno);
+        ListenFailed("pipe", errno);
     return {TSocket(fds[0]), TSocket(fds[1])};
 }
 
@@ -71,9 +72,9 @@ std::unique_ptr<TSocketDispatcher> TSocketDispatcher::ListenTcp(const std::strin
     hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
-    const std::string where = "TCP порт " + address + ":" + service;
+    const std::string where = address + ":" + service;
     if (::getaddrinfo(address.empty() ? nullptr : address.c_str(), service.c_str(), &hints, &found) != 0 || !found)
-        throw common::EError("Неверный адрес сервера: " + address);
+        throw common::EError(common::GetRes("Неверный адрес сервера") + ": " + address);
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> guard(found, ::freeaddrinfo);
     TSocket listener(::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!listener.Valid())
@@ -97,16 +98,17 @@ std::unique_ptr<TSocketDispatcher> TSocketDispatcher::ListenLocal(const std::str
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path)
-        throw common::EError("Слишком длинный путь сокета: " + path);
+        throw common::EError(common::GetRes("Слишком длинный путь сокета") + ": " + path);
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
     struct stat st {};
     if (::lstat(path.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode))
-            throw common::EError("Не удается открыть " + path + ": файл не является сокетом");
+            throw common::EError(common::GetRes("Не удается открыть") + " " + path + ": " +
+                                 common::GetRes("файл не является сокетом"));
         // A socket nobody answers on is left over from a server that ended without cleaning up.
         try {
             ConnectUnix(path);
-            throw common::EError("Сервер уже запущен: " + path);
+            throw common::EError(common::GetRes("Сервер уже запущен") + ": " + path);
         } catch (const EConnectionError& e) {
             if (e.Error() != ECONNREFUSED)
                 ListenFailed(path, e.Error());
