@@ -13,11 +13,6 @@ namespace {
 constexpr int kTcpConnection = 6;
 constexpr int kTcpConnectionTimeout = 10000;
 
-struct DisconnectAtEnd {
-    vontel::Vontel& drv;
-    ~DisconnectAtEnd() { drv.Disconnect(); }
-};
-
 } // namespace
 
 TCheckLANWorkTask::TCheckLANWorkTask(SharedDriver sharedDriver, DriverFactory makeDriver, Clock& clock, QObject* parent)
@@ -73,7 +68,7 @@ void TCheckLANWorkTask::DoExecute()
     const LanCheckTarget target = FTarget;
     try {
         vontel::Vontel& drv = FSharedDriver();
-        DisconnectAtEnd disconnectShared{drv};
+        DisconnectAtEnd disconnectShared(drv);
         QString address = target.IP;
         int port = target.TCPPort;
         if (!target.IsRNDIS) ReadDeviceAddress(drv, address, port);
@@ -82,19 +77,22 @@ void TCheckLANWorkTask::DoExecute()
         drv.Disconnect();
 
         std::unique_ptr<vontel::Vontel> link = FMakeDriver();
-        DisconnectAtEnd disconnectLink{*link};
+        DisconnectAtEnd disconnectLink(*link);
         link->setConnectionType(kTcpConnection);
         link->setComputerName(ToVontel(address));
         link->setTCPPort(port);
         link->setTCPConnectionTimeout(kTcpConnectionTimeout);
         if (link->GetECRStatus() != 0) {
-            throw common::EError(common::GetResQ("Ошибка подключения к : %1:%2, %3 \r\nПроверьте настройки сети")
-                                     .arg(address, QString::number(port), FromVontel(link->ResultCodeDescription()))
-                                     .toStdString());
+            const QString text =
+                common::GetResQ("Ошибка подключения к : %1:%2, %3 ")
+                    .arg(address, QString::number(port), FromVontel(link->ResultCodeDescription())) +
+                QStringLiteral("\r\n") + common::GetResQ("Проверьте настройки сети");
+            throw common::EError(text.toStdString());
         }
         State().StepProgress(1);
         State().SetSuccessText(
-            common::GetResQ("Связь успешно установлена: %1:%2\r\nНажмите \"Далее\"").arg(address, QString::number(port)));
+            common::GetResQ("Связь успешно установлена: %1:%2").arg(address, QString::number(port)) +
+            QStringLiteral("\r\n") + common::GetResQ("Нажмите \"Далее\""));
         State().Success();
     } catch (const std::exception& e) {
         State().Stop(QString::fromUtf8(e.what()), false);

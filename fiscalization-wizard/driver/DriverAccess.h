@@ -10,6 +10,18 @@
 
 namespace pellingo {
 
+// Disconnects the driver object when the scope ends, however it ends.
+class DisconnectAtEnd {
+public:
+    explicit DisconnectAtEnd(vontel::Vontel& drv) : m_drv(drv) {}
+    ~DisconnectAtEnd() { m_drv.Disconnect(); }
+    DisconnectAtEnd(const DisconnectAtEnd&) = delete;
+    DisconnectAtEnd& operator=(const DisconnectAtEnd&) = delete;
+
+private:
+    vontel::Vontel& m_drv;
+};
+
 // "Ошибка <code>, <ResultCodeDescription>".
 std::string ResultText(vontel::Vontel& drv, int code);
 // Nothing for 0; otherwise raises EDriverError with ResultText.

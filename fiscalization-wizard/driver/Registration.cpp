@@ -89,10 +89,7 @@ void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
 
 void ReadRegistrationResult(vontel::Vontel& drv, TRegParams& p)
 {
-    struct DisconnectAtEnd {
-        vontel::Vontel& drv;
-        ~DisconnectAtEnd() { drv.Disconnect(); }
-    } disconnect{drv};
+    DisconnectAtEnd disconnect(drv);
 
     CheckResult(drv, drv.WaitForPrinting());
     CheckResult(drv, drv.FNGetSerial());

@@ -34,10 +34,7 @@ int ReportCharsPerLine(vontel::Vontel& drv)
 
 void PrintReportLines(vontel::Vontel& drv, const QStringList& lines)
 {
-    struct DisconnectAtEnd {
-        vontel::Vontel& drv;
-        ~DisconnectAtEnd() { drv.Disconnect(); }
-    } disconnect{drv};
+    DisconnectAtEnd disconnect(drv);
 
     for (const QString& line : lines) PrintLine(drv, line);
     drv.setStringQuantity(kFeedLines);
