@@ -2,10 +2,13 @@
 # make test: installs what is missing, builds, and runs every test, then once more under the sanitizers.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
+# The server's concurrency tests, the driver object and the log also run under ThreadSanitizer.
+TSAN_TESTS ?= halvex_ports_concurrency_tests halvex_server_concurrency_tests logging_tests vontel_tests
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build build-asan run test test-main test-asan bench clean
+.PHONY: all deps build build-asan build-tsan run test test-main test-asan test-tsan bench clean
 
 all: build
 
@@ -24,6 +27,12 @@ build: deps $(BUILD)/build.ninja
 build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
+$(TSAN_BUILD)/build.ninja:
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVIK_TSAN=ON $(CMAKE_FLAGS)
+
+build-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
+
 run: build
 	@scripts/run-quorbin $(BUILD)
 
@@ -34,13 +43,20 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
-test: test-main test-asan
+# Only the programs built above run; the rest of the tree is not built in this folder.
+test-tsan: build-tsan
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 600 -E 'NOT_BUILT|^translation_'
+
+test: test-main test-asan test-tsan
 
 bench: build
 	$(BUILD)/bin/vontel-bench
 	$(BUILD)/bin/quorbin-bench
 	$(BUILD)/bin/serial-bench
 	$(BUILD)/bin/pellingo-search-bench
+	$(BUILD)/bin/pindrel-bench
+	$(BUILD)/bin/halvex-load-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
