@@ -11,6 +11,8 @@ function(lorvik_add_test name)
     target_link_libraries(${name} PRIVATE lorvik_qt_test_main ${T_LIBS} GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main)
+    # Tests without a window: the set the sanitizer run of `make test` builds (target logic-tests).
+    set_property(GLOBAL APPEND PROPERTY LORVIK_LOGIC_TESTS ${name})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
