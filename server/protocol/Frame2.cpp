@@ -1,6 +1,7 @@
 #include "Frame2.h"
 
 #include "DriverError.h"
+#include "RegistrationNumber.h"
 
 #include <algorithm>
 
@@ -12,6 +13,8 @@ constexpr std::uint8_t kStart = 0x8F;
 constexpr std::uint8_t kEscape = 0x9F;
 constexpr std::uint8_t kEscapedStart = 0x81;
 constexpr std::uint8_t kEscapedEscape = 0x83;
+constexpr std::uint16_t kCrcPoly = 0x1021;
+constexpr std::uint16_t kCrcInit = 0xFFFF;
 
 void AppendWord(std::string& out, std::uint16_t value)
 {
@@ -26,19 +29,9 @@ std::uint16_t Word(std::string_view two)
 
 } // namespace
 
-std::uint16_t UpdateCRC(std::uint16_t crc, std::uint8_t byte)
-{
-    crc ^= static_cast<std::uint16_t>(byte << 8);
-    for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? static_cast<std::uint16_t>(crc << 1 ^ 0x1021) : static_cast<std::uint16_t>(crc << 1);
-    return crc;
-}
+std::uint16_t UpdateCRC(std::uint16_t crc, std::uint8_t byte) { return common::UpdateCRCCITT16(crc, byte, kCrcPoly); }
 
-std::uint16_t GetCRC(std::string_view bytes)
-{
-    std::uint16_t crc = 0xFFFF;
-    for (char b : bytes) crc = UpdateCRC(crc, static_cast<std::uint8_t>(b));
-    return crc;
-}
+std::uint16_t GetCRC(std::string_view bytes) { return common::CRCCITT16(bytes, kCrcPoly, kCrcInit); }
 
 std::string StuffBytes(std::string_view bytes)
 {

@@ -54,15 +54,19 @@ std::string GenerateKeep(std::string_view number, std::string_view inn, std::str
 
 } // namespace
 
+std::uint16_t UpdateCRCCITT16(std::uint16_t crc, std::uint8_t byte, std::uint16_t poly)
+{
+    crc ^= static_cast<std::uint16_t>(byte << 8);
+    for (int i = 0; i < 8; ++i) {
+        crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ poly) : static_cast<std::uint16_t>(crc << 1);
+    }
+    return crc;
+}
+
 std::uint16_t CRCCITT16(std::string_view data, std::uint16_t poly, std::uint16_t init)
 {
     std::uint16_t crc = init;
-    for (char c : data) {
-        crc ^= static_cast<std::uint16_t>(static_cast<unsigned char>(c) << 8);
-        for (int i = 0; i < 8; ++i) {
-            crc = (crc & 0x8000) ? static_cast<std::uint16_t>((crc << 1) ^ poly) : static_cast<std::uint16_t>(crc << 1);
-        }
-    }
+    for (char c : data) crc = UpdateCRCCITT16(crc, static_cast<std::uint8_t>(c), poly);
     return crc;
 }
 

@@ -16,6 +16,8 @@ enum class RnmRule {
 
 // CRC-16, most significant bit first, no reflection, no final XOR.
 std::uint16_t CRCCITT16(std::string_view data, std::uint16_t poly, std::uint16_t init);
+// One byte of the same CRC, for callers that run it over a stream.
+std::uint16_t UpdateCRCCITT16(std::uint16_t crc, std::uint8_t byte, std::uint16_t poly);
 
 // Texts are UTF-8; the result is the padded number followed by the 6 check digits.
 std::string GenerateRNM(std::string_view number, std::string_view inn, std::string_view serial,
