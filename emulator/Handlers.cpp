@@ -17,6 +17,7 @@ const HandlerTable& Handlers()
         RegisterRegistrationHandlers(t);
         RegisterExchangeHandlers(t);
         RegisterPeripheralHandlers(t);
+        RegisterOFDQueueHandlers(t);
         return t;
     }();
     return table;

@@ -72,5 +72,6 @@ void RegisterCloudHandlers(HandlerTable& table);
 void RegisterRegistrationHandlers(HandlerTable& table);
 void RegisterExchangeHandlers(HandlerTable& table);
 void RegisterPeripheralHandlers(HandlerTable& table);
+void RegisterOFDQueueHandlers(HandlerTable& table);
 
 } // namespace emu

@@ -126,9 +126,11 @@ Integer GetShortECRStatus(Call& c)
     return Ok;
 }
 
+// The driver keeps the model's description from its connection; the register tells it here too.
 Integer ReadSerialNumber(Call& c)
 {
     c.out.setSerialNumber(vontel::FromUtf8(c.state.serialNumber));
+    c.out.setUDescription(vontel::FromUtf8(Metrics().description));
     return Ok;
 }
 

@@ -41,6 +41,11 @@ void PutHex(Value& target, std::string_view bytes)
 
 } // namespace
 
+// The version of the driver this object stands in for (major, minor, release, build): the programs
+// check it against the lowest version they work with. A test may set the four version properties
+// of an object to play an older or newer driver.
+constexpr Integer kDriverVersion[4] = {4, 16, 0, 1};
+
 Vontel::Vontel() : provider_(DefaultLinkProvider())
 {
     for (std::size_t i = 0; i < kPropertyCount; ++i)
@@ -53,12 +58,13 @@ Vontel::Vontel() : provider_(DefaultLinkProvider())
     put(PropertyId::Timeout, Integer{100});
     put(PropertyId::PointPosition, true);
     put(PropertyId::ResultCodeDescription, vontel::ResultCodeDescription(rc::Ok));
-    put(PropertyId::DriverMajorVersion, Integer{LORVIK_VERSION_MAJOR});
-    put(PropertyId::DriverMinorVersion, Integer{LORVIK_VERSION_MINOR});
-    put(PropertyId::DriverRelease, Integer{LORVIK_VERSION_RELEASE});
-    put(PropertyId::DriverBuild, Integer{LORVIK_VERSION_BUILD});
-    std::string version = std::to_string(LORVIK_VERSION_MAJOR) + "." + std::to_string(LORVIK_VERSION_MINOR) + "." +
-                          std::to_string(LORVIK_VERSION_RELEASE) + "." + std::to_string(LORVIK_VERSION_BUILD);
+    put(PropertyId::SysAdminPassword, Integer{30});
+    put(PropertyId::DriverMajorVersion, Integer{kDriverVersion[0]});
+    put(PropertyId::DriverMinorVersion, Integer{kDriverVersion[1]});
+    put(PropertyId::DriverRelease, Integer{kDriverVersion[2]});
+    put(PropertyId::DriverBuild, Integer{kDriverVersion[3]});
+    std::string version = std::to_string(kDriverVersion[0]) + "." + std::to_string(kDriverVersion[1]) + "." +
+                          std::to_string(kDriverVersion[2]) + "." + std::to_string(kDriverVersion[3]);
     put(PropertyId::DriverVersion, Text(version.begin(), version.end()));
 }
 

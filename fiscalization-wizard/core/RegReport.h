@@ -4,12 +4,20 @@
 #include "RegParams.h"
 #include "Slip.h"
 
+#include <QList>
+
 #include <cstdint>
 
 namespace pellingo {
 
 // Appends the report; full adds the head block (title, date, document number, fiscal sign).
 void PrintRegReport(TSlip& slip, const TRegParams& params, bool full);
+struct TReasonCodeEx {
+    int Bit;
+    QString Text; // translated
+};
+// The extended reasons for changed registration data, in bit order (bits 0..21 and 31).
+QList<TReasonCodeEx> ReasonCodesEx();
 // Appends the heading and one line per extended reason code set in codes.
 void PrintReasonCodesEx(TSlip& slip, std::uint32_t codes);
 

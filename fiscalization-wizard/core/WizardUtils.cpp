@@ -24,7 +24,28 @@ int DigitAt(const QString& text, int index)
     return c.unicode() - '0';
 }
 
+[[noreturn]] void NotANumber(const QString& text)
+{
+    throw EConvertError(QStringLiteral("\"%1\" ").arg(text).toStdString() + common::GetRes("не является целым числом"));
+}
+
 } // namespace
+
+std::int64_t StrToInt64(const QString& text)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace()) NotANumber(text);
+    return value;
+}
+
+int StrToInt(const QString& text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace()) NotANumber(text);
+    return value;
+}
 
 int INNCheckDigit(int n, const QString& inn)
 {

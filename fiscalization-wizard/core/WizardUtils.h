@@ -15,6 +15,10 @@ public:
     using common::EError::EError;
 };
 
+// A whole decimal number (a sign allowed, no blanks); raises EConvertError for any other text.
+std::int64_t StrToInt64(const QString& text);
+int StrToInt(const QString& text);
+
 // (sum of the first n-1 digits weighted with the last n-1 of 3,7,2,4,10,3,5,9,4,6,8) mod 11 mod 10.
 // n is 10, 11 or 12; a non-digit among the digits weighed raises EConvertError.
 int INNCheckDigit(int n, const QString& inn);

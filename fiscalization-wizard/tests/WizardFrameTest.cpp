@@ -361,10 +361,10 @@ TEST_F(WizardFrame, TheWizardsPageList)
     EXPECT_EQ(w.size(), QSize(730, 458)) << "every page fits the first size";
     w.show();
     EXPECT_EQ(w.TopText(), QString::fromUtf8("Подключите устройство"));
-    Controller().NextPageClass = HomePageClass();
-    // An empty page names no target: the wizard stays on it.
+    // The driver stand-in is recent enough: the connect page leads on to the choice of the port type.
     w.NextButton()->click();
-    EXPECT_EQ(w.PageIndex(), 0);
+    EXPECT_EQ(w.PageIndex(), 18);
+    EXPECT_EQ(w.TopText(), QString::fromUtf8("Выберите тип подключения к ККТ"));
 }
 
 TEST_F(WizardFrame, BusyWaitKeepsTimersRunning)

@@ -2,6 +2,7 @@
 
 #include "BusyRetry.h"
 #include "fmuMain.h"
+#include "fmuReasonCodes.h"
 
 #include <Application.h>
 #include <Translation.h>
@@ -25,6 +26,8 @@ int RunPellingo(int argc, char** argv)
     common::InstallProgramTranslation("pellingo");
     BusyRetryConfig().wait = WaitProcessingEvents;
     TfmMain window;
+    // The dialog of the extended reason codes: one for the whole run.
+    TfmReasonCodes reasonCodes(&window);
     common::SetApplicationTitle(window.windowTitle());
     window.show();
     return app.exec();

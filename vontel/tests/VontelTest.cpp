@@ -312,8 +312,9 @@ TEST(VontelDefaults, NewObjectStartsWithTheDriversDefaults)
     EXPECT_EQ(drv.ComNumber(), 1);
     EXPECT_TRUE(drv.PointPosition());
     EXPECT_EQ(drv.ResultCode(), 0);
-    EXPECT_EQ(drv.DriverMajorVersion(), LORVIK_VERSION_MAJOR);
-    EXPECT_FALSE(drv.DriverVersion().empty());
+    EXPECT_EQ(drv.DriverMajorVersion(), 4);
+    EXPECT_EQ(drv.DriverVersion(), vontel::FromUtf8("4.16.0.1"));
+    EXPECT_EQ(drv.SysAdminPassword(), 30);
     EXPECT_EQ(drv.ModelParamValue(), Value{});
 }
 

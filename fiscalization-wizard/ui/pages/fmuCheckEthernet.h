@@ -1,19 +1,13 @@
 #pragma once
-#include "ParamPage.h"
-
-#include <QtText.h>
+#include "fmuCheckLAN.h"
 
 namespace pellingo {
 
 // "Проверка связи по Ethernet".
-class TfmCheckEthernet : public TParamPage {
+class TfmCheckEthernet : public TfmCheckLAN {
     Q_OBJECT
 public:
-    explicit TfmCheckEthernet(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmCheckEthernet"));
-        setWindowTitle(common::GetResQ("Проверка связи по Ethernet"));
-    }
+    explicit TfmCheckEthernet(QWidget* parent = nullptr);
 };
 
 } // namespace pellingo

@@ -1,19 +1,13 @@
 #pragma once
-#include "ParamPage.h"
-
-#include <QtText.h>
+#include "fmuCheckLAN.h"
 
 namespace pellingo {
 
 // "Проверка связи по RNDIS".
-class TfmCheckRNDIS : public TParamPage {
+class TfmCheckRNDIS : public TfmCheckLAN {
     Q_OBJECT
 public:
-    explicit TfmCheckRNDIS(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmCheckRNDIS"));
-        setWindowTitle(common::GetResQ("Проверка связи по RNDIS"));
-    }
+    explicit TfmCheckRNDIS(QWidget* parent = nullptr);
 };
 
 } // namespace pellingo

@@ -1,19 +1,26 @@
 #pragma once
+// "Версия ФФД": the format version of fiscal documents, preselected from the device.
 #include "ParamPage.h"
 
-#include <QtText.h>
+#include <memory>
+
+namespace Ui {
+class TfmFFD;
+}
 
 namespace pellingo {
 
-// "Версия ФФД".
 class TfmFFD : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmFFD(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmFFD"));
-        setWindowTitle(common::GetResQ("Версия ФФД"));
-    }
+    explicit TfmFFD(QWidget* parent = nullptr);
+    ~TfmFFD() override;
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    std::unique_ptr<Ui::TfmFFD> FUi;
 };
 
 } // namespace pellingo

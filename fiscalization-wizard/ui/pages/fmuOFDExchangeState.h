@@ -1,19 +1,28 @@
 #pragma once
+// "Проверка отправки данных в ОФД": how many documents still wait to be sent to the OFD.
 #include "ParamPage.h"
 
-#include <QtText.h>
+#include <memory>
+
+namespace Ui {
+class TfmOFDExchangeState;
+}
 
 namespace pellingo {
 
-// "Проверка отправки данных в ОФД".
 class TfmOFDExchangeState : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmOFDExchangeState(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmOFDExchangeState"));
-        setWindowTitle(common::GetResQ("Проверка отправки данных в ОФД"));
-    }
+    explicit TfmOFDExchangeState(QWidget* parent = nullptr);
+    ~TfmOFDExchangeState() override;
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    void Refresh();
+
+    std::unique_ptr<Ui::TfmOFDExchangeState> FUi;
 };
 
 } // namespace pellingo

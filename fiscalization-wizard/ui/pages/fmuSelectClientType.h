@@ -1,19 +1,29 @@
 #pragma once
+// "Выберите тип работы" of the registration data: a legal entity or a sole trader.
 #include "ParamPage.h"
 
-#include <QtText.h>
+#include <memory>
+
+namespace Ui {
+class TfmSelectClientType;
+}
 
 namespace pellingo {
 
-// "Выберите тип работы".
+class TListChoice;
+
 class TfmSelectClientType : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmSelectClientType(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmSelectClientType"));
-        setWindowTitle(common::GetResQ("Выберите тип работы"));
-    }
+    explicit TfmSelectClientType(QWidget* parent = nullptr);
+    ~TfmSelectClientType() override;
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    std::unique_ptr<Ui::TfmSelectClientType> FUi;
+    TListChoice* FChoice;
 };
 
 } // namespace pellingo

@@ -1,19 +1,29 @@
 #pragma once
+// "Выберите тип подключения к ОФД": Ethernet, Wi-Fi or RNDIS.
 #include "ParamPage.h"
 
-#include <QtText.h>
+#include <memory>
+
+namespace Ui {
+class TfmSelectNetType;
+}
 
 namespace pellingo {
 
-// "Выберите тип подключения к ОФД".
+class TListChoice;
+
 class TfmSelectNetType : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmSelectNetType(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmSelectNetType"));
-        setWindowTitle(common::GetResQ("Выберите тип подключения к ОФД"));
-    }
+    explicit TfmSelectNetType(QWidget* parent = nullptr);
+    ~TfmSelectNetType() override;
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    std::unique_ptr<Ui::TfmSelectNetType> FUi;
+    TListChoice* FChoice;
 };
 
 } // namespace pellingo

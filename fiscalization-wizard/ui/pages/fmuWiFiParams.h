@@ -1,19 +1,28 @@
 #pragma once
+// "Настройки подключения WiFi": the access point, its password and the Wi-Fi addresses.
 #include "ParamPage.h"
 
-#include <QtText.h>
+#include <memory>
+
+namespace Ui {
+class TfmWiFiParams;
+}
 
 namespace pellingo {
 
-// "Настройки подключения WiFi".
 class TfmWiFiParams : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmWiFiParams(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmWiFiParams"));
-        setWindowTitle(common::GetResQ("Настройки подключения WiFi"));
-    }
+    explicit TfmWiFiParams(QWidget* parent = nullptr);
+    ~TfmWiFiParams() override;
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    void UpdateDHCP();
+
+    std::unique_ptr<Ui::TfmWiFiParams> FUi;
 };
 
 } // namespace pellingo

@@ -1,0 +1,87 @@
+#include "OFDTemplate.h"
+
+#include <EError.h>
+#include <LangUtils.h>
+
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+#include <utility>
+
+namespace pellingo {
+
+namespace {
+
+const QString kRoot = QStringLiteral("OFDParams");
+
+// The elements in the file's order, with their member.
+constexpr std::pair<const char*, QString TOFDTemplate::*> kElements[] = {
+    {"OFDServer", &TOFDTemplate::OFDServer}, {"OFDPort", &TOFDTemplate::OFDPort},
+    {"OFDName", &TOFDTemplate::OFDName},     {"OFDUrl", &TOFDTemplate::OFDUrl},
+    {"INNOFD", &TOFDTemplate::INNOFD},       {"TaxOfficeURL", &TOFDTemplate::TaxOfficeURL},
+};
+
+// Character data only: an entity reference contributes nothing, so no declaration can bring in
+// text from elsewhere.
+QString CharacterData(const QDomElement& element)
+{
+    QString text;
+    for (QDomNode n = element.firstChild(); !n.isNull(); n = n.nextSibling())
+        if (n.isText() || n.isCDATASection()) text += n.toCharacterData().data();
+    return text;
+}
+
+} // namespace
+
+std::optional<TOFDTemplate> ParseOFDTemplate(const QByteArray& xml)
+{
+    QDomDocument document;
+    QString error;
+    int line = 0, column = 0;
+    if (!document.setContent(xml, &error, &line, &column))
+        throw common::EError(common::GetRes("Ошибка чтения XML") + ": " + error.toStdString() + " (" +
+                             std::to_string(line) + ":" + std::to_string(column) + ")");
+    const QDomElement root = document.documentElement();
+    if (root.isNull() || root.tagName() != kRoot) return std::nullopt;
+    TOFDTemplate values;
+    for (const auto& [name, member] : kElements) {
+        const QDomElement element = root.firstChildElement(QLatin1String(name));
+        values.*member = element.isNull() ? QString() : CharacterData(element);
+    }
+    return values;
+}
+
+std::optional<TOFDTemplate> LoadOFDTemplate(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw common::EError(common::GetRes("Не удается открыть файл") + " " + fileName.toStdString() + ": " +
+                             file.errorString().toStdString());
+    return ParseOFDTemplate(file.readAll());
+}
+
+QByteArray OFDTemplateXml(const TOFDTemplate& values)
+{
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    writer.setAutoFormatting(true);
+    writer.writeStartDocument(QStringLiteral("1.0"));
+    writer.writeStartElement(kRoot);
+    for (const auto& [name, member] : kElements) writer.writeTextElement(QLatin1String(name), values.*member);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return xml;
+}
+
+void SaveOFDTemplate(const QString& fileName, const TOFDTemplate& values)
+{
+    QSaveFile file(fileName);
+    const QByteArray xml = OFDTemplateXml(values);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
+        throw common::EError(common::GetRes("Не удается записать файл") + " " + fileName.toStdString() + ": " +
+                             file.errorString().toStdString());
+}
+
+} // namespace pellingo

@@ -1,0 +1,108 @@
+#include "RegDataInput.h"
+
+#include "WizardUtils.h"
+
+#include <EError.h>
+#include <QtText.h>
+
+#include <algorithm>
+
+namespace pellingo {
+
+namespace {
+
+[[noreturn]] void Fail(const QString& message) { throw common::EError(message.toStdString()); }
+
+[[noreturn]] void MissingValue(const QString& field) { Fail(common::GetResQ("Введите значение \"%1\"!").arg(field)); }
+
+void Require(const QString& text, const QString& field)
+{
+    if (text.isEmpty()) MissingValue(field);
+}
+
+} // namespace
+
+void ApplyOFDInput(const TOFDInput& in, bool ofdEnabled, TRegParams& params)
+{
+    if (ofdEnabled) {
+        Require(in.Server, common::GetResQ("Сервер ОФД"));
+        Require(in.Port, common::GetResQ("Порт сервера ОФД"));
+    }
+    Require(in.Name, common::GetResQ("Имя ОФД"));
+    Require(in.Url, common::GetResQ("URL ОФД"));
+    Require(in.INN, common::GetResQ("ИНН ОФД"));
+    Require(in.TaxOfficeURL, common::GetResQ("URL налог. органа"));
+    bool valid = false;
+    try {
+        valid = CheckINN(in.INN.trimmed());
+    } catch (const EConvertError&) {
+        Fail(common::GetResQ("Ошибка в ИНН ОФД"));
+    }
+    if (!valid) Fail(common::GetResQ("ИНН ОФД не валидный!"));
+    const int port = !ofdEnabled && in.Port.isEmpty() ? 0 : StrToInt(in.Port);
+    params.OFDServer = in.Server;
+    params.OFDPort = port;
+    params.OFDName = in.Name;
+    params.OFDUrl = in.Url;
+    params.OFDINN = in.INN;
+    params.TaxOfficeURL = in.TaxOfficeURL;
+}
+
+void ApplyUserInput(const TUserInput& in, const std::function<bool()>& confirmNoPaymentPlace, TRegParams& params)
+{
+    Require(in.User, common::GetResQ("Наименование организации"));
+    Require(in.Operator, common::GetResQ("Имя оператора"));
+    if (in.Address.isEmpty() && in.PaymentPlace.isEmpty()) MissingValue(common::GetResQ("Адрес организации"));
+    if (params.FFD == 2) {
+        if (in.PaymentPlace.isEmpty() && !confirmNoPaymentPlace()) MissingValue(common::GetResQ("Место расчетов"));
+        Require(in.SenderEmail, common::GetResQ("E-mail отправителя"));
+    }
+    if (!in.CashierINN.isEmpty()) {
+        bool valid = false;
+        try {
+            valid = CheckINN(in.CashierINN);
+        } catch (const EConvertError&) {
+        }
+        if (!valid) Fail(common::GetResQ("Введен невалидный \"ИНН кассира\" !"));
+    }
+    params.User = in.User;
+    params.Cashier = in.Operator;
+    params.Address = in.Address;
+    params.PayPlace = in.PaymentPlace;
+    params.SenderEmail = in.SenderEmail;
+    params.CashierINN = in.CashierINN;
+}
+
+void CheckRegistrationNumbers(const QString& inn, const QString& rnm, const std::function<QString()>& readSerial)
+{
+    bool valid = false;
+    try {
+        valid = CheckINN(inn);
+    } catch (const EConvertError&) {
+    }
+    if (!valid) Fail(common::GetResQ("Введен некорректный ИНН!"));
+    if (rnm.isEmpty()) Fail(common::GetResQ("Введите РНМ!"));
+    const QString serial = readSerial();
+    if (!CheckRNM(rnm.trimmed(), inn.trimmed(), serial.trimmed()))
+        Fail(common::GetResQ("Введен некорректный РНМ для данной ККТ"));
+}
+
+void ApplyWorkModeInput(const TWorkModeInput& in, TRegParams& params)
+{
+    if (in.TaxSystem == 0)
+        Fail(common::GetResQ("Внимание!") + QLatin1Char('\n') + common::GetResQ("Выберите систему налогообложения"));
+    const std::uint32_t codes = ReasonCodesFromText(in.ReasonCodes);
+    params.WorkMode = in.WorkMode;
+    params.WorkModeEx = in.WorkModeEx;
+    params.TaxSystem = in.TaxSystem;
+    params.Agent = in.Agent;
+    params.AutomatNumber = in.AutomatNumber;
+    params.ReasonCode = in.ReasonIndex + 2;
+    params.ReasonCodesEx = codes;
+}
+
+std::uint32_t ReasonCodesFromText(const QString& text) { return static_cast<std::uint32_t>(StrToInt64(text)); }
+
+int FFDItemOfVersion(int version) { return std::clamp(version - 2, 0, 2); }
+
+} // namespace pellingo

@@ -1,0 +1,49 @@
+#pragma once
+// The checks of the registration data pages: each takes the texts and boxes of its page, raises
+// the page's message (common::EError) for the first thing wrong, and otherwise stores the values
+// in the registration parameters.
+#include "RegParams.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace pellingo {
+
+struct TOFDInput {
+    QString Server, Port, Name, Url, INN, TaxOfficeURL;
+};
+// Server and port are needed only with an OFD table; without one an empty port stores 0.
+void ApplyOFDInput(const TOFDInput& input, bool ofdEnabled, TRegParams& params);
+
+struct TUserInput {
+    QString User, Operator, Address, PaymentPlace, SenderEmail, CashierINN;
+};
+// confirmNoPaymentPlace asks whether to go on without a place of settlement (format 1.05 only).
+void ApplyUserInput(const TUserInput& input, const std::function<bool()>& confirmNoPaymentPlace, TRegParams& params);
+
+// The INN, a registration number at all, and that number against the device's serial (read only
+// once the first two have passed).
+void CheckRegistrationNumbers(const QString& inn, const QString& rnm, const std::function<QString()>& readSerial);
+
+struct TWorkModeInput {
+    std::uint8_t TaxSystem = 0, WorkMode = 0, WorkModeEx = 0, Agent = 0;
+    QString AutomatNumber;
+    int ReasonIndex = 0; // of "2. Замена ОФД", "3. ...", "4. ..."
+    QString ReasonCodes; // decimal
+};
+void ApplyWorkModeInput(const TWorkModeInput& input, TRegParams& params);
+
+// The low 32 bits of the decimal number; raises EConvertError for a text that is not one.
+std::uint32_t ReasonCodesFromText(const QString& text);
+
+// The format-version list "ФФД 1.05", "ФФД 1.1", "ФФД 1.2": the item for a version the device
+// reports (below 2 the first, above 4 the last), and the version of an item.
+int FFDItemOfVersion(int version);
+inline int FFDVersionOfItem(int item) { return item + 2; }
+
+// The digits an INN may have: 10 for a legal entity, 12 for a sole trader.
+inline int INNLength(bool legalEntity) { return legalEntity ? 10 : 12; }
+
+} // namespace pellingo

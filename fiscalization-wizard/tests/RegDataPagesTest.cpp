@@ -1,0 +1,175 @@
+#include "PageWindow.h"
+#include "WizardUtils.h"
+#include "fmuFFD.h"
+#include "fmuINN.h"
+#include "fmuOFDParams.h"
+#include "fmuReasonCodes.h"
+#include "fmuSelectNetType.h"
+#include "fmuUserParams.h"
+#include "fmuWorkMode.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <gmock/gmock.h>
+
+namespace pellingo {
+namespace {
+
+using ::testing::ElementsAre;
+using testing::PageWindow;
+
+using RegDataPages = PageWindow;
+
+TEST_F(RegDataPages, FormatVersionPreselectedFromTheDevice)
+{
+    const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 2}, {5, 2}};
+    for (auto [version, item] : cases) {
+        reg().Reset();
+        reg().Answer("GetDeviceMetrics", 0, {{"UModel", vontel::Integer{16}}});
+        reg().Answer("ReadTable", 0, {{"ValueOfFieldInteger", vontel::Integer{version}}});
+        window.reset();
+        Open<TfmFFD>();
+        EXPECT_EQ(Find<QComboBox>("cbbFFD")->currentIndex(), item) << version;
+        EXPECT_THAT(Log(), ElementsAre("GetDeviceMetrics", "read 10.1.4")) << "family A keeps it in table 10";
+    }
+    Find<QComboBox>("cbbFFD")->setCurrentIndex(1);
+    ClickNext();
+    EXPECT_EQ(Controller().RegParams.FFD, 3);
+}
+
+TEST_F(RegDataPages, OFDPageInTheSetupRouteWritesServerAndPort)
+{
+    Controller().IsOFDSettingMode = true;
+    Controller().RegParams.OFDEnabled = true;
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8("ofd.old")}});
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldInteger", vontel::Integer{7001}}});
+    Open<TfmOFDParams>();
+    EXPECT_EQ(Find<QLineEdit>("edtOFDServer")->text(), "ofd.old");
+    EXPECT_EQ(Find<QLineEdit>("edtOFDPort")->text(), "7001");
+    for (const auto& [name, value] : {std::pair{"edtOFDServer", "ofd.new"}, {"edtOFDPort", "21101"}, {"edtOFDName", "ОФД"},
+                                      {"edtOFDUrl", "ofd.ru"}, {"edtINNOFD", "1234567894"}, {"edtTaxOfficeURL", "nalog.ru"}})
+        Find<QLineEdit>(name)->setText(QString::fromUtf8(value));
+    reg().Reset();
+    ClickNext();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_THAT(Log(), ElementsAre("param 73", "write 19.1.1=ofd.new", "param 73", "struct 19..2", "write 19.1.2=21101"));
+    EXPECT_EQ(Controller().NextPageClass, &TfmSelectNetType::staticMetaObject);
+    EXPECT_EQ(Controller().RegParams.OFDPort, 21101);
+}
+
+TEST_F(RegDataPages, OFDPageWithoutAnOFDTableReadsNoServer)
+{
+    Controller().RegParams.OFDName = "Chosen before";
+    Open<TfmOFDParams>();
+    EXPECT_FALSE(Find<QLineEdit>("edtOFDServer")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>("edtOFDName")->text(), "Chosen before") << "a value chosen is not read again";
+    EXPECT_THAT(Log(), ElementsAre("param 72", "read 18.1.11", "param 72", "read 18.1.12", "param 72", "read 18.1.13"));
+}
+
+TEST_F(RegDataPages, OFDTemplateOpenedAndAMalformedOneChangesNothing)
+{
+    Open<TfmOFDParams>();
+    auto write = [&](const char* name, const QByteArray& text) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        return f.fileName();
+    };
+    Find<QLineEdit>("edtOFDServer")->setText("keep me?");
+    dialogs.fileNames = {write("two.xml", "<OFDParams><OFDName>ОФД</OFDName><INNOFD>1</INNOFD></OFDParams>")};
+    Find<QPushButton>("btnOpenFile")->click();
+    EXPECT_EQ(Find<QLineEdit>("edtOFDServer")->text(), "") << "disabled edits are filled too";
+    EXPECT_EQ(Find<QLineEdit>("edtOFDName")->text(), "ОФД");
+    dialogs.fileNames = {write("bad.xml", "<OFDParams><OFDName>x</OFDParams>")};
+    Find<QPushButton>("btnOpenFile")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(Find<QLineEdit>("edtOFDName")->text(), "ОФД");
+    dialogs.fileNames = {dir.filePath("saved")};
+    Find<QPushButton>("btnSaveFile")->click();
+    EXPECT_TRUE(QFile::exists(dir.filePath("saved.xml")));
+}
+
+TEST_F(RegDataPages, UserPageAsksAboutThePlaceOfSettlementFor105)
+{
+    Controller().RegParams.FFD = 2;
+    Open<TfmUserParams>();
+    Find<QLineEdit>("edtUser")->setText("ООО");
+    Find<QLineEdit>("edtOperator")->setText("Иванов");
+    Find<QLineEdit>("edtAddress")->setText("Москва");
+    Find<QLineEdit>("edtPaymentPlace")->clear();
+    Find<QLineEdit>("edtSenderEmail")->setText("a@b.ru");
+    dialogs.answers = {QMessageBox::Cancel, QMessageBox::Ok};
+    ClickNext();
+    EXPECT_THAT(Messages(), ElementsAre("Не введено место расчета\nПродолжить?", "Введите значение \"Место расчетов\"!"));
+    EXPECT_EQ(dialogs.messages[0].title, "Внимание");
+    ClickNext();
+    EXPECT_EQ(Controller().RegParams.Address, "Москва");
+    EXPECT_EQ(Controller().NextPageClass, &TfmINN::staticMetaObject);
+}
+
+TEST_F(RegDataPages, INNPageLengthsAndTheDevicesNumbersOnAReRegistration)
+{
+    Controller().Yur = true;
+    Controller().RegParams.FirstTime = true;
+    auto* page = Open<TfmINN>();
+    EXPECT_EQ(Find<QLineEdit>("edtINN")->maxLength(), 10);
+    EXPECT_TRUE(Find<QLabel>("lblInfo")->isHidden());
+    EXPECT_TRUE(Find<QLineEdit>("edtINN")->isEnabled());
+
+    window.reset();
+    Controller().Yur = false;
+    Controller().RegParams.FirstTime = false;
+    Controller().RegParams.NewFN = false;
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8("500100732259 ")}});
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8("0000000001012345")}});
+    page = Open<TfmINN>();
+    EXPECT_EQ(Find<QLineEdit>("edtINN")->text(), "500100732259");
+    EXPECT_EQ(Find<QLineEdit>("edtRNM")->text(), "0000000001012345");
+    EXPECT_FALSE(Find<QLineEdit>("edtINN")->isEnabled()) << "greyed";
+    EXPECT_FALSE(Find<QLabel>("lblInfo")->isHidden());
+    const QString serial = "0012345678901234";
+    Find<QLineEdit>("edtRNM")->setText(MakeRNM("1", "500100732259", serial));
+    reg().Answer("ReadSerialNumber", 0, {{"SerialNumber", vontel::FromUtf8(serial.toStdString())}});
+    ClickNext();
+    EXPECT_TRUE(dialogs.messages.empty()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text.toStdString());
+    EXPECT_EQ(Controller().RegParams.INN, "500100732259");
+    (void)page;
+}
+
+TEST_F(RegDataPages, WorkModeNeedsATaxBoxAndTheReasonCodesDialogKeepsBit31)
+{
+    Controller().RegParams.FirstTime = true;
+    Controller().RegParams.FFD = 4;
+    TfmReasonCodes dialog;
+    Open<TfmWorkMode>();
+    EXPECT_TRUE(Find<QLabel>("lblReasonCode")->isHidden()) << "a first registration has no reason";
+    ClickNext();
+    EXPECT_THAT(Messages(), ElementsAre("Внимание!\nВыберите систему налогообложения"));
+
+    Find<QLineEdit>("edtReasonCodes")->setText("2147483649");
+    std::vector<int> checked;
+    QTimer::singleShot(0, &dialog, [&] {
+        for (QCheckBox* box : dialog.Boxes())
+            if (box->isChecked()) checked.push_back(box->objectName().mid(7).toInt());
+        dialog.accept();
+    });
+    Find<QPushButton>("btnSelectReasonCodes")->click();
+    EXPECT_THAT(checked, ElementsAre(0, 31));
+    EXPECT_EQ(Find<QLineEdit>("edtReasonCodes")->text(), "2147483649");
+    EXPECT_EQ(dialog.Boxes().size(), 23);
+    EXPECT_EQ(dialog.Boxes().front()->text(), "1. Замена фискального накопителя");
+
+    Find<QCheckBox>("chkTax1")->setChecked(true);
+    Find<QCheckBox>("chkWorkModeEx6")->setChecked(true);
+    ClickNext();
+    EXPECT_EQ(Controller().RegParams.TaxSystem, 2);
+    EXPECT_EQ(Controller().RegParams.WorkModeEx, 0x40);
+    EXPECT_EQ(Controller().RegParams.ReasonCodesEx, 2147483649u);
+}
+
+} // namespace
+} // namespace pellingo

@@ -1,0 +1,12 @@
+#include "fmuCheckRNDIS.h"
+
+#include <QtText.h>
+
+namespace pellingo {
+
+TfmCheckRNDIS::TfmCheckRNDIS(QWidget* parent)
+    : TfmCheckLAN(QStringLiteral("fmCheckRNDIS"), common::GetResQ("Проверка связи по RNDIS"), parent)
+{
+}
+
+} // namespace pellingo
