@@ -17,6 +17,7 @@
 #include "PortMap.h"
 #include "PrinterProtocolFactory.h"
 #include "TCPServer.h"
+#include "TempFolder.h"
 
 #include <algorithm>
 #include <atomic>
@@ -234,22 +235,6 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
     return ok;
 }
 
-// A folder of its own for the port map and the register's state, removed at the end.
-class BenchFolder {
-public:
-    BenchFolder()
-    {
-        path_ = (std::filesystem::temp_directory_path() / "halvex-load-bench-XXXXXX").string();
-        if (!::mkdtemp(path_.data()))
-            throw std::runtime_error("mkdtemp failed");
-        ::setenv("XDG_CONFIG_HOME", path_.c_str(), 1);
-    }
-    ~BenchFolder() { std::filesystem::remove_all(path_); }
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 } // namespace
 
@@ -258,9 +243,11 @@ int main(int argc, char** argv)
     const int clients = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 64) : 16;
     const int commands = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
     try {
-        BenchFolder folder;
-        const bool classic = RunProtocol(0, clients, commands, folder.Path());
-        const bool protocol2 = RunProtocol(1, clients, commands, folder.Path());
+        // A folder of its own for the port map and the register's state, removed at the end.
+        lorvik::testing::TempFolder folder("halvex-load-bench");
+        ::setenv("XDG_CONFIG_HOME", folder.Path().c_str(), 1);
+        const bool classic = RunProtocol(0, clients, commands, folder.Path().string());
+        const bool protocol2 = RunProtocol(1, clients, commands, folder.Path().string());
         return classic && protocol2 ? 0 : 1;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "halvex-load-bench: %s\n", e.what());

@@ -1,12 +1,42 @@
 #include "Link.h"
 #include "PortMap.h"
-#include "Registry.h"
 #include "ResultCodes.h"
 #include "SerialLink.h"
 #include "ServerLink.h"
-#include "Vontel.h"
+
+#include <mutex>
 
 namespace vontel {
+
+namespace {
+
+// Made on first use: the opener is installed during static initialisation of another unit.
+struct OpenerSlot {
+    std::mutex mutex;
+    VirtualRegisterOpener opener;
+};
+
+OpenerSlot& Opener()
+{
+    static OpenerSlot slot;
+    return slot;
+}
+
+std::shared_ptr<Register> OpenVirtual(const std::string& name)
+{
+    OpenerSlot& slot = Opener();
+    std::lock_guard lock(slot.mutex);
+    return slot.opener ? slot.opener(name) : nullptr;
+}
+
+} // namespace
+
+void SetVirtualRegisterOpener(VirtualRegisterOpener opener)
+{
+    OpenerSlot& slot = Opener();
+    std::lock_guard lock(slot.mutex);
+    slot.opener = std::move(opener);
+}
 
 LinkProvider DefaultLinkProvider()
 {
@@ -17,7 +47,8 @@ LinkProvider DefaultLinkProvider()
         common::PortTarget target = common::PortMap().Target(params.comNumber);
         switch (target.kind) {
         case common::PortTarget::Kind::Virtual:
-            return std::make_shared<DirectLink>(emu::OpenVirtualRegister(target.name));
+            if (auto reg = OpenVirtual(target.name)) return std::make_shared<DirectLink>(std::move(reg));
+            break;
         case common::PortTarget::Kind::Device: {
             // The path is looked up again at every open, so a device that came back under another
             // path (an emulator started anew) is found.

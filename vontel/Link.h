@@ -5,12 +5,27 @@
 #include "Register.h"
 #include "Value.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 
 namespace vontel {
+
+class ServerSession;
+
+// The connection properties that choose a link.
+struct ConnectionParams {
+    Integer comNumber = 1;
+    Integer baudRate = 0;
+    Integer timeout = 0;
+    Integer protocolType = 0; // on a serial line: 1 = protocol 2, any other value = classic
+    Integer connectionType = 0; // 1: through the server (ServerLink.h)
+    Text computerName;          // the server's computer
+    std::shared_ptr<ServerSession> server; // the server connected by ServerConnect, if any
+    friend bool operator==(const ConnectionParams&, const ConnectionParams&) = default;
+};
 
 class Link {
 public:
@@ -34,5 +49,17 @@ private:
     Request request_;
     Answer answer_;
 };
+
+// Makes the link for the connection properties; null with a negative code in error when it cannot.
+using LinkProvider = std::function<std::shared_ptr<Link>(const ConnectionParams&, Integer& error)>;
+// The port map's choice: a serial device (SerialLink), the server (ServerLink), or an in-process
+// register behind a virtual port, as the installed opener makes it.
+LinkProvider DefaultLinkProvider();
+
+// Opens the in-process register of a virtual port by its port-map name. The driver alone knows
+// none: a program's composition installs the virtual register's (vontel_default); until then a
+// virtual port is unavailable.
+using VirtualRegisterOpener = std::function<std::shared_ptr<Register>(const std::string& name)>;
+void SetVirtualRegisterOpener(VirtualRegisterOpener opener);
 
 } // namespace vontel

@@ -18,20 +18,6 @@ std::size_t MaxFrameData(Integer protocolType)
     return protocolType == 1 ? halvex::kMaxFrame2Data : halvex::kMaxClassicData;
 }
 
-void PutU32(std::string& out, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-std::uint32_t GetU32(std::string_view bytes, std::size_t offset)
-{
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4 && offset + i < bytes.size(); ++i)
-        value |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[offset + i])) << (8 * i);
-    return value;
-}
-
 } // namespace serial
 
 namespace {

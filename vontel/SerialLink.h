@@ -12,6 +12,7 @@
 // like a last part. Offsets and totals are little-endian; a part never overlaps a gap.
 #include "Link.h"
 #include "Value.h"
+#include "Wire.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,18 +32,8 @@ struct TCommandRec;
 namespace vontel {
 
 namespace serial {
-inline constexpr std::uint8_t kPartCommand = 0xF6;
-inline constexpr std::uint8_t kPutPart = 0x01;
-inline constexpr std::uint8_t kPutLastPart = 0x02;
-inline constexpr std::uint8_t kGetPart = 0x03;
-// Command and sub-command or error byte, then the 4-byte offset or total.
-inline constexpr std::size_t kPartHeaderSize = 6;
-// The longest request or answer either side takes.
-inline constexpr std::size_t kMaxMessageSize = 1u << 20;
 // The most data one frame of the protocol carries.
 std::size_t MaxFrameData(Integer protocolType);
-void PutU32(std::string& out, std::uint32_t value);
-std::uint32_t GetU32(std::string_view bytes, std::size_t offset);
 
 // One frame's exchange: 0 with the answer's data, or a negative result code.
 using SendFrame = std::function<Integer(std::string_view command, std::string& answer)>;

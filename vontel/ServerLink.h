@@ -18,7 +18,6 @@
 #include "Link.h"
 #include "Members.h"
 #include "SerialLink.h"
-#include "Vontel.h"
 #include "Value.h"
 
 #include <functional>

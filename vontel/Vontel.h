@@ -38,24 +38,6 @@ public:
     using std::invalid_argument::invalid_argument;
 };
 
-class ServerSession;
-
-// The connection properties that choose a link.
-struct ConnectionParams {
-    Integer comNumber = 1;
-    Integer baudRate = 0;
-    Integer timeout = 0;
-    Integer protocolType = 0; // on a serial line: 1 = protocol 2, any other value = classic
-    Integer connectionType = 0; // 1: through the server (ServerLink.h)
-    Text computerName;          // the server's computer
-    std::shared_ptr<ServerSession> server; // the server connected by ServerConnect, if any
-    friend bool operator==(const ConnectionParams&, const ConnectionParams&) = default;
-};
-
-// Makes the link for the connection properties; null with a negative code in error when it cannot.
-using LinkProvider = std::function<std::shared_ptr<Link>(const ConnectionParams&, Integer& error)>;
-// The port map's choice: the in-process virtual register, or a serial device (SerialLink).
-LinkProvider DefaultLinkProvider();
 
 class Vontel : public TypedGetters<Vontel>, public TypedSetters<Vontel> {
 public:

@@ -20,6 +20,24 @@ inline constexpr std::size_t kAnswerHeaderSize = 8;
 // The longest text a field can carry (its length is 16 bits).
 inline constexpr std::size_t kMaxFieldText = 0xFFFF;
 
+// Little-endian 32-bit numbers, as every count and offset of the encoding travels. GetU32 reads
+// the bytes that are there (missing ones count as 0).
+void PutU32(std::string& out, std::uint32_t value);
+std::uint32_t GetU32(std::string_view bytes, std::size_t offset);
+
+// A request or answer too long for one frame of a serial line travels in parts with the part
+// command (SerialLink.h, docs/serial-link.md); the register's end of a line speaks it too.
+namespace serial {
+inline constexpr std::uint8_t kPartCommand = 0xF6;
+inline constexpr std::uint8_t kPutPart = 0x01;
+inline constexpr std::uint8_t kPutLastPart = 0x02;
+inline constexpr std::uint8_t kGetPart = 0x03;
+// Command and sub-command or error byte, then the 4-byte offset or total.
+inline constexpr std::size_t kPartHeaderSize = 6;
+// The longest request or answer either side takes.
+inline constexpr std::size_t kMaxMessageSize = 1u << 20;
+} // namespace serial
+
 struct Field {
     PropertyId id;
     Value value;

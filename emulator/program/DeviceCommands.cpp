@@ -1,7 +1,6 @@
 #include "DeviceCommands.h"
 
 #include "ResultCodes.h"
-#include "SerialLink.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +20,7 @@ void PutLE(std::string& out, std::uint64_t value, int bytes)
 
 std::uint32_t PasswordOf(std::string_view command)
 {
-    return vontel::serial::GetU32(command, 1);
+    return vontel::GetU32(command, 1);
 }
 
 std::string Error(std::uint8_t code, Integer error)
@@ -121,6 +120,8 @@ void DeviceCommands::MemberCall(std::string_view request, std::size_t maxAnswer,
 void DeviceCommands::Part(std::string_view command, std::size_t maxAnswer, std::string& answer)
 {
     using namespace vontel::serial;
+    using vontel::GetU32;
+    using vontel::PutU32;
     if (command.size() < kPartHeaderSize || maxAnswer <= kPartHeaderSize) {
         answer = Error(kPartCommand, vontel::rc::BadLength);
         return;
@@ -163,6 +164,8 @@ void DeviceCommands::Part(std::string_view command, std::size_t maxAnswer, std::
 void DeviceCommands::AnswerPart(std::size_t offset, std::size_t maxAnswer, std::string& answer) const
 {
     using namespace vontel::serial;
+    using vontel::GetU32;
+    using vontel::PutU32;
     answer = Error(kPartCommand, vontel::rc::Ok);
     PutU32(answer, static_cast<std::uint32_t>(held_.size()));
     answer.append(held_, offset, std::max(maxAnswer, kPartHeaderSize + 1) - kPartHeaderSize);

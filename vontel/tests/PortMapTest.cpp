@@ -14,7 +14,7 @@ class PortMapTest : public vontel::testing::IsolatedState {};
 TEST_F(PortMapTest, DefaultsAndEntries)
 {
     PortMap map;
-    EXPECT_EQ(map.fileName(), dir_.path() + "/config/Lorvik/ports.ini");
+    EXPECT_EQ(map.fileName(), dir_ / "config/Lorvik/ports.ini");
     EXPECT_EQ(map.Target(1).kind, PortTarget::Kind::Virtual);
     EXPECT_EQ(map.Target(1).name, "COM1");
     EXPECT_EQ(map.Target(3).kind, PortTarget::Kind::Device);
@@ -47,7 +47,7 @@ TEST_F(PortMapTest, PortNumbersListVirtualAndExistingDevices)
 {
     PortMap map;
     map.SetTarget(7, "virtual:seven");
-    map.SetTarget(9, dir_.path() + "/no-such-device");
+    map.SetTarget(9, dir_ / "no-such-device");
     auto numbers = map.PortNumbers();
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), 1), numbers.end());
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), 7), numbers.end());

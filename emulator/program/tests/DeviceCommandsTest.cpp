@@ -24,7 +24,7 @@ std::string H(std::string_view hex)
 std::string WithPassword(std::uint8_t code, std::uint32_t password)
 {
     std::string command(1, static_cast<char>(code));
-    vontel::serial::PutU32(command, password);
+    vontel::PutU32(command, password);
     return command;
 }
 
@@ -140,6 +140,8 @@ TEST(DeviceCommandsParts, LongRequestAndAnswerTravelInParts)
     ASSERT_GT(bytes.size(), 255u);
 
     using namespace vontel::serial;
+    using vontel::GetU32;
+    using vontel::PutU32;
     constexpr std::size_t kMax = 255;
     std::string answer;
     const std::size_t chunk = kMax - kPartHeaderSize;

@@ -112,7 +112,7 @@ TEST_P(DriverOverSerial, ConnectionPropertiesChooseTheLink)
         EXPECT_EQ(drv.GetECRStatus(), vontel::rc::PortBusy);
         EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), "Порт занят другим приложением");
     }
-    common::PortMap().SetTarget(kCom + 1, dir.Path() + "/no-such-device");
+    common::PortMap().SetTarget(kCom + 1, dir / "no-such-device");
     drv.setComNumber(kCom + 1);
     EXPECT_EQ(drv.GetECRStatus(), vontel::rc::PortUnavailable);
 }

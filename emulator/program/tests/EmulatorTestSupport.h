@@ -7,6 +7,7 @@
 #include "DriverError.h"
 #include "PrinterProtocolFactory.h"
 #include "StateDirectory.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,27 +24,7 @@ inline std::string H(std::string_view hex)
     return common::HexToStr(hex);
 }
 
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "kkt-emulator-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using lorvik::testing::TempFolder;
 
 // The host's side: the serial port and protocol as the server opens them.
 struct HostLine {
@@ -80,13 +61,13 @@ class EmulatorFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ::setenv("XDG_CONFIG_HOME", (dir.Path() + "/config").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
         SetStateDirectory(StateDir());
     }
     void TearDown() override { SetStateDirectory({}); }
 
-    std::string StateDir() const { return dir.Path() + "/state"; }
-    std::string ControlFile() const { return dir.Path() + "/control"; }
+    std::string StateDir() const { return dir / "state"; }
+    std::string ControlFile() const { return dir / "control"; }
     // Written under another name and renamed, so the emulator never reads half a file.
     void Control(const std::string& text) const
     {

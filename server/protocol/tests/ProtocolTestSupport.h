@@ -5,6 +5,7 @@
 #include "Cp1251.h"
 #include "DriverError.h"
 #include "LogFile.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,23 +35,7 @@ inline std::int32_t ErrorCodeOf(const std::function<void()>& action)
     return 0;
 }
 
-// A fresh folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "halvex-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~TempFolder() { std::filesystem::remove_all(FPath); }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return FPath; }
-
-private:
-    std::filesystem::path FPath;
-};
+using lorvik::testing::TempFolder;
 
 // Turns the process log on for the lifetime of the object.
 class LogCapture {

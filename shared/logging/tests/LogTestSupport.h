@@ -1,6 +1,7 @@
 #pragma once
 // A log file in a fresh temporary folder, with a fixed clock and thread id.
 #include "LogFile.h"
+#include "TempFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,7 @@ namespace common::testing {
 inline constexpr LogTime kFixedTime{2024, 3, 5, 7, 8, 9, 45};
 inline constexpr const char* kFixedHeader = "[05.03.2024 07:08:09.045] [00001234] ";
 
-class LogFolder {
-public:
-    LogFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lorvik-log-XXXXXX").string();
-        if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~LogFolder() { std::filesystem::remove_all(FPath); }
-    std::string operator/(const std::string& name) const { return (FPath / name).string(); }
-
-private:
-    std::filesystem::path FPath;
-};
+using LogFolder = lorvik::testing::TempFolder;
 
 inline std::string ReadBytes(const std::string& path)
 {

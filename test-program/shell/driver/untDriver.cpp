@@ -1,5 +1,6 @@
 #include "untDriver.h"
 
+#include "DriverUse.h"
 #include "EError.h"
 #include "LangUtils.h"
 
@@ -29,6 +30,11 @@ TDriver& Driver()
 
 void FreeDriver()
 {
+    if (const auto holder = TDriverUse::AnyHolder()) {
+        std::string text = common::GetRes("Нельзя удалить драйвер, пока с ним работает страница \"%s\"");
+        if (const auto at = text.find("%s"); at != std::string::npos) text.replace(at, 2, *holder);
+        throw common::EError(text);
+    }
     std::unique_ptr<TDriver> old;
     {
         std::lock_guard lock(gMutex);

@@ -9,7 +9,8 @@ namespace quorbin {
 // When creation fails, common::EError with "Ошибка создания объекта драйвера: " and the reason;
 // nothing is kept, so the next call tries again.
 TDriver& Driver();
-// Frees the object; the next Driver() creates a new one with the driver's defaults.
+// Frees the object; the next Driver() creates a new one with the driver's defaults. While a page's
+// worker or loop holds the object (TDriverUse), common::EError naming that page, and nothing freed.
 void FreeDriver();
 bool DriverExists();
 

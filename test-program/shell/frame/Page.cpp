@@ -1,8 +1,11 @@
 #include "Page.h"
 
 #include "Application.h"
+#include "Dialogs.h"
+#include "DriverUse.h"
 #include "EAbort.h"
 #include "PageNotifier.h"
+#include "QtText.h"
 
 #include <algorithm>
 
@@ -47,14 +50,39 @@ void TPage::Check(int ResultCode)
     if (ResultCode != 0) throw EAbort();
 }
 
+QString TPage::Caption() const
+{
+    const QString title = windowTitle();
+    return title.isEmpty() ? QString::fromLatin1(metaObject()->className()) : title;
+}
+
+bool TPage::RefusedWhileWorkerRuns()
+{
+    const auto holder = TDriverUse::WorkerOtherThan(this);
+    if (!holder) return false;
+    common::GetDialogs().message(this, common::ApplicationTitle(),
+                                 common::GetResQ("Драйвер занят: с ним работает страница \"%s\". Дождитесь окончания "
+                                                 "или прервите работу.")
+                                     .replace(QStringLiteral("%s"), QString::fromStdString(*holder)),
+                                 QMessageBox::Warning);
+    return true;
+}
+
 void TPage::PageOperation(const std::function<void()>& body)
 {
+    if (RefusedWhileWorkerRuns()) return;
+    const QPointer<TPage> self(this);
     std::exception_ptr error;
     try {
         EnableButtons(false);
         body();
     } catch (...) {
         error = std::current_exception();
+    }
+    if (!self) {
+        // The page went during a turn of its loop: the window still hears that the operation ended.
+        PageNotifier().DoChange(ctStop);
+        return;
     }
     try {
         EnableButtons(true);

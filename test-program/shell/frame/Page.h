@@ -1,13 +1,17 @@
 #pragma once
 // The base of every function page, the list of the pages, and the page operation.
 //
-// Adding a page (its class name and tab caption are already in the page list, app/PageList.cpp):
-//   - TfmDeviceStatus.h/.cpp/.ui in the area's folder: the class derives from TPage, holds its
-//     Designer form in a std::unique_ptr<Ui::TfmDeviceStatus>, and ends its .cpp with
-//     QUORBIN_REGISTER_PAGE(TfmDeviceStatus) (FormRegistry.h). Nothing in the shell changes; until
-//     the class exists the list shows an empty page in its place.
-//   - the area's CMakeLists.txt lists it in quorbin_add_pages(<library> SOURCES ...), which links
-//     the library whole into the program, the benchmark and the page-list test (app/tests).
+// Adding a page set: a folder in test-program/shell, fiscal-storage or printing holding its pages, a
+// CMakeLists.txt with quorbin_add_pages(quorbin_<folder>_pages SOURCES ...) and a tests/ folder
+// (tests link quorbin_page_testing for the page fixture, testing/PageFixture.h). Nothing else
+// changes: the folder is found, and the library is linked whole into the program, the benchmark
+// and the page-list test (app/tests).
+//
+// Adding a page (its class name and tab caption are already in the page list, app/PageList.cpp),
+// as status/fmuDeviceStatus.h/.cpp/.ui are made:
+//   - the class derives from TPage, holds its Designer form in a std::unique_ptr<Ui::TfmDeviceStatus>,
+//     and its .cpp ends with QUORBIN_REGISTER_PAGE(TfmDeviceStatus) (FormRegistry.h); until the
+//     class exists the list shows an empty page in its place.
 //   - the shell names the page "fmDeviceStatus" and gives it its caption; its controls' values are
 //     kept between runs under the path of object names (ControlParams.h).
 //
@@ -15,28 +19,31 @@
 //       : TPage(parent), FUi(std::make_unique<Ui::TfmDeviceStatus>())
 //   {
 //       FUi->setupUi(this);                  // texts come translated
-//       ConnectOperation(FUi->btnGetStatus, &TfmDeviceStatus::GetStatus);
+//       ConnectOperation(FUi->btnEcrStatus, &TfmDeviceStatus::EcrStatus);
 //   }
 //
-//   void TfmDeviceStatus::GetStatus()       // runs between ctStart and ctStop
+//   void TfmDeviceStatus::EcrStatus()       // runs between ctStart and ctStop
 //   {
-//       const StatusRequest request = ReadControls();  // GetSumm, CheckIntStr: errors reach a box
-//       Check(ReadStatus(Driver(), request));          // a non-zero code ends the handler silently
-//       FUi->edtMode->setText(...);                    // show what came back
+//       TDriver& drv = Driver();
+//       Check(drv.GetECRStatus());           // a non-zero code ends the handler silently
+//       ShowReport(FUi->Memo, LongStatusReport(drv, StatusCaps(drv))); // plain functions build it
 //   }
 //
-//   void TfmDeviceStatus::UpdatePage()      // about to be shown; UpdateObject: about to be left
-//   {
-//       if (!DriverExists()) return;         // showing or leaving never makes the driver object
-//       ...
-//   }
+// A page talks to the driver as the driver wants it: it sets the properties a method reads, in
+// the order its table gives them (drv.setTableNumber(18); drv.setRowNumber(1); ...), then calls
+// the method, passes its result to Check where later steps need success, and reads the output
+// properties. Controls are read and checked first (GetSumm, CheckIntStr: an input error reaches
+// a box). Keep that work in plain functions over TDriver& (tested without a window, over a
+// ScriptedRegister); the page reads its controls, calls them and shows the result (MemoLines.h,
+// MemoReport.h). UpdatePage (about to be shown) and UpdateObject (about to be left) first ask
+// DriverExists(): showing or leaving never makes the driver object.
 //
 // The operation disables the page's buttons (the result panel empties), runs the handler, enables
 // the buttons again in every case (the result panel shows the driver's result code and text, the
 // bytes sent and received, the time and the operator), and only then shows an error the handler
-// raised in the application's message box. The main window refuses to close meanwhile. Keep the
-// driver work in plain functions over TDriver& (tested without a window, over a ScriptedRegister);
-// the page reads its controls, calls them and shows the result.
+// raised in the application's message box. The main window refuses to close meanwhile. A loop of
+// driver calls that "Прервать" stops runs in a TPageLoop (PageLoop.h); work on a worker thread in
+// a TWorkerRun (WorkerRun.h).
 #include "BaseForm.h"
 
 #include <QAbstractButton>
@@ -71,11 +78,14 @@ public:
     // Moves the page into AOwner's list (out of its old one); nullptr takes it out.
     void SetOwner(TPages* AOwner);
     TPages* Owner() const { return FOwner; }
+    // The page's caption as the list shows it (its class name before the shell has named it).
+    QString Caption() const;
 
     // A non-zero result code ends the current handler silently (EAbort).
     static void Check(int ResultCode);
 
-    // Runs body as a page operation (see above).
+    // Runs body as a page operation (see above). While another page's worker holds the driver
+    // (TDriverUse), the operation is refused with a message and body does not run.
     void PageOperation(const std::function<void()>& body);
     // Makes a click of button run handler as a page operation.
     template <class Page>
@@ -90,6 +100,9 @@ protected:
     QPointer<QAbstractButton> FButton;
 
 private:
+    // Shows why, when another page's worker holds the driver.
+    bool RefusedWhileWorkerRuns();
+
     TPages* FOwner = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "BrowseComputer.h"
 #include "Dialogs.h"
-#include "DriverUse.h"
 #include "FormRegistry.h"
 #include "PortItems.h"
 #include "QtText.h"
@@ -82,13 +81,8 @@ void TfmPrintServer::CreateDriver()
 
 void TfmPrintServer::DeleteDriver()
 {
-    if (TDriverUse::InUse()) {
-        common::GetDialogs().message(this, common::ApplicationTitle(),
-                                     common::GetResQ("Нельзя удалить драйвер, пока с ним работает проверка связи"),
-                                     QMessageBox::Warning);
-        return;
-    }
-    FreeDriver();
+    // Refused, with the page's name, while a page's worker or loop holds the driver.
+    common::Guarded([] { FreeDriver(); }, this);
 }
 
 void TfmPrintServer::BrowseComputerClicked()

@@ -24,10 +24,10 @@ protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        ::setenv("XDG_RUNTIME_DIR", (dir_.path() + "/run").c_str(), 1);
+        ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
         UseVirtualRegister();
         emulator = std::make_unique<emu::EmulatorProcess>(
-            std::vector<std::string>{"--state-dir", dir_.path() + "/emulator"});
+            std::vector<std::string>{"--state-dir", dir_ / "emulator"});
         common::PortMap().SetTarget(kCom, emulator->SlavePath());
         server.SetPort(0);
         server.SetEnabled(true);
@@ -121,6 +121,7 @@ TEST_F(PrintServerTest, AfterDeleteDriverTheNextButtonMakesANewObject)
 TEST_F(PrintServerTest, DeleteDriverIsRefusedWhileTheConnectionTestRuns)
 {
     auto test = std::make_unique<TfmConnectionTest>();
+    test->setWindowTitle(QStringLiteral("Проверка связи")); // as the shell names it
     test->Initialize();
     test->show();
     Open<TfmPrintServer>();
@@ -129,7 +130,7 @@ TEST_F(PrintServerTest, DeleteDriverIsRefusedWhileTheConnectionTestRuns)
     QTRY_VERIFY_WITH_TIMEOUT(!reg->CallsOf("CheckConnection").empty(), 10000);
     Click("btnDeleteDriver");
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text.toStdString(), "Нельзя удалить драйвер, пока с ним работает проверка связи");
+    EXPECT_EQ(dialogs.messages[0].text.toStdString(), "Нельзя удалить драйвер, пока с ним работает страница \"Проверка связи\"");
     EXPECT_TRUE(DriverExists());
     QTest::mouseClick(test->findChild<QAbstractButton*>(QStringLiteral("btnStop")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(test->findChild<QAbstractButton*>(QStringLiteral("btnStart"))->isEnabled(), 10000);

@@ -1,4 +1,4 @@
-#include "RepetitionTest.h"
+#include "RepetitionStats.h"
 
 #include <QLocale>
 

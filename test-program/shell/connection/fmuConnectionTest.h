@@ -1,17 +1,15 @@
 #pragma once
 // "Проверка связи": the repetition test (CheckConnection on a worker thread, figures on a 300 ms
 // timer) and the print-speed test (100 lines, cut, time).
-#include "DriverUse.h"
-#include "NotifyThread.h"
 #include "Page.h"
-#include "RepetitionTest.h"
+#include "RepetitionStats.h"
+#include "WorkerRun.h"
 
 #include <QElapsedTimer>
-#include <QPointer>
 
 #include <atomic>
+#include <exception>
 #include <memory>
-#include <optional>
 
 class QTimer;
 
@@ -21,23 +19,22 @@ class TfmConnectionTest;
 
 namespace quorbin {
 
-
 class TfmConnectionTest : public TPage {
     Q_OBJECT
 public:
     explicit TfmConnectionTest(QWidget* parent = nullptr);
-    // Stops the worker and waits for it.
+    // Stops the worker and waits for it (FWorker).
     ~TfmConnectionTest() override;
 
     // Enabling also enables every button; "Начать" and "Прервать" then follow the worker.
     void EnableButtons(bool Value) override;
-    bool Running() const { return FThread != nullptr && FDriverUse.has_value(); }
+    bool Running() const { return FWorker.Running(); }
 
 private:
     void Start();
     void Stop();
-    void TestLoop();
-    void Finished();
+    void TestLoop(TWorkerRun& run);
+    void Finished(std::exception_ptr error);
     // "Прервать" on, "Начать" and the boxes that the worker reads off while it runs, and back.
     void SetRunningControls(bool running);
     void ShowFigures();
@@ -48,9 +45,8 @@ private:
     TRepetitionStats FStats;
     QElapsedTimer FTickCount;
     std::atomic<bool> FStopOnError{false};
-    std::atomic<bool> FStopFlag{false};
-    QPointer<TNotifyThread> FThread;
-    std::optional<TDriverUse> FDriverUse; // while the worker runs and its end is not yet handled
+    // Last: destroying the page stops the worker and waits for it before the fields above go.
+    TWorkerRun FWorker{this};
 };
 
 } // namespace quorbin

@@ -2,7 +2,6 @@
 
 #include "Application.h"
 #include "FormRegistry.h"
-#include "NotifyThread.h"
 #include "QtText.h"
 #include "ui_fmuConnectionTest.h"
 #include "untDriver.h"
@@ -24,11 +23,7 @@ TfmConnectionTest::TfmConnectionTest(QWidget* parent)
     ConnectOperation(FUi->btnConnectionTest, &TfmConnectionTest::ConnectionTest);
 }
 
-TfmConnectionTest::~TfmConnectionTest()
-{
-    FStopFlag = true;
-    if (FThread) FThread->wait();
-}
+TfmConnectionTest::~TfmConnectionTest() = default;
 
 void TfmConnectionTest::EnableButtons(bool Value)
 {
@@ -50,7 +45,6 @@ void TfmConnectionTest::Start()
 {
     if (Running()) return;
     FStats.Reset();
-    FStopFlag = false;
     FStopOnError = FUi->chkStopOnError->isChecked();
     SetRunningControls(true);
     try {
@@ -63,39 +57,30 @@ void TfmConnectionTest::Start()
         throw;
     }
     FTickCount.start();
-    if (FThread) {
-        FThread->wait();
-        delete FThread;
-    }
-    FDriverUse.emplace();
-    FThread = new TNotifyThread([this](TNotifyThread*) { TestLoop(); }, this);
-    connect(FThread, &QThread::finished, this, &TfmConnectionTest::Finished);
-    FThread->start();
+    FWorker.Start([this](TWorkerRun& run) { TestLoop(run); }, [this](std::exception_ptr error) { Finished(error); });
     FTimer->start();
 }
 
 void TfmConnectionTest::Stop()
 {
-    FStopFlag = true;
+    FWorker.Stop();
 }
 
 // On the worker thread: touches the driver and the atomics only.
-void TfmConnectionTest::TestLoop()
+void TfmConnectionTest::TestLoop(TWorkerRun& run)
 {
-    while (!FStopFlag) {
+    while (!run.StopRequested()) {
         const int code = Driver().CheckConnection();
         if (FStats.Add(code, static_cast<std::uint32_t>(FTickCount.elapsed()), FStopOnError)) break;
     }
 }
 
 // On the GUI thread, after the worker has ended.
-void TfmConnectionTest::Finished()
+void TfmConnectionTest::Finished(std::exception_ptr error)
 {
     FTimer->stop();
-    const std::exception_ptr error = FThread->FatalException();
     if (!error) Driver().Disconnect();
     ShowFigures();
-    FDriverUse.reset();
     SetRunningControls(false);
     if (error) common::ShowException(error, this);
 }

@@ -1,0 +1,75 @@
+#include "PageLoop.h"
+
+#include "DriverUse.h"
+#include "MemoReport.h"
+#include "Page.h"
+#include "QtText.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPlainTextEdit>
+
+namespace quorbin {
+
+TPageLoop::TPageLoop(TPage* page, QAbstractButton* stopButton, QPlainTextEdit* memo)
+    : QObject(page)
+    , FPage(page)
+    , FStopButton(stopButton)
+    , FMemo(memo)
+{
+    if (FStopButton) {
+        FStopButton->setEnabled(false);
+        connect(FStopButton, &QAbstractButton::clicked, this, &TPageLoop::Stop);
+    }
+    page->installEventFilter(this);
+}
+
+bool TPageLoop::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == FPage && event->type() == QEvent::Close) Stop();
+    return QObject::eventFilter(watched, event);
+}
+
+void TPageLoop::Run(const std::function<void()>& body)
+{
+    if (!FPage || FRunning) return;
+    const QPointer<TPageLoop> self(this);
+    FPage->PageOperation([&] {
+        FStopFlag = false;
+        FRunning = true;
+        if (FStopButton) FStopButton->setEnabled(true);
+        const TDriverUse use(FPage.data(), FPage->Caption().toStdString(), TDriverUse::Kind::Loop);
+        try {
+            body();
+        } catch (const ELoopAbort& abort) {
+            if (self && FMemo) AddReport(FMemo, {abort.Text()});
+        } catch (const common::EAbort&) {
+            if (!self || FSilentAbortText.isEmpty()) throw;
+            if (FMemo) AddReport(FMemo, {FSilentAbortText});
+        } catch (...) {
+            if (self) FRunning = false;
+            throw;
+        }
+        if (self) FRunning = false;
+    });
+    // After the page operation has enabled every button.
+    if (self && FStopButton) FStopButton->setEnabled(false);
+    if (self) FRunning = false;
+}
+
+void TPageLoop::Step()
+{
+    const QPointer<TPageLoop> self(this);
+    QCoreApplication::processEvents();
+    // The page went during the turn: nothing of it may be touched any more.
+    if (!self || !FPage) throw ELoopAbort(QString());
+    CheckStop();
+}
+
+void TPageLoop::CheckStop() const
+{
+    if (FStopFlag) throw ELoopAbort(common::GetResQ("<Прервано пользователем>"));
+}
+
+} // namespace quorbin
