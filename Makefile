@@ -10,6 +10,11 @@ TSAN_BUILD ?= build-tsan
 TSAN_TESTS ?= halvex_ports_concurrency_tests halvex_server_concurrency_tests logging_tests vontel_tests
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Rebuilds of the same sources (other folders, a fresh clone) come from the compiler cache.
+CCACHE := $(shell command -v ccache 2>/dev/null)
+ifneq ($(CCACHE),)
+CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
+endif
 
 .PHONY: all deps build build-asan build-tsan run test test-main test-asan test-tsan bench clean
 
