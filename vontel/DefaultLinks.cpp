@@ -3,6 +3,11 @@
 #include "ResultCodes.h"
 #include "SerialLink.h"
 #include "ServerLink.h"
+#include "TcpPort.h"
+
+#include "ConnectionParams.h"
+
+#include <algorithm>
 
 #include <mutex>
 
@@ -44,6 +49,19 @@ LinkProvider DefaultLinkProvider()
         // Through the server, the server's port map decides where the port leads.
         if (params.server || params.connectionType == kServerConnectionType)
             return MakeServerLink(params);
+        if (params.connectionType == kTcpConnectionType) {
+            // A network register speaks the serial protocols over its TCP connection.
+            SerialLink::Settings settings;
+            settings.comNumber = params.comNumber;
+            settings.timeout = params.timeout;
+            settings.protocolType = params.protocolType;
+            return std::make_shared<SerialLink>(
+                settings, [host = ToUtf8(params.computerName), port = params.tcpPort,
+                           connectTimeout = params.tcpConnectionTimeout](halvex::TConnectionParams& line) {
+                    return std::make_shared<TcpPort>(host, port, connectTimeout,
+                                                     static_cast<std::uint32_t>(std::max(line.Timeout, 1)));
+                });
+        }
         common::PortTarget target = common::PortMap().Target(params.comNumber);
         switch (target.kind) {
         case common::PortTarget::Kind::Virtual:

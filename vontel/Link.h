@@ -21,8 +21,10 @@ struct ConnectionParams {
     Integer baudRate = 0;
     Integer timeout = 0;
     Integer protocolType = 0; // on a serial line: 1 = protocol 2, any other value = classic
-    Integer connectionType = 0; // 1: through the server (ServerLink.h)
-    Text computerName;          // the server's computer
+    Integer connectionType = 0; // 1: through the server (ServerLink.h); 6: a network register (TcpPort.h)
+    Text computerName;          // the server's computer, or the network register's address
+    Integer tcpPort = 0;        // the network register's port
+    Integer tcpConnectionTimeout = 0; // ms
     std::shared_ptr<ServerSession> server; // the server connected by ServerConnect, if any
     friend bool operator==(const ConnectionParams&, const ConnectionParams&) = default;
 };

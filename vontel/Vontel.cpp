@@ -190,6 +190,8 @@ ConnectionParams Vontel::connectionLocked() const
     p.protocolType = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::ProtocolType)]);
     p.connectionType = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::ConnectionType)]);
     p.computerName = std::get<Text>(props_[static_cast<std::size_t>(PropertyId::ComputerName)]);
+    p.tcpPort = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::TCPPort)]);
+    p.tcpConnectionTimeout = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::TCPConnectionTimeout)]);
     p.server = server_;
     return p;
 }

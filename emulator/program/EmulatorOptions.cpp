@@ -33,9 +33,14 @@ const char* ProgramUsage()
            "  --state-dir DIR        folder of the registers' state files\n"
            "  --fault KIND[:N]       play a line fault N times (default once); repeatable\n"
            "                         kinds: silence nak bad-check stale garbage drop wrong-frame\n"
+           "  --tcp PORT             serve on TCP at 127.0.0.1:PORT (0: any free port) instead of a\n"
+           "                         pseudo-terminal, as a network register\n"
+           "  --announce PORT        in TCP mode, announce the register once a second by datagram to\n"
+           "                         127.0.0.1:PORT (default 16327; 0: not at all)\n"
            "  --control FILE         take faults, \"clear\" and \"baud INDEX\" from FILE whenever it appears\n"
            "  --help                 this text\n"
-           "Prints the pseudo-terminal's path on the first line of its output once it serves;\n"
+           "Prints the pseudo-terminal's path (in TCP mode 127.0.0.1:PORT) on the first line of its\n"
+           "output once it serves;\n"
            "ends on SIGTERM, SIGINT or SIGHUP.\n";
 }
 
@@ -87,6 +92,16 @@ bool ParseProgramOptions(const std::vector<std::string>& args, ProgramOptions& o
             options.stateDir = value;
         } else if (arg == "--control") {
             options.controlFile = value;
+        } else if (arg == "--tcp") {
+            if (!ParseInt(value, 0, 65535, options.tcpPort)) {
+                error = "bad TCP port \"" + value + "\" (0..65535)";
+                return false;
+            }
+        } else if (arg == "--announce") {
+            if (!ParseInt(value, 0, 65535, options.announcePort)) {
+                error = "bad UDP port \"" + value + "\" (0..65535)";
+                return false;
+            }
         } else if (arg == "--fault") {
             auto fault = ParseFault(value, error);
             if (!fault)

@@ -16,6 +16,8 @@ struct ProgramOptions {
     std::string stateDir;      // --state-dir DIR; empty: the emulator's state folder
     std::string controlFile;   // --control FILE
     std::vector<Fault> faults; // --fault KIND[:N], repeatable
+    int tcpPort = -1;          // --tcp PORT: serve on TCP at 127.0.0.1 instead of a pseudo-terminal; 0: any port
+    int announcePort = 16327;  // --announce PORT: UDP port of 127.0.0.1 announced to in TCP mode; 0: none
     bool help = false;         // --help
 };
 

@@ -5,6 +5,8 @@
 #include "PortRegistration.h"
 #include "Registry.h"
 #include "StateDirectory.h"
+#include "TcpEmulatorServer.h"
+#include "VirtualRegister.h"
 
 #include <csignal>
 #include <cstdio>
@@ -15,11 +17,14 @@
 namespace {
 
 emu::EmulatorServer* gServer = nullptr;
+emu::TcpEmulatorServer* gTcpServer = nullptr;
 
 extern "C" void OnStopSignal(int)
 {
     if (gServer)
         gServer->Stop();
+    if (gTcpServer)
+        gTcpServer->Stop();
 }
 
 void InstallSignals()
@@ -30,6 +35,25 @@ void InstallSignals()
     for (int signal : {SIGTERM, SIGINT, SIGHUP})
         ::sigaction(signal, &stop, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
+}
+
+// The register as a network register: TCP at 127.0.0.1, announced by datagram.
+void RunTcp(const emu::ProgramOptions& options)
+{
+    auto reg = emu::OpenVirtualRegister(options.name);
+    emu::TcpEmulatorServer server(reg, [reg] { return reg->Snapshot().serialNumber; },
+                                  {options.protocolType, options.tcpPort, options.announcePort});
+    for (const emu::Fault& fault : options.faults)
+        server.Faults().Add(fault);
+    gTcpServer = &server;
+    InstallSignals();
+    std::printf("127.0.0.1:%d\n", server.Port());
+    std::fflush(stdout);
+    std::fprintf(stderr, "kkt-emulator: register \"%s\", %s, on TCP 127.0.0.1:%d%s\n", options.name.c_str(),
+                 options.protocolType == 1 ? "protocol 2" : "classic protocol", server.Port(),
+                 options.announcePort > 0 ? (", announced to UDP " + std::to_string(options.announcePort)).c_str() : "");
+    server.Run();
+    gTcpServer = nullptr;
 }
 
 } // namespace
@@ -49,6 +73,10 @@ int main(int argc, char** argv)
     try {
         if (!options.stateDir.empty())
             emu::SetStateDirectory(options.stateDir);
+        if (options.tcpPort >= 0) {
+            RunTcp(options);
+            return 0;
+        }
         emu::EmulatorServer server(emu::OpenVirtualRegister(options.name),
                                    {options.protocolType, options.baudIndex, options.controlFile});
         for (const emu::Fault& fault : options.faults)

@@ -121,5 +121,24 @@ TEST(ControlFile, TakesFaultsClearAndBaudAndReportsBadLines)
     EXPECT_EQ(plan.Remaining(FaultKind::Drop), 1);
 }
 
+TEST(ProgramOptions, TcpModeAndItsAnnouncements)
+{
+    ProgramOptions options;
+    std::string error;
+    ASSERT_TRUE(ParseProgramOptions({"--tcp", "0", "--name", "net1"}, options, error)) << error;
+    EXPECT_EQ(options.tcpPort, 0) << "any free port";
+    EXPECT_EQ(options.announcePort, 16327) << "where registers announce themselves";
+    ProgramOptions quiet;
+    ASSERT_TRUE(ParseProgramOptions({"--tcp", "7778", "--announce", "0"}, quiet, error)) << error;
+    EXPECT_EQ(quiet.tcpPort, 7778);
+    EXPECT_EQ(quiet.announcePort, 0);
+    EXPECT_EQ(ProgramOptions().tcpPort, -1) << "a pseudo-terminal unless asked";
+    for (const char* bad : {"65536", "-1", "x"}) {
+        ProgramOptions o;
+        EXPECT_FALSE(ParseProgramOptions({"--tcp", bad}, o, error)) << bad;
+        EXPECT_FALSE(ParseProgramOptions({"--announce", bad}, o, error)) << bad;
+    }
+}
+
 } // namespace
 } // namespace emu

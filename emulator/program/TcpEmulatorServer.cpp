@@ -1,0 +1,166 @@
+#include "TcpEmulatorServer.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace emu {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kAnnounceEveryMs = 1000;
+// A frame's bytes come together; a pause this long means the host gave the frame up.
+constexpr int kIdleResetMs = 50;
+
+[[noreturn]] void Fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + std::strerror(errno)); }
+
+sockaddr_in Loopback(int port)
+{
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    return a;
+}
+
+int MsSince(Clock::time_point t)
+{
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+// Writes everything, waiting for room; false when the peer has gone.
+bool SendAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{fd, POLLOUT, 0};
+            if (::poll(&p, 1, 1000) > 0) continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TcpEmulatorServer::TcpEmulatorServer(std::shared_ptr<vontel::Register> target, std::function<std::string()> serial,
+                                     const TcpServerOptions& options)
+    : options_(options), serial_(std::move(serial)), commands_(std::move(target))
+{
+    listen_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!listen_.Valid()) Fail("socket");
+    const int one = 1;
+    ::setsockopt(listen_.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address = Loopback(options.port);
+    if (::bind(listen_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("bind");
+    if (::listen(listen_.Get(), 4) != 0) Fail("listen");
+    socklen_t size = sizeof address;
+    if (::getsockname(listen_.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) Fail("getsockname");
+    port_ = ntohs(address.sin_port);
+    if (options.announcePort > 0) {
+        udp_.Reset(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0));
+        if (!udp_.Valid()) Fail("socket");
+    }
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) Fail("pipe");
+    stopRead_.Reset(fds[0]);
+    stopWrite_.Reset(fds[1]);
+}
+
+TcpEmulatorServer::~TcpEmulatorServer() = default;
+
+std::string TcpEmulatorServer::Announcement() const
+{
+    return "KKT SN:" + serial_() + "; IP:127.0.0.1; port:" + std::to_string(port_);
+}
+
+void TcpEmulatorServer::Announce()
+{
+    if (!udp_.Valid()) return;
+    const std::string datagram = Announcement();
+    const sockaddr_in to = Loopback(options_.announcePort);
+    (void)::sendto(udp_.Get(), datagram.data(), datagram.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+}
+
+void TcpEmulatorServer::Stop()
+{
+    const char byte = 0;
+    (void)!::write(stopWrite_.Get(), &byte, 1);
+}
+
+void TcpEmulatorServer::Run()
+{
+    auto lastAnnouncement = Clock::now();
+    Announce();
+    for (;;) {
+        pollfd fds[2] = {{listen_.Get(), POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}};
+        const int wait = udp_.Valid() ? std::max(kAnnounceEveryMs - MsSince(lastAnnouncement), 0) : -1;
+        const int ready = ::poll(fds, 2, wait);
+        if (ready < 0 && errno != EINTR) Fail("poll");
+        if (fds[1].revents) return;
+        if (MsSince(lastAnnouncement) >= kAnnounceEveryMs) {
+            Announce();
+            lastAnnouncement = Clock::now();
+        }
+        if (ready > 0 && (fds[0].revents & POLLIN)) {
+            halvex::UniqueFd client(::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            if (client.Valid()) Serve(client.Get());
+            lastAnnouncement = Clock::now() - std::chrono::milliseconds(kAnnounceEveryMs);
+        }
+    }
+}
+
+void TcpEmulatorServer::Serve(int client)
+{
+    // Each connection starts a fresh line.
+    std::unique_ptr<DeviceProtocol> protocol = MakeDeviceProtocol(options_.protocolType, commands_, faults_);
+    char buffer[4096];
+    std::string out;
+    bool frameOpen = false;
+    auto lastByte = Clock::now();
+    auto lastAnnouncement = Clock::now();
+    for (;;) {
+        int wait = udp_.Valid() ? std::max(kAnnounceEveryMs - MsSince(lastAnnouncement), 0) : -1;
+        if (frameOpen) {
+            const int left = std::max(kIdleResetMs - MsSince(lastByte), 0);
+            wait = wait < 0 ? left : std::min(wait, left);
+        }
+        pollfd fds[2] = {{client, POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}};
+        const int ready = ::poll(fds, 2, wait);
+        if (ready < 0 && errno != EINTR) Fail("poll");
+        if (fds[1].revents) return; // Run sees the stop as well
+        if (MsSince(lastAnnouncement) >= kAnnounceEveryMs) {
+            Announce();
+            lastAnnouncement = Clock::now();
+        }
+        if (frameOpen && MsSince(lastByte) >= kIdleResetMs) {
+            protocol->Reset();
+            frameOpen = false;
+        }
+        if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        if (n <= 0) return; // the host closed the connection
+        frameOpen = true;
+        lastByte = Clock::now();
+        out.clear();
+        protocol->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), out);
+        if (!out.empty() && !SendAll(client, out)) return;
+    }
+}
+
+} // namespace emu

@@ -1,0 +1,132 @@
+#include "TcpPort.h"
+
+#include "DriverError.h"
+
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace vontel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// A non-blocking connection to one address, within the deadline; an invalid owner when it fails.
+halvex::UniqueFd ConnectTo(const addrinfo& a, Clock::time_point deadline)
+{
+    halvex::UniqueFd fd(::socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol));
+    if (!fd.Valid()) return {};
+    if (::connect(fd.Get(), a.ai_addr, a.ai_addrlen) != 0) {
+        if (errno != EINPROGRESS) return {};
+        pollfd p{fd.Get(), POLLOUT, 0};
+        if (::poll(&p, 1, MsLeft(deadline)) <= 0) return {};
+        int error = 0;
+        socklen_t size = sizeof error;
+        if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return {};
+    }
+    const int one = 1;
+    ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+} // namespace
+
+TcpPort::TcpPort(std::string host, int port, int connectTimeout, std::uint32_t readTimeout)
+    : FHost(std::move(host)), FPort(port), FConnectTimeout(connectTimeout > 0 ? connectTimeout : 10000),
+      FTimeout(readTimeout)
+{
+}
+
+void TcpPort::Open()
+{
+    if (FSocket.Valid()) return;
+    if (FHost.empty() || FPort <= 0 || FPort > 65535) throw halvex::EDriverError(halvex::kErrPortUnavailable);
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (::getaddrinfo(FHost.c_str(), std::to_string(FPort).c_str(), &hints, &found) != 0 || !found)
+        throw halvex::EDriverError(halvex::kErrPortUnavailable);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(FConnectTimeout);
+    for (const addrinfo* a = found; a && !FSocket.Valid(); a = a->ai_next) FSocket = ConnectTo(*a, deadline);
+    ::freeaddrinfo(found);
+    if (!FSocket.Valid()) throw halvex::EDriverError(halvex::kErrPortUnavailable);
+}
+
+void TcpPort::Close() { FSocket.Reset(); }
+
+void TcpPort::Purge()
+{
+    if (!FSocket.Valid()) return;
+    char buffer[512];
+    while (::recv(FSocket.Get(), buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
+    }
+}
+
+void TcpPort::Write(std::string_view data)
+{
+    if (!FSocket.Valid()) throw halvex::EDriverError(halvex::kErrNoConnection);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(FTimeout + 1000);
+    while (!data.empty()) {
+        const ssize_t n = ::send(FSocket.Get(), data.data(), data.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            data.remove_prefix(static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            pollfd p{FSocket.Get(), POLLOUT, 0};
+            if (::poll(&p, 1, MsLeft(deadline)) > 0) continue;
+        }
+        Close();
+        throw halvex::EDriverError(halvex::kErrNoConnection);
+    }
+}
+
+std::size_t TcpPort::ReadSome(char* buffer, std::size_t count)
+{
+    if (!FSocket.Valid()) return 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(FTimeout);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t n = ::recv(FSocket.Get(), buffer + done, count - done, MSG_DONTWAIT);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+            // The register closed the connection: the next Open connects again.
+            Close();
+            break;
+        }
+        pollfd p{FSocket.Get(), POLLIN, 0};
+        if (::poll(&p, 1, MsLeft(deadline)) <= 0) break;
+    }
+    return done;
+}
+
+std::string TcpPort::Read(std::uint32_t count)
+{
+    std::string data(count, '\0');
+    data.resize(ReadSome(data.data(), count));
+    if (data.size() < count) throw halvex::EDriverError(halvex::kErrNoConnection);
+    return data;
+}
+
+bool TcpPort::ReadChar(char& c) { return ReadSome(&c, 1) == 1; }
+
+bool TcpPort::ReadChar2(char& c) { return ReadSome(&c, 1) == 1; }
+
+} // namespace vontel
