@@ -1,19 +1,24 @@
 #pragma once
+// "Отчет о текущем состоянии расчетов": prints the report on "Далее" and goes back to the work types.
 #include "ParamPage.h"
 
-#include <QtText.h>
+#include <memory>
+
+namespace Ui {
+class TfmCalculationStateReport;
+}
 
 namespace pellingo {
 
-// "Отчет о текущем состоянии расчетов".
 class TfmCalculationStateReport : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmCalculationStateReport(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmCalculationStateReport"));
-        setWindowTitle(common::GetResQ("Отчет о текущем состоянии расчетов"));
-    }
+    explicit TfmCalculationStateReport(QWidget* parent = nullptr);
+    ~TfmCalculationStateReport() override;
+    void Next() override;
+
+private:
+    std::unique_ptr<Ui::TfmCalculationStateReport> FUi;
 };
 
 } // namespace pellingo

@@ -1,19 +1,24 @@
 #pragma once
+// "Завершение": every step done; "Далее" goes back to the connect page.
 #include "ParamPage.h"
 
-#include <QtText.h>
+#include <memory>
+
+namespace Ui {
+class TfmFinalMessage;
+}
 
 namespace pellingo {
 
-// "Завершение".
 class TfmFinalMessage : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmFinalMessage(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmFinalMessage"));
-        setWindowTitle(common::GetResQ("Завершение"));
-    }
+    explicit TfmFinalMessage(QWidget* parent = nullptr);
+    ~TfmFinalMessage() override;
+    void Next() override;
+
+private:
+    std::unique_ptr<Ui::TfmFinalMessage> FUi;
 };
 
 } // namespace pellingo
