@@ -18,6 +18,8 @@ const HandlerTable& Handlers()
         RegisterExchangeHandlers(t);
         RegisterPeripheralHandlers(t);
         RegisterOFDQueueHandlers(t);
+        RegisterGraphicsHandlers(t);
+        RegisterBarcodeHandlers(t);
         return t;
     }();
     return table;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -28,6 +29,20 @@ std::string FaultFileName(const std::string& stateFile)
 {
     std::filesystem::path p(stateFile);
     return p.replace_extension(".faults").string();
+}
+
+// Lines printed from index from on, appended to the tape file; the paper is best effort, so a
+// failed write costs the tape file its lines and nothing else.
+void AppendTape(const std::string& stateFile, const std::vector<std::string>& printed, std::size_t from)
+{
+    if (stateFile.empty() || from >= printed.size())
+        return;
+    std::filesystem::path file(stateFile);
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::ofstream tape(file.replace_extension(".tape"), std::ios::binary | std::ios::app);
+    for (std::size_t i = from; i < printed.size(); ++i)
+        tape << printed[i] << '\n';
 }
 
 } // namespace
@@ -149,12 +164,14 @@ void VirtualRegister::Execute(const vontel::Request& request, vontel::Answer& an
     }
     if (call.operatorNumber != 0)
         call.out.setOperatorNumber(call.operatorNumber);
+    const std::size_t printedBefore = transient_.printed.size();
     try {
         answer.resultCode = entry.handler(call);
     } catch (const vontel::ConversionError&) {
         // An input of the wrong kind is a bad parameter of the command.
         answer.resultCode = vontel::rc::BadParameters;
     }
+    AppendTape(stateFile_, transient_.printed, printedBefore);
     if (call.isChanged())
         saveLocked();
 }

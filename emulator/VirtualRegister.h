@@ -7,6 +7,8 @@
 // InjectFault(m, 80, 2). For trying a program by hand, a file <name>.faults beside the state file
 // with lines "MethodName code [count]" is taken in (and removed) at the next call.
 // Changes of the files by another process are noticed within a tenth of a second.
+// What the register prints is also appended to <name>.tape beside the state file, one line each, so
+// a test or an operator can read the paper of a register in another process.
 #include "DeviceState.h"
 #include "Handlers.h"
 #include "Register.h"
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -41,6 +44,11 @@ struct Transient {
     int registrationReport = -1;
     // What was printed since the register was opened, one entry per line (UTF-8).
     std::vector<std::string> printed;
+    // Graphics memory by line number: the 40-byte lines of extended graphics and the 64-byte lines
+    // of the 512-dot buffer (a real device loses both when switched off); 2D barcode data blocks.
+    std::map<int, std::string> graphicLines;
+    std::map<int, std::string> graphicLines512;
+    std::map<int, std::string> barcodeBlocks;
 };
 
 class VirtualRegister : public vontel::Register {

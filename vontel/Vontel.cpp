@@ -1,5 +1,6 @@
 #include "Vontel.h"
 
+#include "BinUtils.h"
 #include "PortMap.h"
 #include "ResultCodes.h"
 #include "ServerLink.h"
@@ -122,6 +123,10 @@ void Vontel::setTypedValue(PropertyId id, Value value)
     // WriteTable, which carries the text, writes the value set last.
     if (id == PropertyId::ValueOfFieldInteger)
         props_[static_cast<std::size_t>(PropertyId::ValueOfFieldString)] = ToText(value);
+    // A dot line given in hex is the line itself, so PrintLine carries the bytes set last.
+    if (id == PropertyId::LineDataHex)
+        props_[static_cast<std::size_t>(PropertyId::LineData)] =
+            BytesToText(common::HexToStr(TextToBytes(std::get<Text>(value))));
     storeLocked(id, std::move(value));
 }
 
