@@ -18,6 +18,7 @@ const HandlerTable& Handlers()
         RegisterExchangeHandlers(t);
         RegisterPeripheralHandlers(t);
         RegisterOFDQueueHandlers(t);
+        RegisterFNStorageHandlers(t);
         RegisterGraphicsHandlers(t);
         RegisterBarcodeHandlers(t);
         return t;

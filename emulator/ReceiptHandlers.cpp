@@ -1,6 +1,7 @@
 // Shifts, receipts, corrections, cash in and out, reports and marking-code checks under the fiscal
 // storage: the documents are numbered and signed, the cash in the drawer follows the payments.
 #include "DeviceModel.h"
+#include "FNStorage.h"
 #include "Handlers.h"
 #include "VirtualRegister.h"
 
@@ -67,9 +68,12 @@ Integer FNOpenSession(Call& c)
 {
     if (c.state.sessionOpen)
         return rc::NotInMode;
+    if (FNClosed(c.state))
+        return 0x02; // the storage's fiscal mode is closed
     c.state.sessionOpen = true;
     c.state.sessionOpenedAt = DeviceNow(c.state);
     Document(c, 0);
+    RecordSessionDocument(c, true);
     c.out.setSessionNumber(c.state.sessionNumber + 1);
     Print(c, "ОТКРЫТИЕ СМЕНЫ " + std::to_string(c.state.sessionNumber + 1));
     return rc::Ok;
@@ -84,6 +88,7 @@ Integer FNCloseSession(Call& c)
     c.state.sessionOpen = false;
     ++c.state.sessionNumber;
     Document(c, 0);
+    RecordSessionDocument(c, false);
     c.out.setSessionNumber(c.state.sessionNumber);
     Print(c, "ЗАКРЫТИЕ СМЕНЫ " + std::to_string(c.state.sessionNumber));
     return rc::Ok;
@@ -232,6 +237,7 @@ Integer FNBuildCalculationStateReport(Call& c)
     if (c.device.transient().receiptOpen)
         return kReceiptOpen;
     Document(c, 0);
+    RecordCalculationReport(c);
     Print(c, "ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ");
     return rc::Ok;
 }
@@ -276,6 +282,9 @@ void RegisterReceiptHandlers(HandlerTable& table)
 {
     table.add(vontel::MethodId::FNOpenSession, FNOpenSession);
     table.add(vontel::MethodId::FNCloseSession, FNCloseSession);
+    // The older names of the same shift commands.
+    table.add(vontel::MethodId::OpenSession, FNOpenSession);
+    table.add(vontel::MethodId::PrintReportWithCleaning, FNCloseSession);
     table.add(vontel::MethodId::FNOperation, FNOperation);
     table.add(vontel::MethodId::FNCloseCheckEx, FNCloseCheckEx);
     table.add(vontel::MethodId::CancelCheck, CancelCheck);

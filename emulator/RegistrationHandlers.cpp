@@ -1,11 +1,14 @@
 // Registration of the register with its fiscal storage, re-registration (also with a replaced
 // storage), the registration result, and the printer calls that go with the registration report:
-// font metrics, paper feed, cut, waiting for the printer. Also the port lock, which an in-process
-// register has no use for.
+// paper feed, cut, waiting for the printer (fonts and the port lock: PrintHandlers.cpp).
 //
-// What the storage keeps lives in the state's named values ("fn.*") and in the fiscal-storage table
-// (18): serial numbers, INN, registration number, tax systems and work mode.
+// What the storage keeps lives in the state's named values ("fn.*", FNStorage.h) and in the
+// fiscal-storage table (18): serial numbers, INN, registration number, tax systems and work mode.
+// The reports take the extended work mode (field 21), the extended reason codes (field 22) and the
+// OFD's INN (field 12) from that table, and the automat number from the automat table (model
+// parameter 75). Each report is kept as a document, with the registrations numbered from 1.
 #include "DeviceModel.h"
+#include "FNStorage.h"
 #include "Handlers.h"
 #include "VirtualRegister.h"
 
@@ -21,24 +24,14 @@ using vontel::Integer;
 namespace rc = vontel::rc;
 
 constexpr int kFSTable = 18;
-constexpr const char* kDefaultFNSerial = "9999078900012345";
+constexpr int kAutomatTableParam = 75;
 
 // Report types of FNBeginRegistrationReport.
 enum ReportType : int { kRegistration = 0, kNewStorage = 1, kChange = 2 };
 
-bool Registered(const DeviceState& s)
-{
-    auto it = s.values.find("fn.registered");
-    return it != s.values.end() && std::holds_alternative<bool>(it->second) && std::get<bool>(it->second);
-}
+bool Registered(const DeviceState& s) { return FNRegistered(s); }
 
-std::string FNSerial(const DeviceState& s)
-{
-    auto it = s.values.find("fn.serial");
-    if (it != s.values.end() && std::holds_alternative<vontel::Text>(it->second))
-        return vontel::ToUtf8(std::get<vontel::Text>(it->second));
-    return kDefaultFNSerial;
-}
+std::string FNSerial(const DeviceState& s) { return FNSerialOf(s); }
 
 // A replaced storage: the next serial number of the same series.
 std::string NextSerial(std::string serial)
@@ -65,20 +58,21 @@ void SetCell(Call& c, int field, vontel::Value value) { c.state.tableCells[{kFST
 
 bool AllDigits(const std::string& s) { return std::all_of(s.begin(), s.end(), [](char ch) { return ch >= '0' && ch <= '9'; }); }
 
-// The storage's sign of a document: a mix of serial number, document number and time.
 std::uint32_t FiscalSignOf(const std::string& fnSerial, Integer document, std::int64_t time)
 {
-    std::uint32_t h = 2166136261u;
-    auto mix = [&h](const std::string& text) {
-        for (unsigned char ch : text) {
-            h ^= ch;
-            h *= 16777619u;
-        }
-    };
-    mix(fnSerial);
-    mix(std::to_string(document));
-    mix(std::to_string(time));
-    return h;
+    return FNSignOf(fnSerial, document, time);
+}
+
+std::string CellText(const DeviceState& s, int table, int field)
+{
+    return vontel::ToUtf8(vontel::ToText(CellValue(s, table, 1, field)));
+}
+
+// The automat number of the automat table (model parameter 75), row 1, field 1.
+std::string AutomatNumber(const DeviceState& s)
+{
+    const auto table = ModelParamValue(s, kAutomatTableParam);
+    return table ? CellText(s, static_cast<int>(vontel::ToInteger(*table)), 1) : std::string();
 }
 
 void Print(Call& c, const std::string& line) { c.device.transient().printed.push_back(line); }
@@ -99,7 +93,8 @@ Integer BuildReport(Call& c, bool reregistration)
     const Integer reason = reregistration ? c.in.RegistrationReasonCode() : 0;
     if (reregistration && (reason < 1 || reason > 4))
         return rc::BadParameters;
-    // A registration of a registered storage is allowed only as the start of a replaced one.
+    // A registration of a registered storage is allowed only as the start of a replaced one, and
+    // a storage whose fiscal mode was closed takes nothing but its replacement.
     const bool newStorage = reregistration ? reason == 1 : begun == kNewStorage;
     if (reregistration || newStorage) {
         if (!Registered(c.state))
@@ -107,6 +102,8 @@ Integer BuildReport(Call& c, bool reregistration)
     } else if (Registered(c.state)) {
         return rc::BadOperation;
     }
+    if (FNClosed(c.state) && !newStorage)
+        return rc::BadOperation;
     std::string fnSerial = FNSerial(c.state);
     if (newStorage)
         fnSerial = NextSerial(fnSerial);
@@ -129,6 +126,26 @@ Integer BuildReport(Call& c, bool reregistration)
     SetCell(c, 5, static_cast<Integer>(c.in.TaxType() & 0xFF));
     SetCell(c, 6, static_cast<Integer>(c.in.WorkMode() & 0xFF));
     t.documentTags.clear();
+    t.fnDocumentBegun = 0;
+
+    FNDocument d;
+    d.type = reregistration ? kFNReregistration : kFNRegistration;
+    d.number = document;
+    d.sign = sign;
+    d.time = now;
+    d.fields["INN"] = vontel::FromUtf8(inn);
+    d.fields["INNOFD"] = vontel::FromUtf8(CellText(c.state, kFSTable, 12));
+    d.fields["KKTRegistrationNumber"] = vontel::FromUtf8(rnm);
+    d.fields["FNSerial"] = vontel::FromUtf8(fnSerial);
+    d.fields["TaxType"] = static_cast<Integer>(c.in.TaxType() & 0xFF);
+    d.fields["WorkMode"] = static_cast<Integer>(c.in.WorkMode() & 0xFF);
+    d.fields["WorkModeEx"] = static_cast<Integer>(vontel::ToInteger(CellValue(c.state, kFSTable, 1, 21)) & 0xFF);
+    d.fields["RegistrationReasonCode"] = reason;
+    d.fields["RegistrationReasonCodeEx"] = vontel::ToInteger(CellValue(c.state, kFSTable, 1, 22));
+    if (c.in.WorkMode() & 4)
+        d.fields["AutomatNumber"] = vontel::FromUtf8(AutomatNumber(c.state));
+    StoreFNDocument(c.state, d);
+    AddFNRegistration(c.state, document);
     c.changed();
 
     Print(c, reregistration ? "ОТЧЕТ ОБ ИЗМ. ПАРАМЕТРОВ РЕГИСТРАЦИИ" : "ОТЧЕТ О РЕГИСТРАЦИИ");
@@ -162,6 +179,7 @@ Integer FNCancelDocument(Call& c)
     Transient& t = c.device.transient();
     t.registrationReport = -1;
     t.documentTags.clear();
+    t.fnDocumentBegun = 0;
     return rc::Ok;
 }
 
@@ -171,45 +189,85 @@ Integer FNGetSerial(Call& c)
     return rc::Ok;
 }
 
+// The outputs of a registration's result, from its document.
+Integer ShowRegistration(Call& c, const std::optional<FNDocument>& d)
+{
+    if (!d)
+        return rc::NoData;
+    const double when = vontel::DateFromUnixTime(d->time).value;
+    const double day = static_cast<double>(static_cast<std::int64_t>(when));
+    c.out.setDate(vontel::Date{day});
+    c.out.setTime(vontel::Date{when - day});
+    c.out.setINN(vontel::FromUtf8(d->Str("INN")));
+    c.out.setINNOFD(vontel::FromUtf8(d->Str("INNOFD")));
+    c.out.setKKTRegistrationNumber(vontel::FromUtf8(d->Str("KKTRegistrationNumber")));
+    c.out.setTaxType(d->Int("TaxType"));
+    c.out.setWorkMode(d->Int("WorkMode"));
+    c.out.setWorkModeEx(d->Int("WorkModeEx"));
+    c.out.setRegistrationReasonCode(d->Int("RegistrationReasonCode"));
+    c.out.setRegistrationReasonCodeEx(d->Int("RegistrationReasonCodeEx"));
+    c.out.setDocumentNumber(d->number);
+    c.out.setFiscalSign(static_cast<Integer>(d->sign));
+    c.out.setFiscalSignAsString(vontel::FromUtf8(std::to_string(d->sign)));
+    return rc::Ok;
+}
+
+// The last registration; a register registered before documents were kept shows what table 18
+// and the named values hold.
 Integer FNGetFiscalizationResult(Call& c)
 {
     if (!Registered(c.state))
         return rc::NoData;
+    if (const int count = FNRegistrationCount(c.state))
+        return ShowRegistration(c, FNRegistrationDocument(c.state, count));
     auto cell = [&c](int field) { return CellValue(c.state, kFSTable, 1, field); };
-    const auto& v = c.state.values;
-    const double when = std::get<vontel::Date>(v.at("fn.regTime")).value;
-    const double day = static_cast<double>(static_cast<std::int64_t>(when));
-    c.out.setDate(vontel::Date{day});
-    c.out.setTime(vontel::Date{when - day});
-    c.out.setINN(std::get<vontel::Text>(cell(2)));
-    c.out.setKKTRegistrationNumber(std::get<vontel::Text>(cell(3)));
-    c.out.setTaxType(std::get<Integer>(cell(5)));
-    c.out.setWorkMode(std::get<Integer>(cell(6)));
-    c.out.setRegistrationReasonCode(ValueInt(c.state, "fn.regReason"));
-    const Integer sign = ValueInt(c.state, "fn.regSign");
-    c.out.setDocumentNumber(ValueInt(c.state, "fn.regDocument"));
-    c.out.setFiscalSign(sign);
-    c.out.setFiscalSignAsString(vontel::FromUtf8(std::to_string(static_cast<std::uint32_t>(sign))));
+    FNDocument d;
+    d.number = ValueInt(c.state, "fn.regDocument");
+    d.sign = static_cast<std::uint32_t>(ValueInt(c.state, "fn.regSign"));
+    d.time = vontel::DateToUnixTime(std::get<vontel::Date>(c.state.values.at("fn.regTime")));
+    d.fields["INN"] = cell(2);
+    d.fields["KKTRegistrationNumber"] = cell(3);
+    d.fields["TaxType"] = cell(5);
+    d.fields["WorkMode"] = cell(6);
+    d.fields["RegistrationReasonCode"] = ValueInt(c.state, "fn.regReason");
+    return ShowRegistration(c, d);
+}
+
+// RegistrationNumber 1 is the registration, then each re-registration in turn.
+Integer FNGetFiscalizationResultByNumber(Call& c)
+{
+    return ShowRegistration(c, FNRegistrationDocument(c.state, c.in.RegistrationNumber()));
+}
+
+// Document type 1: the registration document of RegistrationNumber as text.
+Integer FNGetDocumentAsString(Call& c)
+{
+    if (c.in.RequestDocumentType() != 1)
+        return rc::BadParameters;
+    const auto d = FNRegistrationDocument(c.state, c.in.RegistrationNumber());
+    if (!d)
+        return rc::NoData;
+    c.out.setStringForPrinting(vontel::FromUtf8(RegistrationText(*d, c.state.serialNumber, c.in.ShowTagNumber())));
+    return rc::Ok;
+}
+
+// The record of TagNumber in the registration document of RegistrationNumber; 0 gives them all.
+Integer FNRequestRegistrationTLV(Call& c)
+{
+    const auto d = FNRegistrationDocument(c.state, c.in.RegistrationNumber());
+    if (!d)
+        return rc::NoData;
+    const std::string tlv = RegistrationTLV(*d, c.state.serialNumber);
+    const Integer tag = c.in.TagNumber();
+    const std::string data = tag == 0 ? tlv : RegistrationTLVTag(tlv, static_cast<int>(tag));
+    if (data.empty())
+        return rc::NoData;
+    c.out.setTLVData(vontel::BytesToText(data));
     return rc::Ok;
 }
 
 // The register prints as it goes, so there is never anything to wait for.
 Integer WaitForPrinting(Call&) { return rc::Ok; }
-
-// Font 1 is the receipt font of model parameter 24 (48 characters), font 2 the narrow one of 25.
-Integer GetFontMetrics(Call& c)
-{
-    constexpr Integer kPrintWidth = 576;
-    const Integer font = c.in.FontType();
-    if (font < 1 || font > 2)
-        return rc::BadParameters;
-    const auto chars = ModelParamValue(c.state, font == 1 ? 24 : 25);
-    const Integer perLine = chars ? std::max<Integer>(vontel::ToInteger(*chars), 1) : 48;
-    c.out.setPrintWidth(kPrintWidth);
-    c.out.setCharWidth(kPrintWidth / perLine);
-    c.out.setCharHeight(font == 1 ? 24 : 16);
-    return rc::Ok;
-}
 
 Integer FeedDocument(Call& c)
 {
@@ -227,9 +285,6 @@ Integer CutCheck(Call& c)
     return rc::Ok;
 }
 
-// The port lock serves registers shared through the server; this one is in-process.
-Integer PortLock(Call&) { return rc::Ok; }
-
 } // namespace
 
 void RegisterRegistrationHandlers(HandlerTable& table)
@@ -240,12 +295,12 @@ void RegisterRegistrationHandlers(HandlerTable& table)
     table.add(vontel::MethodId::FNCancelDocument, FNCancelDocument);
     table.add(vontel::MethodId::FNGetSerial, FNGetSerial);
     table.add(vontel::MethodId::FNGetFiscalizationResult, FNGetFiscalizationResult);
+    table.add(vontel::MethodId::FNGetFiscalizationResultByNumber, FNGetFiscalizationResultByNumber);
+    table.add(vontel::MethodId::FNGetDocumentAsString, FNGetDocumentAsString);
+    table.add(vontel::MethodId::FNRequestRegistrationTLV, FNRequestRegistrationTLV);
     table.add(vontel::MethodId::WaitForPrinting, WaitForPrinting);
-    table.add(vontel::MethodId::GetFontMetrics, GetFontMetrics);
     table.add(vontel::MethodId::FeedDocument, FeedDocument);
     table.add(vontel::MethodId::CutCheck, CutCheck);
-    table.add(vontel::MethodId::LockPort, PortLock, Access::Anyone);
-    table.add(vontel::MethodId::UnlockPort, PortLock, Access::Anyone);
 }
 
 } // namespace emu

@@ -42,6 +42,9 @@ struct Transient {
     std::string markingCode;
     // The report type of a registration report begun (FNBeginRegistrationReport), or -1.
     int registrationReport = -1;
+    // The fiscal-storage document begun by FNBeginOpenSession, FNBeginCloseSession,
+    // FNBeginCloseFiscalMode or FNBeginCalculationStateReport (its status code), or 0.
+    int fnDocumentBegun = 0;
     // What was printed since the register was opened, one entry per line (UTF-8).
     std::vector<std::string> printed;
     // Graphics memory by line number: the 40-byte lines of extended graphics and the 64-byte lines

@@ -1,0 +1,307 @@
+#include "FNStorage.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace emu {
+
+namespace {
+
+using vontel::Integer;
+
+constexpr const char* kDefaultFNSerial = "9999078900012345";
+
+std::string DocPrefix(std::int32_t number) { return "fn.doc." + std::to_string(number) + "."; }
+
+Integer IntValue(const DeviceState& s, const std::string& name)
+{
+    auto it = s.values.find(name);
+    return it != s.values.end() && std::holds_alternative<Integer>(it->second) ? std::get<Integer>(it->second) : 0;
+}
+
+std::string TextValue(const DeviceState& s, const std::string& name)
+{
+    auto it = s.values.find(name);
+    return it != s.values.end() && std::holds_alternative<vontel::Text>(it->second)
+               ? vontel::ToUtf8(std::get<vontel::Text>(it->second))
+               : std::string();
+}
+
+// Value kinds of the registration document's records.
+enum class Kind { U32, Byte, Str, Time };
+
+struct TagSpec {
+    int tag;
+    Kind kind;
+    const char* name;
+};
+
+// The records in document order.
+constexpr TagSpec kRegistrationTags[] = {
+    {1012, Kind::Time, "Дата, время"},
+    {1040, Kind::U32, "Номер ФД"},
+    {1077, Kind::U32, "ФПД"},
+    {1018, Kind::Str, "ИНН пользователя"},
+    {1037, Kind::Str, "Рег. номер ККТ"},
+    {1013, Kind::Str, "Заводской номер ККТ"},
+    {1041, Kind::Str, "Номер ФН"},
+    {1017, Kind::Str, "ИНН ОФД"},
+    {1062, Kind::Byte, "Системы налогообложения"},
+    {1056, Kind::Byte, "Шифрование"},
+    {1002, Kind::Byte, "Автономный режим"},
+    {1001, Kind::Byte, "Автоматический режим"},
+    {1109, Kind::Byte, "Применение в сфере услуг"},
+    {1110, Kind::Byte, "Режим БСО"},
+    {1108, Kind::Byte, "Применение в Интернет"},
+    {1036, Kind::Str, "Номер автомата"},
+    {1207, Kind::Byte, "Продажа подакцизного товара"},
+    {1193, Kind::Byte, "Проведение азартных игр"},
+    {1126, Kind::Byte, "Проведение лотереи"},
+    {1221, Kind::Byte, "Установка принтера в автомате"},
+    {1101, Kind::Byte, "Код причины перерегистрации"},
+    {1205, Kind::U32, "Коды причин изменения сведений о ККТ"},
+};
+
+const TagSpec* SpecOf(int tag)
+{
+    for (const TagSpec& s : kRegistrationTags)
+        if (s.tag == tag) return &s;
+    return nullptr;
+}
+
+void PutU16(std::string& out, unsigned v)
+{
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void PutU32(std::string& out, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::uint32_t GetU32(std::string_view bytes)
+{
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < bytes.size() && i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return v;
+}
+
+void Record(std::string& out, int tag, std::string_view value)
+{
+    PutU16(out, static_cast<unsigned>(tag));
+    PutU16(out, static_cast<unsigned>(value.size()));
+    out.append(value);
+}
+
+void RecordU32(std::string& out, int tag, std::uint32_t value)
+{
+    std::string v;
+    PutU32(v, value);
+    Record(out, tag, v);
+}
+
+void RecordByte(std::string& out, int tag, unsigned value) { Record(out, tag, std::string(1, static_cast<char>(value & 0xFF))); }
+
+// Texts travel in the system's 8-bit code page.
+void RecordStr(std::string& out, int tag, const std::string& utf8) { Record(out, tag, vontel::TextToBytes(vontel::FromUtf8(utf8))); }
+
+// Calls f(tag, value) for each record; stops at a record that runs past the end.
+template <class F>
+void ForEachRecord(std::string_view tlv, F f)
+{
+    std::size_t pos = 0;
+    while (pos + 4 <= tlv.size()) {
+        const unsigned tag = static_cast<unsigned char>(tlv[pos]) | static_cast<unsigned char>(tlv[pos + 1]) << 8;
+        const std::size_t len = static_cast<unsigned char>(tlv[pos + 2]) | static_cast<unsigned char>(tlv[pos + 3]) << 8;
+        if (pos + 4 + len > tlv.size()) return;
+        f(static_cast<int>(tag), tlv.substr(pos, 4 + len), tlv.substr(pos + 4, len));
+        pos += 4 + len;
+    }
+}
+
+std::string TimeText(std::int64_t unixTime)
+{
+    const std::time_t t = static_cast<std::time_t>(unixTime);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d %02d:%02d", tm.tm_mday, tm.tm_mon + 1, tm.tm_year + 1900, tm.tm_hour,
+                  tm.tm_min);
+    return buf;
+}
+
+} // namespace
+
+Integer FNDocument::Int(const std::string& name) const
+{
+    auto it = fields.find(name);
+    return it == fields.end() ? 0 : vontel::ToInteger(it->second);
+}
+
+std::string FNDocument::Str(const std::string& name) const
+{
+    auto it = fields.find(name);
+    return it == fields.end() ? std::string() : vontel::ToUtf8(vontel::ToText(it->second));
+}
+
+void StoreFNDocument(DeviceState& state, const FNDocument& document)
+{
+    const std::string prefix = DocPrefix(document.number);
+    auto& v = state.values;
+    v[prefix + "type"] = static_cast<Integer>(document.type);
+    v[prefix + "sign"] = static_cast<Integer>(document.sign);
+    v[prefix + "time"] = vontel::DateFromUnixTime(document.time);
+    for (const auto& [name, value] : document.fields) v[prefix + "f." + name] = value;
+}
+
+std::optional<FNDocument> FindFNDocument(const DeviceState& state, std::int32_t number)
+{
+    const std::string prefix = DocPrefix(number);
+    if (state.values.find(prefix + "type") == state.values.end()) return std::nullopt;
+    FNDocument d;
+    d.number = number;
+    for (auto it = state.values.lower_bound(prefix); it != state.values.end() && it->first.starts_with(prefix); ++it) {
+        const std::string name = it->first.substr(prefix.size());
+        if (name == "type")
+            d.type = vontel::ToInteger(it->second);
+        else if (name == "sign")
+            d.sign = static_cast<std::uint32_t>(vontel::ToInteger(it->second));
+        else if (name == "time")
+            d.time = vontel::DateToUnixTime(vontel::ToDate(it->second));
+        else if (name.starts_with("f."))
+            d.fields[name.substr(2)] = it->second;
+    }
+    return d;
+}
+
+std::string FNSerialOf(const DeviceState& state)
+{
+    const std::string serial = TextValue(state, "fn.serial");
+    return serial.empty() ? kDefaultFNSerial : serial;
+}
+
+bool FNRegistered(const DeviceState& state)
+{
+    auto it = state.values.find("fn.registered");
+    return it != state.values.end() && std::holds_alternative<bool>(it->second) && std::get<bool>(it->second);
+}
+
+bool FNClosed(const DeviceState& state)
+{
+    const std::string closed = TextValue(state, "fn.closedSerial");
+    return !closed.empty() && closed == FNSerialOf(state);
+}
+
+void MarkFNClosed(DeviceState& state) { state.values["fn.closedSerial"] = vontel::FromUtf8(FNSerialOf(state)); }
+
+Integer FNLifePhase(const DeviceState& state)
+{
+    if (FNClosed(state)) return FNUnsentCount(state) == 0 ? 0x0F : 0x07;
+    return FNRegistered(state) ? 0x03 : 0x01;
+}
+
+Integer FNUnsentCount(const DeviceState& state) { return IntValue(state, "ofd.unsent"); }
+
+bool FNTicketReceived(const DeviceState& state, std::int32_t number)
+{
+    return number <= state.documentNumber - FNUnsentCount(state);
+}
+
+int FNRegistrationCount(const DeviceState& state) { return IntValue(state, "fn.regCount"); }
+
+void AddFNRegistration(DeviceState& state, std::int32_t documentNumber)
+{
+    const int k = FNRegistrationCount(state) + 1;
+    state.values["fn.regCount"] = static_cast<Integer>(k);
+    state.values["fn.reg." + std::to_string(k)] = static_cast<Integer>(documentNumber);
+}
+
+std::optional<FNDocument> FNRegistrationDocument(const DeviceState& state, int k)
+{
+    if (k < 1 || k > FNRegistrationCount(state)) return std::nullopt;
+    return FindFNDocument(state, IntValue(state, "fn.reg." + std::to_string(k)));
+}
+
+std::uint32_t FNSignOf(const std::string& fnSerial, std::int32_t document, std::int64_t time)
+{
+    std::uint32_t h = 2166136261u;
+    auto mix = [&h](const std::string& text) {
+        for (unsigned char ch : text) {
+            h ^= ch;
+            h *= 16777619u;
+        }
+    };
+    mix(fnSerial);
+    mix(std::to_string(document));
+    mix(std::to_string(time));
+    return h;
+}
+
+std::string FNFiscalBarcode(const FNDocument& d, const std::string& fnSerial)
+{
+    const std::time_t t = static_cast<std::time_t>(d.time);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    const vontel::Currency sum = d.fields.contains("Summ1") ? vontel::ToCurrency(d.fields.at("Summ1")) : 0;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "t=%04d%02d%02dT%02d%02d&s=%lld.%02lld&fn=%s&i=%d&fp=%u&n=%d", tm.tm_year + 1900,
+                  tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, static_cast<long long>(sum / vontel::kCurrencyScale),
+                  static_cast<long long>(sum % vontel::kCurrencyScale / 100), fnSerial.c_str(), d.number, d.sign,
+                  static_cast<int>(d.Int("OperationType")));
+    return buf;
+}
+
+std::string RegistrationTLV(const FNDocument& d, const std::string& kktSerial)
+{
+    std::string out;
+    const auto workMode = static_cast<unsigned>(d.Int("WorkMode"));
+    const auto workModeEx = static_cast<unsigned>(d.Int("WorkModeEx"));
+    RecordU32(out, 1012, static_cast<std::uint32_t>(d.time));
+    RecordU32(out, 1040, static_cast<std::uint32_t>(d.number));
+    RecordU32(out, 1077, d.sign);
+    RecordStr(out, 1018, d.Str("INN"));
+    RecordStr(out, 1037, d.Str("KKTRegistrationNumber"));
+    RecordStr(out, 1013, kktSerial);
+    RecordStr(out, 1041, d.Str("FNSerial"));
+    if (!d.Str("INNOFD").empty()) RecordStr(out, 1017, d.Str("INNOFD"));
+    RecordByte(out, 1062, static_cast<unsigned>(d.Int("TaxType")));
+    const int modeTags[] = {1056, 1002, 1001, 1109, 1110, 1108};
+    for (int bit = 0; bit < 6; ++bit) RecordByte(out, modeTags[bit], (workMode >> bit) & 1);
+    if (workMode & 4) RecordStr(out, 1036, d.Str("AutomatNumber"));
+    const int exTags[] = {1207, 1193, 1126, 1221};
+    for (int bit = 0; bit < 4; ++bit) RecordByte(out, exTags[bit], (workModeEx >> bit) & 1);
+    if (d.type == kFNReregistration) RecordByte(out, 1101, static_cast<unsigned>(d.Int("RegistrationReasonCode")));
+    if (d.Int("RegistrationReasonCodeEx") != 0) RecordU32(out, 1205, static_cast<std::uint32_t>(d.Int("RegistrationReasonCodeEx")));
+    return out;
+}
+
+std::string RegistrationTLVTag(const std::string& tlv, int tag)
+{
+    std::string found;
+    ForEachRecord(tlv, [&](int t, std::string_view record, std::string_view) {
+        if (t == tag && found.empty()) found = record;
+    });
+    return found;
+}
+
+std::string RegistrationText(const FNDocument& d, const std::string& kktSerial, bool showTags)
+{
+    std::string text = d.type == kFNReregistration ? "ОТЧЕТ ОБ ИЗМЕНЕНИИ ПАРАМЕТРОВ РЕГИСТРАЦИИ" : "ОТЧЕТ О РЕГИСТРАЦИИ";
+    ForEachRecord(RegistrationTLV(d, kktSerial), [&](int tag, std::string_view, std::string_view value) {
+        const TagSpec* spec = SpecOf(tag);
+        std::string line = spec->name;
+        if (showTags) line += " (" + std::to_string(tag) + ")";
+        line += ": ";
+        switch (spec->kind) {
+        case Kind::U32: line += std::to_string(GetU32(value)); break;
+        case Kind::Byte: line += std::to_string(static_cast<unsigned char>(value[0])); break;
+        case Kind::Time: line += TimeText(GetU32(value)); break;
+        case Kind::Str: line += vontel::ToUtf8(vontel::BytesToText(value)); break;
+        }
+        text += "\n" + line;
+    });
+    return text;
+}
+
+} // namespace emu
