@@ -18,6 +18,8 @@ const HandlerTable& Handlers()
         RegisterExchangeHandlers(t);
         RegisterPeripheralHandlers(t);
         RegisterOFDQueueHandlers(t);
+        RegisterFiscalMemoryHandlers(t);
+        RegisterRegionalHandlers(t);
         RegisterFNStorageHandlers(t);
         RegisterGraphicsHandlers(t);
         RegisterBarcodeHandlers(t);

@@ -73,6 +73,8 @@ void RegisterRegistrationHandlers(HandlerTable& table);
 void RegisterExchangeHandlers(HandlerTable& table);
 void RegisterPeripheralHandlers(HandlerTable& table);
 void RegisterOFDQueueHandlers(HandlerTable& table);
+void RegisterFiscalMemoryHandlers(HandlerTable& table);
+void RegisterRegionalHandlers(HandlerTable& table);
 void RegisterFNStorageHandlers(HandlerTable& table);
 void RegisterGraphicsHandlers(HandlerTable& table);
 void RegisterBarcodeHandlers(HandlerTable& table);

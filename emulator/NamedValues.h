@@ -30,5 +30,7 @@ inline vontel::Text TextValue(const DeviceState& s, const std::string& name, con
 // Presenter state, shared by the presenter's commands and the status flags.
 inline constexpr char kPresenterIn[] = "presenter.in";   // paper at the presenter's input
 inline constexpr char kPresenterOut[] = "presenter.out"; // paper at its output
+// Amounts with two decimals (the default) or whole units.
+inline constexpr char kPointPosition[] = "point.position";
 
 } // namespace emu

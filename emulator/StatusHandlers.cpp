@@ -24,7 +24,7 @@ void PutFlags(Call& c)
         {1, &vontel::AnswerWriter::setReceiptRibbonIsPresent, true},
         {2, &vontel::AnswerWriter::setSlipDocumentIsPresent, false},
         {3, &vontel::AnswerWriter::setSlipDocumentIsMoving, false},
-        {4, &vontel::AnswerWriter::setPointPosition, true},
+        {4, &vontel::AnswerWriter::setPointPosition, BoolValue(c.state, kPointPosition, true)},
         {5, &vontel::AnswerWriter::setEKLZIsPresent, false},
         {6, &vontel::AnswerWriter::setJournalRibbonOpticalSensor, false},
         {7, &vontel::AnswerWriter::setReceiptRibbonOpticalSensor, true},

@@ -47,6 +47,10 @@ struct Transient {
     int fnDocumentBegun = 0;
     // What was printed since the register was opened, one entry per line (UTF-8).
     std::vector<std::string> printed;
+    // The memory dump being read: its device code (-1: none), blocks in all, blocks given.
+    int dumpDevice = -1;
+    int dumpBlocks = 0;
+    int dumpNext = 0;
     // Graphics memory by line number: the 40-byte lines of extended graphics and the 64-byte lines
     // of the 512-dot buffer (a real device loses both when switched off); 2D barcode data blocks.
     std::map<int, std::string> graphicLines;

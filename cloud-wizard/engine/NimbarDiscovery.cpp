@@ -21,25 +21,6 @@ constexpr int kNetworkProgressBudget = 7;
 constexpr char kDeviceTypeCommand = static_cast<char>(0xFC);
 constexpr qsizetype kModelNameOffset = 8;
 
-// Lines as a string list splits a text: CR LF, LF or CR; no empty line after a final line break.
-QStringList SplitLines(const QString& text)
-{
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < text.size())
-        lines.append(text.mid(start));
-    return lines;
-}
-
 } // namespace
 
 int TNimbar::FindDevices()

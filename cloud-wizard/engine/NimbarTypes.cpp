@@ -2,6 +2,8 @@
 
 #include "QtText.h"
 
+#include <QDir>
+
 namespace nimbar {
 
 namespace {
@@ -49,6 +51,72 @@ QString ConnectedText(bool value)
 QString PingFailedText(int value)
 {
     return value != 0 ? common::GetResQ("Пинг не выполнен.") : QString();
+}
+
+QStringList SplitLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+bool IsEmailPartValid(const QString& part)
+{
+    for (QChar c : part) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') ||
+                        u == u'_' || u == u'-' || u == u'.';
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool IsEmailValid(const QString& email)
+{
+    constexpr qsizetype kMinDomainLength = 5;
+    const qsizetype at = email.indexOf(u'@');
+    if (at < 0)
+        return false;
+    const QString local = email.left(at);
+    const QString domain = email.mid(at + 1);
+    if (local.isEmpty() || domain.size() < kMinDomainLength)
+        return false;
+    // The first dot must leave at least two characters after it.
+    const qsizetype dot = domain.indexOf(u'.');
+    if (dot < 0 || dot + 1 > domain.size() - 2)
+        return false;
+    return IsEmailPartValid(local) && IsEmailPartValid(domain);
+}
+
+QString FindFileByMask(const QString& folder, const QString& mask)
+{
+    const QDir dir(folder);
+    const QStringList names =
+        dir.entryList({mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    return names.isEmpty() ? QString() : dir.absoluteFilePath(names.first());
+}
+
+bool ParseZeroOne(const QString& text, bool& value)
+{
+    if (text == u"1")
+        value = true;
+    else if (text == u"0")
+        value = false;
+    else
+        return false;
+    return true;
 }
 
 } // namespace nimbar

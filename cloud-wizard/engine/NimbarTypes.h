@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -121,5 +122,21 @@ QString YesNoText(bool value);
 QString ConnectedText(bool value);
 // "Пинг не выполнен." for a value other than 0, else empty text.
 QString PingFailedText(int value);
+
+// The lines of a text as a string list splits it: at CR LF, LF or CR; no empty line after a final
+// line break.
+QStringList SplitLines(const QString& text);
+
+// The wizard's check of an e-mail address (the account's login): a non-empty local part before the
+// first "@", a domain part of at least 5 characters whose first "." stands at least two characters
+// before its end, and only letters A-Z and a-z, digits, "_", "-" and "." in both parts.
+bool IsEmailValid(const QString& email);
+// Only letters A-Z and a-z, digits, "_", "-" and "."; an empty part passes.
+bool IsEmailPartValid(const QString& part);
+// The full path of the first file of the folder, by sorted name, whose name matches the mask (such
+// as "*.zvk"), hidden files too; empty text when there is none.
+QString FindFileByMask(const QString& folder, const QString& mask);
+// Succeeds only for "1" (true) and "0" (false).
+bool ParseZeroOne(const QString& text, bool& value);
 
 } // namespace nimbar

@@ -17,7 +17,7 @@ TEST_F(NimbarDiscoveryOverSerial, FindsTheEmulatorAtItsRateAndReadsIt)
 {
     // The device's own rate is 4800 bit/s (index 1), the second the search tries.
     emu::EmulatorProcess emulator(
-        {"--protocol", "classic", "--baud", "1", "--com", "7", "--name", "nimbar", "--state-dir", dir_.path() + "/state"});
+        {"--protocol", "classic", "--baud", "1", "--com", "7", "--name", "nimbar", "--state-dir", dir_ / "state"});
     CreateEngine(false, std::nullopt);
 
     EXPECT_GE(engine->FindDevices(), 2) << "the emulator and the in-process register of COM1";

@@ -135,6 +135,16 @@ protected:
     common::ScopedDialogs dialogsInUse{dialogs};
 };
 
+// The values a register was written in table 23, as "field=value", in order.
+inline std::vector<std::string> Table23Writes(const vontel::ScriptedRegister& reg)
+{
+    std::vector<std::string> writes;
+    for (const auto& call : reg.CallsOf("WriteTable"))
+        writes.push_back(vontel::ToUtf8(vontel::ToText(*call.Input("FieldNumber"))) + "=" +
+                         vontel::ToUtf8(vontel::ToText(*call.Input("ValueOfFieldString"))));
+    return writes;
+}
+
 // The answer of the device-type command with the given model name (its first 8 bytes are the
 // command, the error byte and six type bytes), as hex text.
 inline vontel::Text DeviceTypeAnswer(std::string_view modelCp1251)

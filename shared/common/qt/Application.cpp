@@ -12,7 +12,9 @@ namespace {
 
 QString g_title;
 
-QString ErrorText(std::exception_ptr error)
+} // namespace
+
+QString ExceptionText(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -22,8 +24,6 @@ QString ErrorText(std::exception_ptr error)
         return GetResQ("Неизвестная ошибка");
     }
 }
-
-} // namespace
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -60,7 +60,7 @@ void ShowException(std::exception_ptr error, QWidget* parent) noexcept
             return;
         } catch (...) {
         }
-        GetDialogs().message(parent, ApplicationTitle(), ErrorText(error), QMessageBox::Critical);
+        GetDialogs().message(parent, ApplicationTitle(), ExceptionText(error), QMessageBox::Critical);
     } catch (...) {
         // Showing the box failed as well; there is nobody left to tell.
     }

@@ -22,6 +22,9 @@ public:
 QString ApplicationTitle();
 void SetApplicationTitle(const QString& title);
 
+// The error's text for the user: its message, or "Неизвестная ошибка" for an error without one.
+QString ExceptionText(std::exception_ptr error);
+
 // The default handler: EAbort silently, any other error in an error box with its text, titled with
 // the application's title. Never throws.
 void ShowException(std::exception_ptr error, QWidget* parent = nullptr) noexcept;

@@ -18,7 +18,13 @@ public:
     QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override
     {
-        QMessageBox box(QMessageBox::Question, title, text, buttons, parent);
+        return ask(parent, title, text, buttons, QMessageBox::Question);
+    }
+
+    QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override
+    {
+        QMessageBox box(icon, title, text, buttons, parent);
         const int answer = box.exec();
         return static_cast<QMessageBox::StandardButton>(answer);
     }
@@ -40,6 +46,12 @@ SystemDialogs g_system;
 Dialogs* g_current = &g_system;
 
 } // namespace
+
+QMessageBox::StandardButton Dialogs::ask(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon)
+{
+    return question(parent, title, text, buttons);
+}
 
 Dialogs& GetDialogs()
 {
@@ -69,6 +81,14 @@ QMessageBox::StandardButton RecordingDialogs::question(QWidget*, const QString& 
     if (answers.empty()) return QMessageBox::NoButton;
     const QMessageBox::StandardButton answer = answers.front();
     answers.pop_front();
+    return answer;
+}
+
+QMessageBox::StandardButton RecordingDialogs::ask(QWidget* parent, const QString& title, const QString& text,
+                                                  QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
+{
+    const QMessageBox::StandardButton answer = question(parent, title, text, buttons);
+    messages.back().icon = icon;
     return answer;
 }
 

@@ -23,6 +23,9 @@ public:
     // A message box with the given buttons; the button chosen (NoButton when it was closed).
     virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                                  QMessageBox::StandardButtons buttons) = 0;
+    // The same with another icon (a warning that asks OK or Cancel); a question box by default.
+    virtual QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons, QMessageBox::Icon icon);
     // The file chosen; empty when the dialog was cancelled.
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& fileName,
                                  const QString& filter) = 0;
@@ -59,6 +62,8 @@ public:
     void message(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) override;
     QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
                                          QMessageBox::StandardButtons buttons) override;
+    QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) override;
     bool openUrl(const QUrl& url) override;

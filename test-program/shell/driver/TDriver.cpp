@@ -9,10 +9,6 @@ using vontel::Integer;
 using vontel::Text;
 using vontel::Value;
 
-namespace {
-
-// The integer a text stands for, as the platform's StrToInt reads it: blanks before it, a sign,
-// decimal digits, nothing after.
 Integer StrToInt(const Text& text)
 {
     std::string s = vontel::ToUtf8(text);
@@ -37,8 +33,6 @@ Integer StrToInt(const Text& text)
         throw vontel::ConversionError("\"" + s + "\" не является целым числом");
     return static_cast<Integer>(value);
 }
-
-} // namespace
 
 void TDriver::Check(Integer resultCode)
 {

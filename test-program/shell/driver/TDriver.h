@@ -126,6 +126,10 @@ private:
                 vontel::MethodId method);
 };
 
+// The integer a text stands for, as the platform's StrToInt reads it: blanks before it, a sign,
+// decimal digits, nothing after; vontel::ConversionError ("\"x\" не является целым числом") otherwise.
+vontel::Integer StrToInt(const vontel::Text& text);
+
 // Model parameter numbers used by the table renumbering.
 inline constexpr vontel::Integer kFSTableParam = 72;
 inline constexpr vontel::Integer kOFDTableParam = 73;

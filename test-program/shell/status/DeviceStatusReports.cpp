@@ -104,11 +104,19 @@ constexpr const char* kSKNOBits[] = {
 void AddSKNOStatus(TStatusLines& r, vontel::Integer status)
 {
     r.Add(GetResQ("Статус СКНО:") + u' ' + Hex(status, 4));
-    for (int bit = 0; bit < 12; ++bit)
-        r.Add(GetResQ(kSKNOBits[bit]) + QStringLiteral(": ") + BoolToYesNoQ((status >> bit) & 1));
+    for (const QString& line : SKNOBitLines(status))
+        r.Add(line);
 }
 
 } // namespace
+
+QStringList SKNOBitLines(vontel::Integer status)
+{
+    QStringList lines;
+    for (int bit = 0; bit < 12; ++bit)
+        lines << GetResQ(kSKNOBits[bit]) + QStringLiteral(": ") + BoolToYesNoQ((status >> bit) & 1);
+    return lines;
+}
 
 QString DateText(vontel::Date date)
 {

@@ -20,6 +20,9 @@ struct TStatusCaps {
     bool LastPrintResult = false; // the result of the last printing (short report)
 };
 
+// One line per bit 0 to 11 of the SKNO status word: its text, ": " and "[да]" or "[нет]".
+QStringList SKNOBitLines(vontel::Integer status);
+
 // After GetECRStatus.
 QStringList LongStatusReport(const vontel::Vontel& drv, const TStatusCaps& caps);
 // After GetShortECRStatus.

@@ -1,0 +1,50 @@
+#include "NimbarApplication.h"
+
+#include "frmNimbar.h"
+
+#include "Translation.h"
+
+namespace nimbar {
+
+namespace {
+
+const void* g_owner = nullptr;
+TNimbarApplication::Handler g_handler;
+
+} // namespace
+
+TNimbarApplication::TNimbarApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TNimbarApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        if (g_handler)
+            g_handler(std::current_exception());
+        return false;
+    }
+}
+
+void TNimbarApplication::SetExceptionHandler(const void* owner, Handler handler)
+{
+    if (handler) {
+        g_owner = owner;
+        g_handler = std::move(handler);
+    } else if (g_owner == owner) {
+        g_owner = nullptr;
+        g_handler = nullptr;
+    }
+}
+
+int RunNimbar(int argc, char** argv)
+{
+    TNimbarApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("nimbar"));
+    common::InstallProgramTranslation("nimbar");
+    TfrmNimbar window;
+    window.show();
+    return app.exec();
+}
+
+} // namespace nimbar

@@ -1,0 +1,379 @@
+// The window after the token page, offscreen: the service settings with their check-box rules and
+// the write to the device, the account choice, the login and its checks, the merchant points, the
+// registration and the login kept for the next run.
+#include "WizardTesting.h"
+
+#include "pages/DonePage.h"
+#include "pages/FinanceServerPage.h"
+#include "pages/MerchantPointsPage.h"
+#include "pages/NewMerchantPage.h"
+#include "pages/TechServerPage.h"
+
+#include "LoginStore.h"
+#include "RadioCheckList.h"
+
+#include "Format.h"
+#include "ResultCodes.h"
+
+#include "RegistryKey.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QSpinBox>
+
+#include <gmock/gmock.h>
+
+using namespace nimbar;
+using namespace nimbar::testing;
+
+namespace {
+
+const QString kAuthorized = QStringLiteral("{\"IsSucess\":true,\"SuccessUserToken\":\"USER-TOKEN\"}");
+const QString kTwoPoints =
+    QStringLiteral("{\"IsSucess\":true,\"MerchantData\":[{\"Name\":\"Склад\"},{\"Name\":\"Магазин у дома\"}]}");
+const QString kRegistered = QStringLiteral("{\"IsSucess\":true}");
+
+class WizardAccountPages : public WizardTest {
+protected:
+    void SetUp() override
+    {
+        WizardTest::SetUp();
+        ScriptDevice();
+        ScriptToken();
+    }
+    TFinanceServerPage& Finance() const { return PageAs<TFinanceServerPage>(kFinanceServerPage); }
+    TTechServerPage& Tech() const { return PageAs<TTechServerPage>(kTechServerPage); }
+    TAuthAccountPage& Auth() const { return PageAs<TAuthAccountPage>(kAuthAccountPage); }
+    TMerchantPointsPage& Points() const { return PageAs<TMerchantPointsPage>(kMerchantPointsPage); }
+};
+
+TEST_F(WizardAccountPages, CheckBoxRules)
+{
+    Open();
+    ToTokenPage();
+    Forward();
+    ASSERT_EQ(Page(), kFinanceServerPage);
+    EXPECT_EQ(window->HeaderText(), u"\r\nНАСТРОЙКИ ФИНАСОВОГО СЕРВЕРА"_qs);
+    EXPECT_TRUE(Finance().QuilEnabledBox()->isChecked());
+    EXPECT_EQ(Finance().QuilTimeoutField()->value(), 300);
+    Finance().HideGoodsBox()->setChecked(true);
+    Finance().QuilEnabledBox()->click();
+    EXPECT_FALSE(Finance().HideGoodsBox()->isChecked()) << "unchecking the server clears hiding goods";
+    EXPECT_FALSE(Finance().HideGoodsBox()->isEnabled());
+    EXPECT_FALSE(Finance().QuilTimeoutField()->isEnabled());
+    Finance().QuilEnabledBox()->click();
+    EXPECT_TRUE(Finance().HideGoodsBox()->isEnabled());
+    EXPECT_FALSE(Finance().HideGoodsBox()->isChecked());
+
+    Forward();
+    ASSERT_EQ(Page(), kTechServerPage);
+    EXPECT_TRUE(Tech().ManageAppsBox()->isChecked()) << "the device has an SD card";
+    Tech().ZarnEnabledBox()->click();
+    EXPECT_FALSE(Tech().ManageAppsBox()->isChecked());
+    EXPECT_FALSE(Tech().ManageAppsBox()->isEnabled());
+    EXPECT_FALSE(Tech().ZarnTimeoutField()->isEnabled());
+}
+
+TEST_F(WizardAccountPages, WithoutAnSdCardThePagesGoThreeFourSixAndWriteTheUntouchedFinanceSettings)
+{
+    ScriptReads(1, DeviceOwnSettings());
+    Open();
+    ToTokenPage();
+    Forward();
+    ASSERT_EQ(Page(), kNoSdPage);
+    EXPECT_EQ(window->HeaderText(), u"\r\nВНИМАНИЕ - ОГРАНИЧЕНИЯ"_qs);
+    Forward();
+    ASSERT_EQ(Page(), kTechServerPage);
+    EXPECT_FALSE(Tech().ManageAppsBox()->isEnabled());
+    EXPECT_FALSE(Tech().ManageAppsBox()->isChecked());
+    Tech().ZarnTimeoutField()->setValue(240);
+
+    reg->Reset();
+    reg->Answer("GetTableStruct", 0, {{"FieldNumber", vontel::Integer{12}}});
+    reg->Answer("ReadTable", 0, {{"ValueOfFieldInteger", vontel::Integer{1}}}); // still no card
+    Forward();
+    ASSERT_EQ(Page(), kAccountChoicePage);
+    EXPECT_EQ(Table23Writes(), (std::vector<std::string>{"2=0", "4=300", "1=1", "3=240", "5=0", "12=0"}))
+        << "Quil off, 300 seconds, goods shown: page 5 was never shown";
+    EXPECT_EQ(reg->CallsOf("ReadSerialNumber").size(), 1u) << "read again after the write";
+    EXPECT_FALSE(Tech().WaitLabel()->isVisible());
+
+    // Back from page 7 leads to page 6, and without the card on to page 4.
+    Back();
+    EXPECT_EQ(Page(), kTechServerPage);
+    Back();
+    EXPECT_EQ(Page(), kNoSdPage);
+}
+
+TEST_F(WizardAccountPages, AFailedWriteOrReadOfTheChosenSettingsKeepsPageSix)
+{
+    struct Case {
+        const char* name;
+        const char* failing;
+        std::size_t writes;
+    };
+    const Case cases[] = {{"the write", "WriteTable", 1}, {"the read after it", "Connect", 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg->Reset();
+        dialogs.messages.clear();
+        ScriptDevice();
+        ScriptReads(0, DeviceOwnSettings());
+        ScriptToken();
+        Open();
+        ToTokenPage();
+        Forward();
+        Forward();
+        ASSERT_EQ(Page(), kTechServerPage);
+        reg->Reset();
+        reg->Answer("GetTableStruct", 0, {{"FieldNumber", vontel::Integer{12}}});
+        reg->Codes(c.failing, {vontel::rc::NoLink});
+        Forward();
+        EXPECT_EQ(Page(), kTechServerPage);
+        EXPECT_EQ(Table23Writes().size(), c.writes);
+        EXPECT_EQ(Boxes(), QStringList{Format(u"Ошибка работы с кассой: (%d) %s"_qs,
+                                              {vontel::rc::NoLink, QString::fromStdU16String(
+                                                                       vontel::ResultCodeDescription(vontel::rc::NoLink))})});
+        EXPECT_TRUE(window->ForwardButton()->isEnabled());
+        EXPECT_TRUE(window->BackButton()->isEnabled());
+        EXPECT_FALSE(Tech().WaitLabel()->isVisible());
+    }
+}
+
+TEST_F(WizardAccountPages, TheSkipChoiceEndsTheWizard)
+{
+    Open();
+    ToTokenPage();
+    Forward();
+    Forward();
+    Forward();
+    ASSERT_EQ(Page(), kAccountChoicePage);
+    EXPECT_FALSE(window->ForwardButton()->isEnabled()) << "nothing chosen yet";
+    PageAs<TAccountChoicePage>(kAccountChoicePage).ChoiceButton(TAccountChoice::Skip)->click();
+    EXPECT_EQ(window->ForwardButton()->text(), u"Завершить"_qs);
+    EXPECT_FALSE(window->CancelButton()->isVisible());
+    EXPECT_FALSE(window->BackButton()->isVisible());
+    const std::size_t writes = Table23Writes().size();
+    Forward();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->HasEngine());
+    EXPECT_TRUE(dialogs.messages.empty()) << "no question";
+    EXPECT_EQ(Table23Writes().size(), writes) << "the chosen settings stay on the device";
+}
+
+TEST_F(WizardAccountPages, LoginChecks)
+{
+    Open();
+    ToTokenPage();
+    ToAuthPage(TAccountChoice::NewProfile);
+    EXPECT_EQ(window->HeaderText(), u"\r\nСОЗДАНИЕ ЛИЧНОГО КАБИНЕТА"_qs);
+    EXPECT_EQ(Auth().LoginLabel()->text(), u"Введите адрес эл.почты: "_qs);
+    EXPECT_EQ(Auth().PasswordField()->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(Auth().RepeatedPasswordField()->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(Auth().RepeatedPasswordField()->isVisible());
+    struct Case {
+        const char* login;
+        const char* password;
+        const char* repeated;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"user@example.ru", "   ", "   ", "Пароль не введен!"},
+        {"user@ex.r", "secret", "secret", "Некорректный адрес электронной почты!"},
+        {"user@example.ru", "secret", "secreT", "Пароли не совпадают!"},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        Auth().LoginField()->setText(QString::fromUtf8(c.login));
+        Auth().PasswordField()->setText(QString::fromUtf8(c.password));
+        Auth().RepeatedPasswordField()->setText(QString::fromUtf8(c.repeated));
+        Forward();
+        EXPECT_EQ(Page(), kAuthAccountPage);
+        EXPECT_EQ(Boxes(), QStringList{QString::fromUtf8(c.message)});
+    }
+    EXPECT_TRUE(cloud.methods.isEmpty()) << "nothing went to the service";
+
+    // An existing account asks neither for an e-mail address nor for the password twice.
+    Back();
+    ToAuthPage(TAccountChoice::UseProfile);
+    EXPECT_EQ(window->HeaderText(), u"\r\nАВТОРИЗАЦИЯ В ЛИЧНОМ КАБИНЕТЕ"_qs);
+    EXPECT_EQ(Auth().LoginLabel()->text(), u"Введите логин: "_qs);
+    EXPECT_FALSE(Auth().RepeatedPasswordField()->isVisible());
+    EXPECT_TRUE(Auth().PasswordField()->text().isEmpty()) << "cleared on every visit";
+    dialogs.messages.clear();
+    Auth().LoginField()->setText(u"login-not-an-email"_qs);
+    Auth().PasswordField()->setText(u"secret"_qs);
+    cloud.answers = {u"{\"IsSucess\":false,\"ErrorMessage\":\"Неверный пароль\"}"_qs};
+    Forward();
+    EXPECT_EQ(Page(), kAuthAccountPage);
+    EXPECT_EQ(cloud.methods, QStringList{u"AuthorizeUser"_qs});
+    EXPECT_EQ(Boxes(), QStringList{Shown(u"Не удалось выполнить авторизацию.\r\rНеверный пароль"_qs)});
+    EXPECT_FALSE(window->Gauge()->isVisible());
+    EXPECT_FALSE(window->ProgressTimerActive());
+    EXPECT_TRUE(window->ForwardButton()->isEnabled());
+}
+
+TEST_F(WizardAccountPages, ANewAccountSkipsTheMerchantListAndProposesThePointName)
+{
+    Open();
+    ToTokenPage();
+    ToAuthPage(TAccountChoice::NewProfile);
+    TypeCredentials(u" new@example.ru "_qs, u"secret"_qs);
+    cloud.answers = {kAuthorized, kRegistered};
+    Forward();
+    ASSERT_EQ(Page(), kNewMerchantPage);
+    EXPECT_EQ(cloud.methods, QStringList{u"RegisterNewProfile"_qs});
+    EXPECT_EQ(cloud.bodies[0], u"{\r\n\t\"Email\":\"new@example.ru\",\r\n\t\"Password\":\"secret\"\r\n}"_qs);
+    EXPECT_EQ(PageAs<TNewMerchantPage>(kNewMerchantPage).NameField()->text(), u"Торговая точка"_qs);
+    EXPECT_EQ(window->HeaderText(), u"\r\nВВЕДИТЕ НАЗВАНИЕ ТОРГОВОЙ ТОЧКИ "_qs);
+
+    // Back goes to the login: a new account has no merchant points.
+    Back();
+    EXPECT_EQ(Page(), kAuthAccountPage);
+    TypeCredentials(u"new@example.ru"_qs, u"secret"_qs);
+    cloud.answers = {kAuthorized, kRegistered};
+    Forward();
+    ASSERT_EQ(Page(), kNewMerchantPage);
+
+    dialogs.messages.clear();
+    PageAs<TNewMerchantPage>(kNewMerchantPage).NameField()->setText(u"  "_qs);
+    Forward();
+    EXPECT_EQ(Page(), kNewMerchantPage);
+    EXPECT_EQ(Boxes(), QStringList{u"Укажите имя торговой точки."_qs});
+    PageAs<TNewMerchantPage>(kNewMerchantPage).NameField()->setText(u" Киоск "_qs);
+    Forward();
+    ASSERT_EQ(Page(), kDonePage);
+    EXPECT_EQ(cloud.methods.last(), u"CreateUpdateLogicalKassa"_qs);
+    EXPECT_EQ(cloud.bodies.last(), u"{\r\n\t\"AuthToken\":\"USER-TOKEN\",\r\n\t\"KKMNativeNumber\":\"0012345678\",\r\n\t"
+                                   "\"KKMToken\":\"TOKEN-1\",\r\n\t\"MerchantName\":\" Киоск \"\r\n}"_qs)
+        << "the name as typed";
+    EXPECT_EQ(ReadRegistryValue(kNewAccountLoginValue), u"new@example.ru"_qs);
+    EXPECT_EQ(ReadRegistryValue(kAccountLoginValue), QString());
+
+    // The last page: the serial number, and a close that asks nothing.
+    EXPECT_EQ(window->HeaderText(), u"\r\nВАША КАССА ПОДКЛЮЧЕНА К СЕРВИСУ"_qs);
+    EXPECT_EQ(PageAs<TDonePage>(kDonePage).SerialNumberField()->text(), u"0012345678"_qs);
+    EXPECT_EQ(window->CancelButton()->text(), u"Закрыть"_qs);
+    EXPECT_FALSE(window->ForwardButton()->isVisible());
+    EXPECT_FALSE(window->BackButton()->isVisible());
+    dialogs.messages.clear();
+    window->CancelButton()->click();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_F(WizardAccountPages, AnExistingAccountChoosesAPointAndItsLoginIsProposedNextRun)
+{
+    Open();
+    ToTokenPage();
+    ToAuthPage(TAccountChoice::UseProfile);
+    EXPECT_TRUE(Auth().LoginField()->text().isEmpty());
+    TypeCredentials(u"shop-owner"_qs, u"s3cret!"_qs);
+    cloud.answers = {kAuthorized, kTwoPoints, kRegistered};
+    Forward();
+    ASSERT_EQ(Page(), kMerchantPointsPage);
+    EXPECT_EQ(cloud.methods, (QStringList{u"AuthorizeUser"_qs, u"GetMerchantList"_qs}));
+    ASSERT_EQ(Points().PointList().count(), 2);
+    EXPECT_FALSE(Points().HasCheckedPoint()) << "two points: the user chooses";
+    EXPECT_FALSE(window->ForwardButton()->isEnabled());
+    Points().PointList().CheckRow(1);
+    EXPECT_TRUE(window->ForwardButton()->isEnabled());
+    Forward();
+    ASSERT_EQ(Page(), kDonePage);
+    EXPECT_TRUE(cloud.bodies.last().contains(u"\"MerchantName\":\"Магазин у дома\""_qs));
+    EXPECT_EQ(ReadRegistryValue(kAccountLoginValue), u"shop-owner"_qs);
+    // The password went to the service only.
+    QFile registry(common::RegistryKey::fileName());
+    ASSERT_TRUE(registry.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(registry.readAll().contains("s3cret"));
+
+    // The next run proposes the login and puts the focus on the password.
+    window.reset();
+    reg->Reset();
+    ScriptDevice();
+    ScriptToken();
+    Open();
+    ToTokenPage();
+    ToAuthPage(TAccountChoice::UseProfile);
+    EXPECT_EQ(Auth().LoginField()->text(), u"shop-owner"_qs);
+    EXPECT_TRUE(Auth().PasswordField()->hasFocus());
+
+    // The add button leads to a new point; registering there fails and keeps the page.
+    Auth().PasswordField()->setText(u"s3cret!"_qs);
+    cloud.answers = {kAuthorized, kTwoPoints};
+    Forward();
+    ASSERT_EQ(Page(), kMerchantPointsPage);
+    Points().AddButton()->click();
+    ASSERT_EQ(Page(), kNewMerchantPage);
+    Back();
+    EXPECT_EQ(Page(), kMerchantPointsPage) << "the account has merchant points";
+    Points().AddButton()->click();
+    dialogs.messages.clear();
+    cloud.answers = {u"{\"IsSucess\":false,\"ErrorMessage\":\"Точка уже есть\"}"_qs};
+    Forward();
+    EXPECT_EQ(Page(), kNewMerchantPage);
+    EXPECT_EQ(Boxes(), QStringList{Shown(u"ККТ не зарегистрирована!\r\nТочка уже есть"_qs)});
+}
+
+TEST_F(WizardAccountPages, TheUnattendedRunStopsOnPageOneWhenSeveralDevicesAnswer)
+{
+    WriteSettingsFile("1\r\n0\r\n60\r\n1\r\n1\r\n180\r\nuser@example.ru\r\nsecret\r\nМагазин\r\n1\r\n");
+    Open(u"COM1\r\nCOM2\r\n"_qs);
+    QCoreApplication::processEvents(); // the automatic start
+    EXPECT_EQ(Page(), kFindDevicesPage);
+    EXPECT_EQ(PageAs<TFindDevicesPage>(kFindDevicesPage).DeviceList().count(), 2);
+    EXPECT_EQ(PageAs<TFindDevicesPage>(kFindDevicesPage).CheckedDevice(), -1);
+    EXPECT_FALSE(window->ForwardButton()->isEnabled());
+    EXPECT_TRUE(reg->CallsOf("ReadTable").empty()) << "no device was read";
+}
+
+TEST_F(WizardAccountPages, TheUnattendedRunTakesTheFileValuesAndStopsWhereTheMerchantPointIsMissing)
+{
+    WriteSettingsFile("\xEF\xBB\xBF"
+                      "1\n1\n60\n1\n0\n180\nshop-owner\nsecret\nНет такой\n1\n");
+    ScriptReads(0, DeviceOwnSettings());
+    cloud.answers = {kAuthorized, kTwoPoints};
+    Open();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Page(), kMerchantPointsPage);
+    EXPECT_EQ(Boxes(), QStringList{u"Торговая точка \"Нет такой\" не найдена"_qs});
+    EXPECT_FALSE(Points().HasCheckedPoint());
+    EXPECT_FALSE(window->ForwardButton()->isEnabled());
+    EXPECT_EQ(cloud.methods, (QStringList{u"AuthorizeUser"_qs, u"GetMerchantList"_qs})) << "nothing registered";
+    EXPECT_EQ(cloud.bodies[0], u"{\r\n\t\"Email\":\"shop-owner\",\r\n\t\"Password\":\"secret\"\r\n}"_qs);
+    EXPECT_EQ(PageAs<TNewMerchantPage>(kNewMerchantPage).NameField()->text(), u"Нет такой"_qs);
+    // Pages 5 and 6 took the file's values.
+    std::vector<std::string> writes = Table23Writes();
+    ASSERT_GE(writes.size(), 6u);
+    EXPECT_EQ(std::vector<std::string>(writes.end() - 6, writes.end()),
+              (std::vector<std::string>{"2=1", "4=60", "1=1", "3=180", "5=0", "12=1"}));
+}
+
+TEST_F(WizardAccountPages, AFaultySettingsFileEndsTheProgramAfterItsMessage)
+{
+    WriteSettingsFile("yes\n0\n60\n1\n1\n180\n\n\n\n1\n");
+    Open();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(Boxes()[0].startsWith(u"Файл "_qs + QDir::toNativeSeparators(programDir + u"/auto.zvk"_qs) +
+                                      u" поврежден"_qs));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(reg->Calls().empty());
+}
+
+TEST_F(WizardAccountPages, ErrorsThatReachTheWindowGoToTheLogOnly)
+{
+    failDriver = true;
+    Open();
+    ASSERT_EQ(Boxes(), QStringList{u"Ошибка загрузки драйвера кассы"_qs});
+    dialogs.messages.clear();
+    Forward();
+    EXPECT_EQ(Page(), kFindDevicesPage);
+    EXPECT_TRUE(dialogs.messages.empty()) << "not shown to the user";
+    const QString log = window->Log().ReadText();
+    EXPECT_TRUE(log.contains(u"APP EXCEPT Драйвер кассы не загружен\r\n"_qs)) << log.toStdString();
+    EXPECT_FALSE(window->Gauge()->isVisible());
+}
+
+} // namespace

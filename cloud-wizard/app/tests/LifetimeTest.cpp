@@ -1,0 +1,113 @@
+// A cancel confirmed while a step runs, offscreen: the step unwinds first, then the device's own
+// settings are written back, the window closes and frees the engine. Built and run under the
+// address sanitizer too, which catches an engine freed under its own loop.
+#include "WizardTesting.h"
+
+#include <QTcpServer>
+#include <QTimer>
+
+using namespace nimbar;
+using namespace nimbar::testing;
+
+namespace {
+
+class WizardCancel : public WizardTest {
+protected:
+    // Confirms the cancel from inside the step, the first time the condition holds while it lets
+    // messages run.
+    void CancelWhen(std::function<bool()> condition)
+    {
+        clock->onProcessMessages = [this, condition = std::move(condition), done = false]() mutable {
+            QCoreApplication::processEvents();
+            if (done || !condition())
+                return;
+            done = true;
+            dialogs.answers = {QMessageBox::Yes};
+            window->CancelButton()->click();
+            EXPECT_TRUE(window->isVisible()) << "still open while the step runs";
+            EXPECT_TRUE(window->HasEngine());
+        };
+    }
+    void ExpectClosedAfterTheQuestionOnly()
+    {
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(window->HasEngine());
+        EXPECT_FALSE(window->IsBusy());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, u"Прервать работу мастера настройки?"_qs);
+    }
+};
+
+TEST_F(WizardCancel, DuringTheSearch)
+{
+    ScriptDevice();
+    reg->Codes("Connect2", {-1});
+    Open(u"COM1\r\nCOM2\r\nCOM3\r\n"_qs);
+    CancelWhen([this] { return reg->CallsOf("Connect2").size() == 1; });
+    Forward();
+    ExpectClosedAfterTheQuestionOnly();
+    EXPECT_EQ(reg->CallsOf("Connect2").size(), 1u) << "no further port was tried";
+    EXPECT_LT(clock->now, 12000) << "no wait for announcements";
+}
+
+TEST_F(WizardCancel, DuringTheTokenWait)
+{
+    ScriptDevice();
+    ScriptReads(0, DeviceOwnSettings());
+    reg->Codes("GenerateQuilToken", {54});
+    Open();
+    Forward();
+    CancelWhen([this] { return reg->CallsOf("GenerateQuilToken").size() == 2; });
+    Forward();
+    ExpectClosedAfterTheQuestionOnly();
+    EXPECT_EQ(reg->CallsOf("GenerateQuilToken").size(), 2u);
+    EXPECT_EQ(DevicePage().StatusMemo()->Lines().last(), u"Получение токена из Финансового сервера отменено пользователем"_qs);
+    EXPECT_EQ(Table23Writes(), (std::vector<std::string>{"2=1", "4=30", "1=1", "3=120", // trial
+                                                         "2=0", "4=600", "1=0", "3=900", "5=0", "12=1"}))
+        << "the device's own settings written back after the loop ended";
+}
+
+TEST_F(WizardCancel, DuringACloudCall)
+{
+    // A server that takes the connection and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    scriptedCloud = false;
+    cloudBaseUrl = QStringLiteral("https://127.0.0.1:%1/api/").arg(silent.serverPort());
+    ScriptDevice();
+    ScriptToken();
+    Open();
+    ToTokenPage();
+    ToAuthPage(TAccountChoice::UseProfile);
+    TypeCredentials(u"shop-owner"_qs, u"secret"_qs);
+    QTimer::singleShot(200, window.get(), [this] {
+        EXPECT_TRUE(window->Transport().IsBusy()) << "the post is waiting";
+        dialogs.answers = {QMessageBox::Yes};
+        window->CancelButton()->click();
+    });
+    Forward();
+    ExpectClosedAfterTheQuestionOnly();
+    EXPECT_FALSE(window->Transport().IsBusy());
+    EXPECT_FALSE(window->ProgressTimerActive());
+    const QString log = window->Log().ReadText();
+    EXPECT_EQ(log.count(u"POST EXCEPT"_qs), 1) << "one attempt, ended by the cancel";
+    EXPECT_FALSE(log.contains(u"secret"_qs)) << "the password stays out of the log";
+}
+
+TEST_F(WizardCancel, NoAnswerKeepsTheWizardGoing)
+{
+    ScriptDevice();
+    Open();
+    dialogs.answers = {QMessageBox::No};
+    window->CancelButton()->click();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->HasEngine());
+    // The close box asks as the cancel button does.
+    dialogs.answers = {QMessageBox::Yes};
+    window->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#include "DumpFile.h"
+
+#include "Application.h"
+#include "Dialogs.h"
+#include "FileUtils.h"
+#include "QtText.h"
+
+namespace quorbin {
+
+namespace {
+
+QString AllFiles()
+{
+    return common::GetResQ("Все файлы (*)");
+}
+
+} // namespace
+
+void SaveDumpAs(QWidget* parent, const QByteArray& dump)
+{
+    const QString name = common::GetDialogs().saveFileName(parent, common::GetResQ("Сохранить"), QString(), AllFiles());
+    if (name.isEmpty()) return;
+    common::WriteFileData(name.toStdString(), std::string_view(dump.constData(), static_cast<std::size_t>(dump.size())));
+}
+
+void CompareDumpWithReference(QWidget* parent, const QByteArray& dump)
+{
+    const QString name = common::GetDialogs().openFileName(parent, common::GetResQ("Выбрать эталонный файл"), QString(), AllFiles());
+    if (name.isEmpty()) return;
+    const std::string reference = common::ReadFileData(name.toStdString());
+    const bool same = std::string_view(dump.constData(), static_cast<std::size_t>(dump.size())) == reference;
+    common::GetDialogs().message(parent, common::ApplicationTitle(),
+                                 same ? common::GetResQ("Прошивка совпадает с эталонной.")
+                                      : common::GetResQ("Прошивка не совпадает с эталонной."),
+                                 QMessageBox::Information);
+}
+
+} // namespace quorbin
