@@ -185,6 +185,7 @@ TEST_F(RegionalPageTest, TaxOfficer2AsksBeforeAnotherPassword)
         Click("btnReadEKLZActivizationParams");
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].title.toStdString(), "Внимание!");
+        EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Warning);
         EXPECT_EQ(dialogs.messages[0].text.count(QStringLiteral("\r\n")), 2);
         EXPECT_EQ(reg->Calls().size(), answer == QMessageBox::Yes ? 1u : 0u);
     }

@@ -219,6 +219,7 @@ TEST_F(FiscalMemoryPageTest, FiscalizationQuestionsDecideWhetherAnythingIsSent)
         drv.setEnteredTaxPassword(c.enteredIsPassword ? 30 : 0);
         Click(c.taxOfficer ? "btnFiscalization" : "btnFiscalizationWithLongRNM");
         EXPECT_EQ(Asked(), c.asked);
+        for (const auto& m : dialogs.messages) EXPECT_EQ(m.icon, QMessageBox::Warning);
         EXPECT_EQ(reg->CallsOf(c.taxOfficer ? "Fiscalization" : "FiscalizationWithLongRNM").size(), c.fiscalized ? 1u : 0u);
         EXPECT_EQ(reg->CallsOf("ReadModelParamValue").size() + (c.fiscalized ? 1u : 0u), reg->Calls().size())
             << "nothing but the model's lock is asked before the answers";
