@@ -18,6 +18,7 @@ const HandlerTable& Handlers()
         RegisterExchangeHandlers(t);
         RegisterPeripheralHandlers(t);
         RegisterOFDQueueHandlers(t);
+        RegisterRegisterHandlers(t);
         RegisterFiscalMemoryHandlers(t);
         RegisterRegionalHandlers(t);
         RegisterFNStorageHandlers(t);

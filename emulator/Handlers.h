@@ -73,6 +73,7 @@ void RegisterRegistrationHandlers(HandlerTable& table);
 void RegisterExchangeHandlers(HandlerTable& table);
 void RegisterPeripheralHandlers(HandlerTable& table);
 void RegisterOFDQueueHandlers(HandlerTable& table);
+void RegisterRegisterHandlers(HandlerTable& table);
 void RegisterFiscalMemoryHandlers(HandlerTable& table);
 void RegisterRegionalHandlers(HandlerTable& table);
 void RegisterFNStorageHandlers(HandlerTable& table);

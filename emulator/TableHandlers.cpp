@@ -1,8 +1,11 @@
 // Settings tables: structure, read, write, initialisation.
 #include "DeviceModel.h"
+#include "FileUtils.h"
 #include "Handlers.h"
+#include "TableFile.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace emu {
 
@@ -124,6 +127,44 @@ Integer InitTable(Call& c)
     return rc::Ok;
 }
 
+// The tables to a file (docs/table-file.md); a file that cannot be written answers 51.
+Integer ExportTables(Call& c)
+{
+    const std::string name = vontel::ToUtf8(c.in.FileName());
+    if (name.empty())
+        return rc::BadParameters;
+    try {
+        common::WriteFileData(name, ExportTableFile(c.state));
+    } catch (const common::EFOpenError&) {
+        return rc::BadParameters;
+    }
+    return rc::Ok;
+}
+
+// All or nothing: the whole file is checked before a cell changes.
+Integer ImportTables(Call& c)
+{
+    const std::string name = vontel::ToUtf8(c.in.FileName());
+    std::error_code ec;
+    const auto size = name.empty() ? 0 : std::filesystem::file_size(name, ec);
+    if (name.empty() || ec || size > kMaxTableFileSize)
+        return rc::BadParameters;
+    std::string text;
+    try {
+        text = common::ReadFileData(name);
+    } catch (const common::EFOpenError&) {
+        return rc::BadParameters;
+    }
+    std::string error;
+    auto cells = ParseTableFile(text, error);
+    if (!cells)
+        return rc::BadParameters;
+    for (auto& [cell, value] : *cells)
+        c.state.tableCells[cell] = std::move(value);
+    c.changed();
+    return rc::Ok;
+}
+
 } // namespace
 
 void RegisterTableHandlers(HandlerTable& table)
@@ -133,6 +174,8 @@ void RegisterTableHandlers(HandlerTable& table)
     table.add(vontel::MethodId::ReadTable, ReadTable);
     table.add(vontel::MethodId::WriteTable, WriteTable);
     table.add(vontel::MethodId::InitTable, InitTable);
+    table.add(vontel::MethodId::ExportTables, ExportTables);
+    table.add(vontel::MethodId::ImportTables, ImportTables);
 }
 
 } // namespace emu

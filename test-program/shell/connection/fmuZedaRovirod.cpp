@@ -5,15 +5,14 @@
 #include "EError.h"
 #include "FormRegistry.h"
 #include "ListenerText.h"
+#include "MemoReport.h"
 #include "QtText.h"
 #include "ui_fmuZedaRovirod.h"
 
 #include <QFileInfo>
 #include <QNetworkDatagram>
-#include <QSaveFile>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTextBlock>
 #include <QUdpSocket>
 
 namespace quorbin {
@@ -136,14 +135,7 @@ void TfmZedaRovirod::Save()
                                                          GetResQ("Текстовый файл (*.txt)"));
     if (fileName.isEmpty()) return;
     if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".txt");
-    QByteArray data;
-    for (QTextBlock block = FUi->Memo->document()->begin(); block.isValid(); block = block.next()) {
-        if (!block.next().isValid() && block.text().isEmpty()) break; // no line after the last break
-        data += common::QStringToCp1251(block.text()) + "\r\n";
-    }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw common::EError(common::GetRes("Не удается записать файл") + " " + fileName.toStdString());
+    SaveReport(FUi->Memo, fileName);
 }
 
 QUORBIN_REGISTER_PAGE(TfmZedaRovirod)

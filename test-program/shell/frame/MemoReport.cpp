@@ -1,6 +1,11 @@
 #include "MemoReport.h"
 
+#include "EError.h"
+#include "QtText.h"
+
 #include <QPlainTextEdit>
+#include <QSaveFile>
+#include <QTextBlock>
 
 namespace quorbin {
 
@@ -17,6 +22,18 @@ void AddReport(QPlainTextEdit* memo, const QStringList& lines)
     if (memo->document()->isEmpty()) memo->setPlainText(lines.join(u'\n'));
     else memo->appendPlainText(lines.join(u'\n'));
     memo->moveCursor(QTextCursor::Start);
+}
+
+void SaveReport(QPlainTextEdit* memo, const QString& fileName)
+{
+    QByteArray data;
+    for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
+        if (!block.next().isValid() && block.text().isEmpty()) break; // no line after the last break
+        data += common::QStringToCp1251(block.text()) + "\r\n";
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
+        throw common::EError(common::GetRes("Не удается записать файл") + " " + fileName.toStdString());
 }
 
 } // namespace quorbin

@@ -1,6 +1,7 @@
 #pragma once
 // Writing a report into a page's memo: the lines at once, with the memo's updates suspended, and
 // the caret at the start.
+#include <QString>
 #include <QStringList>
 
 class QPlainTextEdit;
@@ -10,5 +11,8 @@ namespace quorbin {
 void ShowReport(QPlainTextEdit* memo, const QStringList& lines);
 // Appends lines to what the memo holds.
 void AddReport(QPlainTextEdit* memo, const QStringList& lines);
+// The memo's lines in Windows-1251, each ended by CR LF, written whole or not at all. Raises
+// common::EError "Не удается записать файл" with the name.
+void SaveReport(QPlainTextEdit* memo, const QString& fileName);
 
 } // namespace quorbin
