@@ -1,7 +1,10 @@
 #include "FNStorage.h"
 
+#include "NotificationCrc.h"
+
 #include <cstdio>
 #include <ctime>
+#include <algorithm>
 
 namespace emu {
 
@@ -28,7 +31,7 @@ std::string TextValue(const DeviceState& s, const std::string& name)
 }
 
 // Value kinds of the registration document's records.
-enum class Kind { U32, Byte, Str, Time };
+enum class Kind { U32, Byte, Str, Time, Sum, Hex };
 
 struct TagSpec {
     int tag;
@@ -60,6 +63,13 @@ constexpr TagSpec kRegistrationTags[] = {
     {1221, Kind::Byte, "Установка принтера в автомате"},
     {1101, Kind::Byte, "Код причины перерегистрации"},
     {1205, Kind::U32, "Коды причин изменения сведений о ККТ"},
+    // the other documents
+    {1038, Kind::U32, "Номер смены"},
+    {1054, Kind::Byte, "Признак расчета"},
+    {1020, Kind::Sum, "Сумма расчета"},
+    {1097, Kind::U32, "Кол-во непереданных ФД"},
+    {1098, Kind::Time, "Дата первого непереданного ФД"},
+    {1162, Kind::Hex, "Код товара"},
 };
 
 const TagSpec* SpecOf(int tag)
@@ -285,23 +295,192 @@ std::string RegistrationTLVTag(const std::string& tlv, int tag)
     return found;
 }
 
-std::string RegistrationText(const FNDocument& d, const std::string& kktSerial, bool showTags)
+namespace {
+
+// The title, then one "name: value" line per record; tags of no known kind as hex bytes.
+std::string RecordsText(std::string text, std::string_view tlv, bool showTags)
 {
-    std::string text = d.type == kFNReregistration ? "ОТЧЕТ ОБ ИЗМЕНЕНИИ ПАРАМЕТРОВ РЕГИСТРАЦИИ" : "ОТЧЕТ О РЕГИСТРАЦИИ";
-    ForEachRecord(RegistrationTLV(d, kktSerial), [&](int tag, std::string_view, std::string_view value) {
+    ForEachRecord(tlv, [&](int tag, std::string_view, std::string_view value) {
         const TagSpec* spec = SpecOf(tag);
-        std::string line = spec->name;
-        if (showTags) line += " (" + std::to_string(tag) + ")";
+        std::string line = spec ? spec->name : "Тег";
+        if (showTags || !spec) line += " (" + std::to_string(tag) + ")";
         line += ": ";
-        switch (spec->kind) {
+        switch (spec && !value.empty() ? spec->kind : Kind::Hex) {
         case Kind::U32: line += std::to_string(GetU32(value)); break;
         case Kind::Byte: line += std::to_string(static_cast<unsigned char>(value[0])); break;
         case Kind::Time: line += TimeText(GetU32(value)); break;
         case Kind::Str: line += vontel::ToUtf8(vontel::BytesToText(value)); break;
+        case Kind::Sum: {
+            const std::uint32_t kop = GetU32(value);
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%u.%02u", kop / 100, kop % 100);
+            line += buf;
+            break;
+        }
+        case Kind::Hex:
+            for (unsigned char ch : value) {
+                char buf[4];
+                std::snprintf(buf, sizeof buf, "%02X", ch);
+                line += buf;
+            }
+            break;
         }
         text += "\n" + line;
     });
     return text;
+}
+
+const char* TitleOf(int type)
+{
+    switch (type) {
+    case kFNRegistration: return "ОТЧЕТ О РЕГИСТРАЦИИ";
+    case kFNReregistration: return "ОТЧЕТ ОБ ИЗМЕНЕНИИ ПАРАМЕТРОВ РЕГИСТРАЦИИ";
+    case kFNOpenSession: return "ОТЧЕТ ОБ ОТКРЫТИИ СМЕНЫ";
+    case kFNCloseSession: return "ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ";
+    case kFNReceipt: return "КАССОВЫЙ ЧЕК";
+    case kFNStrictForm: return "БЛАНК СТРОГОЙ ОТЧЕТНОСТИ";
+    case kFNCloseFiscalMode: return "ОТЧЕТ О ЗАКРЫТИИ ФН";
+    case kFNCalculationReport: return "ОТЧЕТ О ТЕКУЩЕМ СОСТОЯНИИ РАСЧЕТОВ";
+    case kFNCorrectionReceipt: return "КАССОВЫЙ ЧЕК КОРРЕКЦИИ";
+    default: return "ФИСКАЛЬНЫЙ ДОКУМЕНТ";
+    }
+}
+
+} // namespace
+
+std::string RegistrationText(const FNDocument& d, const std::string& kktSerial, bool showTags)
+{
+    return FNDocumentText(d, kktSerial, showTags);
+}
+
+std::string FNDocumentTLV(const FNDocument& d, const std::string& kktSerial)
+{
+    if (d.type == kFNRegistration || d.type == kFNReregistration) return RegistrationTLV(d, kktSerial);
+    std::string out;
+    RecordU32(out, 1012, static_cast<std::uint32_t>(d.time));
+    RecordU32(out, 1040, static_cast<std::uint32_t>(d.number));
+    RecordU32(out, 1077, d.sign);
+    switch (d.type) {
+    case kFNOpenSession:
+    case kFNCloseSession: RecordU32(out, 1038, static_cast<std::uint32_t>(d.Int("SessionNumber"))); break;
+    case kFNReceipt:
+    case kFNStrictForm:
+    case kFNCorrectionReceipt: {
+        RecordByte(out, 1054, static_cast<unsigned>(d.Int("OperationType")));
+        const auto sum = d.fields.find("Summ1");
+        const vontel::Currency total = sum == d.fields.end() ? 0 : vontel::ToCurrency(sum->second);
+        RecordU32(out, 1020, static_cast<std::uint32_t>(total / (vontel::kCurrencyScale / 100)));
+        break;
+    }
+    case kFNCloseFiscalMode:
+        RecordStr(out, 1018, d.Str("INN"));
+        RecordStr(out, 1037, d.Str("KKTRegistrationNumber"));
+        break;
+    case kFNCalculationReport:
+        RecordU32(out, 1097, static_cast<std::uint32_t>(d.Int("DocumentCount")));
+        RecordU32(out, 1098, static_cast<std::uint32_t>(d.Int("FirstUnconfirmed")));
+        break;
+    default: break;
+    }
+    const auto extra = d.fields.find("TLV");
+    if (extra != d.fields.end()) out += vontel::TextToBytes(vontel::ToText(extra->second));
+    return out;
+}
+
+std::vector<std::string> FNDocumentRecords(const FNDocument& d, const std::string& kktSerial)
+{
+    std::vector<std::string> records;
+    ForEachRecord(FNDocumentTLV(d, kktSerial), [&](int, std::string_view record, std::string_view) { records.emplace_back(record); });
+    return records;
+}
+
+std::string FNDocumentText(const FNDocument& d, const std::string& kktSerial, bool showTags)
+{
+    return RecordsText(TitleOf(d.type), FNDocumentTLV(d, kktSerial), showTags);
+}
+
+bool FNDocumentHasTag(const FNDocument& d, const std::string& kktSerial, int tag)
+{
+    bool found = false;
+    const std::string tlv = FNDocumentTLV(d, kktSerial);
+    // Also inside the structured records (the items of a receipt).
+    const auto look = [&](auto& self, std::string_view data, int depth) -> void {
+        ForEachRecord(data, [&](int t, std::string_view, std::string_view value) {
+            if (t == tag) found = true;
+            else if (depth < 2 && t == 1059) self(self, value, depth + 1);
+        });
+    };
+    look(look, tlv, 0);
+    return found;
+}
+
+namespace {
+
+constexpr char kNoticePrefix[] = "fn.notice.";
+
+std::string NoticeKey(std::int32_t number)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "fn.notice.%010u", static_cast<unsigned>(number));
+    return buf;
+}
+
+} // namespace
+
+void AddFNNotification(DeviceState& state, std::int32_t number, const std::string& bytes)
+{
+    state.values[NoticeKey(number)] = vontel::BytesToText(bytes);
+}
+
+std::optional<std::string> FNNotification(const DeviceState& state, std::int32_t number)
+{
+    auto it = state.values.find(NoticeKey(number));
+    if (it == state.values.end()) return std::nullopt;
+    return vontel::TextToBytes(vontel::ToText(it->second));
+}
+
+std::optional<std::pair<std::int32_t, std::string>> NextFNNotification(const DeviceState& state, std::int32_t number)
+{
+    auto it = state.values.lower_bound(NoticeKey(std::max<std::int32_t>(number, 0)));
+    if (it == state.values.end() || !it->first.starts_with(kNoticePrefix)) return std::nullopt;
+    const auto found = static_cast<std::int32_t>(std::stoul(it->first.substr(sizeof kNoticePrefix - 1)));
+    return std::make_pair(found, vontel::TextToBytes(vontel::ToText(it->second)));
+}
+
+void RemoveFNNotification(DeviceState& state, std::int32_t number) { state.values.erase(NoticeKey(number)); }
+
+int FNNotificationCount(const DeviceState& state)
+{
+    int count = 0;
+    for (auto it = state.values.lower_bound(kNoticePrefix); it != state.values.end() && it->first.starts_with(kNoticePrefix); ++it)
+        ++count;
+    return count;
+}
+
+std::string MakeFNNotification(std::int32_t number, std::size_t size)
+{
+    std::string data(std::max<std::size_t>(size, 8), '\0');
+    data.resize(std::max<std::size_t>(size, 4));
+    data[0] = 0x01;
+    data[1] = 0x00;
+    for (std::size_t i = 4; i < data.size(); ++i)
+        data[i] = i < 8 ? static_cast<char>((static_cast<std::uint32_t>(number) >> (8 * (i - 4))) & 0xFF)
+                        : static_cast<char>((i * 7 + static_cast<std::size_t>(number)) & 0xFF);
+    const std::uint16_t crc = common::NotificationCRC(data);
+    data[2] = static_cast<char>(crc & 0xFF);
+    data[3] = static_cast<char>(crc >> 8);
+    return data;
+}
+
+vontel::Currency FNTotal(const DeviceState& state, int type, int index)
+{
+    auto it = state.values.find("fn.total." + std::to_string(type) + "." + std::to_string(index));
+    return it == state.values.end() ? 0 : vontel::ToCurrency(it->second);
+}
+
+void AddFNTotal(DeviceState& state, int type, int index, vontel::Currency amount)
+{
+    state.values["fn.total." + std::to_string(type) + "." + std::to_string(index)] = FNTotal(state, type, index) + amount;
 }
 
 } // namespace emu

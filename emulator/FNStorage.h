@@ -11,6 +11,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace emu {
 
@@ -88,6 +90,34 @@ std::string RegistrationTLV(const FNDocument& document, const std::string& kktSe
 std::string RegistrationTLVTag(const std::string& tlv, int tag);
 // As text, one "name: value" line per record; with tag numbers "name (tag): value".
 std::string RegistrationText(const FNDocument& document, const std::string& kktSerial, bool showTags);
+
+// Any stored document as TLV records: the registration's, or the time, number, sign and the
+// fields of its type, then the records sent into it ("TLV" field, 8-bit bytes).
+std::string FNDocumentTLV(const FNDocument& document, const std::string& kktSerial);
+// The same records one by one.
+std::vector<std::string> FNDocumentRecords(const FNDocument& document, const std::string& kktSerial);
+// As text: its title and one "name: value" line per record, "name (tag): value" with showTags.
+std::string FNDocumentText(const FNDocument& document, const std::string& kktSerial, bool showTags);
+// A record of tag, also inside the structured item records (1059).
+bool FNDocumentHasTag(const FNDocument& document, const std::string& kktSerial, int tag);
+
+// Notifications on sold marked goods ("fn.notice.<number>", the bytes as 8-bit text), numbered
+// upwards; reading them gives blocks of kFNNoticeBlock bytes. "fn.noticeFault" (text) makes the
+// next reading go wrong for notification N: "end N" answers 8 after its first block, "offset N"
+// gives its first block a non-zero offset, "overrun N" announces it one byte shorter than it is.
+inline constexpr std::size_t kFNNoticeBlock = 512;
+void AddFNNotification(DeviceState& state, std::int32_t number, const std::string& bytes);
+std::optional<std::string> FNNotification(const DeviceState& state, std::int32_t number);
+// The first notification numbered number or above.
+std::optional<std::pair<std::int32_t, std::string>> NextFNNotification(const DeviceState& state, std::int32_t number);
+void RemoveFNNotification(DeviceState& state, std::int32_t number);
+int FNNotificationCount(const DeviceState& state);
+// A notification of size bytes (at least 4) with its CRC at offsets 2 and 3; its number in bytes 4..7.
+std::string MakeFNNotification(std::int32_t number, std::size_t size);
+
+// Non-clearable totals by receipt type (1..4) and index (1..16), "fn.total.<type>.<index>".
+vontel::Currency FNTotal(const DeviceState& state, int type, int index);
+void AddFNTotal(DeviceState& state, int type, int index, vontel::Currency amount);
 
 class Call;
 // Keep the document the session handlers just numbered (after the shift state changed), with its

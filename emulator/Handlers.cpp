@@ -22,6 +22,7 @@ const HandlerTable& Handlers()
         RegisterFiscalMemoryHandlers(t);
         RegisterRegionalHandlers(t);
         RegisterFNStorageHandlers(t);
+        RegisterFNExchangeHandlers(t);
         RegisterGraphicsHandlers(t);
         RegisterBarcodeHandlers(t);
         return t;

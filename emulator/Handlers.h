@@ -77,6 +77,7 @@ void RegisterRegisterHandlers(HandlerTable& table);
 void RegisterFiscalMemoryHandlers(HandlerTable& table);
 void RegisterRegionalHandlers(HandlerTable& table);
 void RegisterFNStorageHandlers(HandlerTable& table);
+void RegisterFNExchangeHandlers(HandlerTable& table);
 void RegisterGraphicsHandlers(HandlerTable& table);
 void RegisterBarcodeHandlers(HandlerTable& table);
 

@@ -1,6 +1,9 @@
-// The fiscal storage's queue of documents for the OFD: how many wait to be sent. The count is the
-// state's named value "ofd.unsent" (0 when absent), which a test or the state file sets.
+// The fiscal storage's queue of documents for the OFD: how many wait to be sent, the first of them
+// and the exchange status. The count is the state's named value "ofd.unsent" (0 when absent),
+// which a test or the state file sets.
+#include "FNStorage.h"
 #include "Handlers.h"
+#include "NamedValues.h"
 
 namespace emu {
 
@@ -14,6 +17,18 @@ Integer FNGetInfoExchangeStatus(Call& c)
     const Integer count =
         it != c.state.values.end() && std::holds_alternative<Integer>(it->second) ? std::get<Integer>(it->second) : 0;
     c.out.setMessageCount(count);
+    // The exchange status bits: a message waits for the OFD while documents are unsent; a test
+    // or the state file adds others ("ofd.status") and the reading state ("ofd.messageState").
+    c.out.setInfoExchangeStatus((count > 0 ? 0x02 : 0) | IntValue(c.state, "ofd.status"));
+    c.out.setMessageState(IntValue(c.state, "ofd.messageState"));
+    const std::int32_t first = count > 0 ? c.state.documentNumber - count + 1 : 0;
+    c.out.setDocumentNumber(first);
+    if (auto d = FindFNDocument(c.state, first)) {
+        const double when = vontel::DateFromUnixTime(d->time).value;
+        const double day = static_cast<double>(static_cast<std::int64_t>(when));
+        c.out.setDate(vontel::Date{day});
+        c.out.setTime(vontel::Date{when - day});
+    }
     return vontel::rc::Ok;
 }
 

@@ -239,18 +239,6 @@ Integer FNGetFiscalizationResultByNumber(Call& c)
     return ShowRegistration(c, FNRegistrationDocument(c.state, c.in.RegistrationNumber()));
 }
 
-// Document type 1: the registration document of RegistrationNumber as text.
-Integer FNGetDocumentAsString(Call& c)
-{
-    if (c.in.RequestDocumentType() != 1)
-        return rc::BadParameters;
-    const auto d = FNRegistrationDocument(c.state, c.in.RegistrationNumber());
-    if (!d)
-        return rc::NoData;
-    c.out.setStringForPrinting(vontel::FromUtf8(RegistrationText(*d, c.state.serialNumber, c.in.ShowTagNumber())));
-    return rc::Ok;
-}
-
 // The record of TagNumber in the registration document of RegistrationNumber; 0 gives them all.
 Integer FNRequestRegistrationTLV(Call& c)
 {
@@ -296,7 +284,6 @@ void RegisterRegistrationHandlers(HandlerTable& table)
     table.add(vontel::MethodId::FNGetSerial, FNGetSerial);
     table.add(vontel::MethodId::FNGetFiscalizationResult, FNGetFiscalizationResult);
     table.add(vontel::MethodId::FNGetFiscalizationResultByNumber, FNGetFiscalizationResultByNumber);
-    table.add(vontel::MethodId::FNGetDocumentAsString, FNGetDocumentAsString);
     table.add(vontel::MethodId::FNRequestRegistrationTLV, FNRequestRegistrationTLV);
     table.add(vontel::MethodId::WaitForPrinting, WaitForPrinting);
     table.add(vontel::MethodId::FeedDocument, FeedDocument);

@@ -45,6 +45,17 @@ struct Transient {
     // The fiscal-storage document begun by FNBeginOpenSession, FNBeginCloseSession,
     // FNBeginCloseFiscalMode or FNBeginCalculationStateReport (its status code), or 0.
     int fnDocumentBegun = 0;
+    // Fiscal-storage data being read out: the document read as TLV (its number, its records, the
+    // next one), the archive's documents read so far, the notification being read and where.
+    bool fnTlvReading = false;
+    std::int32_t fnTlvDocument = 0;
+    std::vector<std::string> fnTlvRecords;
+    std::size_t fnTlvNext = 0;
+    bool fnArchiveOpen = false;
+    std::vector<std::int32_t> fnArchiveItems;
+    bool fnNoticesOpen = false;
+    std::int32_t fnNoticeNumber = 0;
+    std::size_t fnNoticeOffset = 0;
     // What was printed since the register was opened, one entry per line (UTF-8).
     std::vector<std::string> printed;
     // The memory dump being read: its device code (-1: none), blocks in all, blocks given.

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include <algorithm>
+
 #include <QDesktopServices>
 #include <QFileDialog>
 
@@ -37,6 +39,16 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) override
     {
         return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
+    }
+
+    QString saveFileNameTyped(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                              int& filterIndex) override
+    {
+        const QStringList types = filter.split(QStringLiteral(";;"));
+        QString selected = types.value(filterIndex);
+        const QString name = QFileDialog::getSaveFileName(parent, caption, fileName, filter, &selected);
+        if (!name.isEmpty()) filterIndex = std::max<int>(static_cast<int>(types.indexOf(selected)), 0);
+        return name;
     }
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
@@ -103,6 +115,17 @@ QString RecordingDialogs::openFileName(QWidget*, const QString&, const QString&,
 QString RecordingDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& fileName,
                                        const QString& filter)
 {
+    return openFileName(parent, caption, fileName, filter);
+}
+
+QString RecordingDialogs::saveFileNameTyped(QWidget* parent, const QString& caption, const QString& fileName,
+                                            const QString& filter, int& filterIndex)
+{
+    proposedNames.push_back(fileName);
+    if (!filterIndexes.empty()) {
+        filterIndex = filterIndexes.front();
+        filterIndexes.pop_front();
+    }
     return openFileName(parent, caption, fileName, filter);
 }
 

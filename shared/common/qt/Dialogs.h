@@ -31,6 +31,14 @@ public:
                                  const QString& filter) = 0;
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName,
                                  const QString& filter) = 0;
+    // The same, with the index of the file type chosen among the filter's ";;"-separated types
+    // (filterIndex comes in as the one to offer first).
+    virtual QString saveFileNameTyped(QWidget* parent, const QString& caption, const QString& fileName,
+                                      const QString& filter, int& filterIndex)
+    {
+        (void)filterIndex;
+        return saveFileName(parent, caption, fileName, filter);
+    }
     // Opens a web page or a mail link with the system's handler; false when none took it.
     virtual bool openUrl(const QUrl& url) = 0;
 };
@@ -66,6 +74,9 @@ public:
                                     QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) override;
+    // The type from filterIndexes (kept as it came when the queue is empty).
+    QString saveFileNameTyped(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                              int& filterIndex) override;
     bool openUrl(const QUrl& url) override;
 
     // Boxes shown, questions included, in order.
@@ -74,6 +85,9 @@ public:
     // Answers given in order; an empty queue answers NoButton or an empty file name.
     std::deque<QMessageBox::StandardButton> answers;
     std::deque<QString> fileNames;
+    std::deque<int> filterIndexes;
+    // The file names proposed to the file dialogs, in order.
+    std::vector<QString> proposedNames;
 };
 
 } // namespace common
