@@ -25,6 +25,8 @@ const HandlerTable& Handlers()
         RegisterFNExchangeHandlers(t);
         RegisterGraphicsHandlers(t);
         RegisterBarcodeHandlers(t);
+        RegisterJournalHandlers(t);
+        RegisterServiceHandlers(t);
         return t;
     }();
     return table;

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace emu {
 
@@ -80,5 +81,19 @@ void RegisterFNStorageHandlers(HandlerTable& table);
 void RegisterFNExchangeHandlers(HandlerTable& table);
 void RegisterGraphicsHandlers(HandlerTable& table);
 void RegisterBarcodeHandlers(HandlerTable& table);
+void RegisterJournalHandlers(HandlerTable& table);
+void RegisterServiceHandlers(HandlerTable& table);
+
+// The electronic journal's view of every call: the lines it printed and the document it made.
+struct JournalMark {
+    std::size_t printed = 0;
+    std::int32_t documentNumber = 0;
+    int receiptType = 0;
+    std::int64_t receiptTotal = 0;
+};
+JournalMark MarkJournal(Call& c);
+// Where a register kept in stateFile stores the SD card's file of a type (0 loader, 1 firmware).
+std::string SDCardFileName(const std::string& stateFile, int fileType);
+void RecordJournal(Call& c, const JournalMark& before, vontel::MethodId method, vontel::Integer result);
 
 } // namespace emu

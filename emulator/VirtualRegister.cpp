@@ -165,12 +165,14 @@ void VirtualRegister::Execute(const vontel::Request& request, vontel::Answer& an
     if (call.operatorNumber != 0)
         call.out.setOperatorNumber(call.operatorNumber);
     const std::size_t printedBefore = transient_.printed.size();
+    const JournalMark journalMark = MarkJournal(call);
     try {
         answer.resultCode = entry.handler(call);
     } catch (const vontel::ConversionError&) {
         // An input of the wrong kind is a bad parameter of the command.
         answer.resultCode = vontel::rc::BadParameters;
     }
+    RecordJournal(call, journalMark, request.method, answer.resultCode);
     AppendTape(stateFile_, transient_.printed, printedBefore);
     if (call.isChanged())
         saveLocked();

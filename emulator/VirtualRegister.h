@@ -58,6 +58,15 @@ struct Transient {
     std::size_t fnNoticeOffset = 0;
     // What was printed since the register was opened, one entry per line (UTF-8).
     std::vector<std::string> printed;
+    // The electronic journal: the lines a request prepared for GetEKLZData, the lines printed since
+    // the last document, and a code set for the journal's next answer (-1: none).
+    std::deque<std::string> ejLines;
+    std::vector<std::string> ejPending;
+    int ejResultCode = -1;
+    // The file being written to the SD card: its type (-1: none) and the next block expected.
+    int sdFileType = -1;
+    int sdNextBlock = 0;
+    std::string sdData;
     // The memory dump being read: its device code (-1: none), blocks in all, blocks given.
     int dumpDevice = -1;
     int dumpBlocks = 0;

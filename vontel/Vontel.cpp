@@ -47,7 +47,7 @@ void PutHex(Value& target, std::string_view bytes)
 // of an object to play an older or newer driver.
 constexpr Integer kDriverVersion[4] = {4, 16, 0, 1};
 
-Vontel::Vontel() : provider_(DefaultLinkProvider())
+Vontel::Vontel() : provider_(DefaultLinkProvider()), services_(std::make_unique<DriverServices>(props_, mutex_))
 {
     for (std::size_t i = 0; i < kPropertyCount; ++i)
         props_[i] = DefaultValue(Info(static_cast<PropertyId>(i)).kind);
@@ -176,6 +176,12 @@ Integer Vontel::runLocked(MethodId id, std::optional<Integer> localResult)
         code = finishLocked(portNamesLocked(), nullptr);
     } else if (id == MethodId::ServerConnect || id == MethodId::ServerDisconnect) {
         code = finishLocked(serverConnectionLocked(id), nullptr);
+    } else if (!linkPinned_ && DriverServices::Handles(id)) {
+        // A pinned link (a test's register) answers these too, so tests can script them.
+        const Integer local = services_->Run(id, [this](MethodId inner) { return exchangeLocked(inner); });
+        requestBytes_.clear();
+        answerBytes_.clear();
+        code = finishLocked(local, nullptr);
     } else {
         code = exchangeLocked(id);
         if (id == MethodId::Connect)
@@ -264,7 +270,9 @@ Integer Vontel::exchangeLocked(MethodId id)
         else
             storeLocked(f.id, f.value);
     }
-    return finishLocked(answer_.resultCode, description);
+    const Integer result = finishLocked(answer_.resultCode, description);
+    services_->AfterExchange();
+    return result;
 }
 
 Integer Vontel::finishLocked(Integer code, const Text* description)

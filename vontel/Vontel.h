@@ -16,6 +16,7 @@
 // Inside classes derived from Vontel, name the date type ::vontel::Date: the inherited property
 // getter Date() hides it.
 #include "Accessors.h"
+#include "DriverServices.h"
 #include "Journal.h"
 #include "Link.h"
 #include "Members.h"
@@ -113,6 +114,8 @@ private:
     Answer answer_;
     std::string requestBytes_;
     std::string answerBytes_;
+    // Last, so its update thread ends before the lock and the properties go.
+    std::unique_ptr<DriverServices> services_;
 };
 
 // Creation as the platform does it: the object, then the creation hook (which may throw

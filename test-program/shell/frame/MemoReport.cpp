@@ -3,6 +3,7 @@
 #include "EError.h"
 #include "QtText.h"
 
+#include <QFontDatabase>
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTextBlock>
@@ -34,6 +35,15 @@ void SaveReport(QPlainTextEdit* memo, const QString& fileName)
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw common::EError(common::GetRes("Не удается записать файл") + " " + fileName.toStdString());
+}
+
+void UseFixedFont(QPlainTextEdit* memo)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    if (!font.exactMatch()) font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    memo->setFont(font);
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
 }
 
 } // namespace quorbin

@@ -11,6 +11,8 @@ namespace quorbin {
 void ShowReport(QPlainTextEdit* memo, const QStringList& lines);
 // Appends lines to what the memo holds.
 void AddReport(QPlainTextEdit* memo, const QStringList& lines);
+// Courier New (or the system's fixed-pitch font), no wrapping: for reports in columns.
+void UseFixedFont(QPlainTextEdit* memo);
 // The memo's lines in Windows-1251, each ended by CR LF, written whole or not at all. Raises
 // common::EError "Не удается записать файл" with the name.
 void SaveReport(QPlainTextEdit* memo, const QString& fileName);

@@ -67,6 +67,12 @@ void TPageLoop::Step()
     CheckStop();
 }
 
+bool TPageLoop::StepStopped()
+{
+    QCoreApplication::processEvents();
+    return FStopFlag;
+}
+
 void TPageLoop::CheckStop() const
 {
     if (FStopFlag) throw ELoopAbort(common::GetResQ("<Прервано пользователем>"));

@@ -60,6 +60,9 @@ public:
     void Step();
     // ELoopAbort with "<Прервано пользователем>" when a stop was asked for.
     void CheckStop() const;
+    // One turn of the event loop; whether a stop was asked for (for a loop that must end a
+    // transfer on the device itself before it stops).
+    bool StepStopped();
     // "Прервать", and closing the page.
     void Stop() { FStopFlag = true; }
     bool Stopped() const { return FStopFlag; }

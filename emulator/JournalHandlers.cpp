@@ -1,0 +1,473 @@
+// The older electronic journal (ЭКЛЗ): every document the register makes is kept with the lines
+// printed for it; requests prepare line streams that GetEKLZData hands out one by one until 169;
+// the printing variants put the same lines on the tape. The closed receipt is also reported to the
+// driver (DBRecord) for its receipt database.
+#include "DeviceModel.h"
+#include "Handlers.h"
+#include "NamedValues.h"
+#include "ReceiptRecord.h"
+#include "VirtualRegister.h"
+
+#include <cstdio>
+#include <sstream>
+
+namespace emu {
+
+namespace {
+
+using vontel::Currency;
+using vontel::Integer;
+namespace rc = vontel::rc;
+
+constexpr Integer kNoMoreData = 169;           // the journal has no line left
+constexpr Integer kJournalState = 0xA4;        // the journal's state does not allow the command
+constexpr std::size_t kMaxDocumentLines = 200; // lines kept per document
+constexpr char kDefaultFNSerial[] = "9999078900012345";
+
+// One document as the journal keeps it.
+struct JournalDocument {
+    Integer number = 0;
+    Integer session = 0;
+    int type = 0; // receipt type 1..4; 0 other documents
+    Currency total = 0;
+    std::int64_t time = 0;
+    std::vector<std::string> lines;
+};
+
+std::string DocKey(Integer number) { return "ej.doc." + std::to_string(number); }
+
+void SaveDocument(DeviceState& s, const JournalDocument& d)
+{
+    std::string text = std::to_string(d.session) + "|" + std::to_string(d.type) + "|" + std::to_string(d.total) + "|" +
+                       std::to_string(d.time);
+    for (const std::string& line : d.lines)
+        text += "\n" + line;
+    s.values[DocKey(d.number)] = vontel::FromUtf8(text);
+}
+
+bool LoadDocument(const DeviceState& s, Integer number, JournalDocument& d)
+{
+    auto it = s.values.find(DocKey(number));
+    if (it == s.values.end() || !std::holds_alternative<vontel::Text>(it->second))
+        return false;
+    std::istringstream in(vontel::ToUtf8(std::get<vontel::Text>(it->second)));
+    std::string header, line;
+    std::getline(in, header);
+    long long session = 0, type = 0, total = 0, time = 0;
+    if (std::sscanf(header.c_str(), "%lld|%lld|%lld|%lld", &session, &type, &total, &time) != 4)
+        return false;
+    d = JournalDocument{number, static_cast<Integer>(session), static_cast<int>(type), total, time, {}};
+    while (std::getline(in, line))
+        d.lines.push_back(line);
+    return true;
+}
+
+std::vector<JournalDocument> SessionDocuments(const DeviceState& s, Integer session)
+{
+    std::vector<JournalDocument> docs;
+    JournalDocument d;
+    for (Integer n = 1; n <= s.documentNumber; ++n)
+        if (LoadDocument(s, n, d) && d.session == session)
+            docs.push_back(d);
+    return docs;
+}
+
+Integer CurrentSession(const DeviceState& s) { return s.sessionOpen ? s.sessionNumber + 1 : s.sessionNumber; }
+
+std::string Amount(Currency value)
+{
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(value / vontel::kCurrencyScale),
+                  static_cast<long long>((value < 0 ? -value : value) % vontel::kCurrencyScale / 100));
+    return text;
+}
+
+std::string DateText(std::int64_t unixTime)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
+    vontel::DateToParts(vontel::DateFromUnixTime(unixTime), y, mo, d, h, mi, se);
+    char text[40];
+    std::snprintf(text, sizeof text, "%02d.%02d.%04d %02d:%02d", d, mo, y, h, mi);
+    return text;
+}
+
+std::string EKLZNumber(const DeviceState& s) { return s.serialNumber.substr(0, 10); }
+
+bool Activated(const DeviceState& s) { return BoolValue(s, "ej.activated", true); }
+
+// A code set by SetEKLZResultCode answers the journal's next command instead of it.
+bool TakeSetCode(Call& c, Integer& code)
+{
+    int& pending = c.device.transient().ejResultCode;
+    if (pending < 0)
+        return false;
+    code = pending;
+    pending = -1;
+    return true;
+}
+
+// The journal's lines: for GetEKLZData, or printed.
+Integer Deliver(Call& c, std::vector<std::string> lines, bool print)
+{
+    Transient& t = c.device.transient();
+    if (print) {
+        for (std::string& line : lines)
+            t.printed.push_back(std::move(line));
+    } else {
+        t.ejLines.assign(lines.begin(), lines.end());
+    }
+    return rc::Ok;
+}
+
+using Lines = std::vector<std::string>;
+
+Integer DocumentLines(Call& c, Lines& out)
+{
+    JournalDocument d;
+    if (!LoadDocument(c.state, c.in.KPKNumber(), d))
+        return rc::BadParameters;
+    out = {"ДОКУМЕНТ КПК " + std::to_string(d.number), "СМЕНА " + std::to_string(d.session), DateText(d.time)};
+    out.insert(out.end(), d.lines.begin(), d.lines.end());
+    return rc::Ok;
+}
+
+Integer JournalLines(Call& c, Lines& out)
+{
+    const Integer session = c.in.SessionNumber();
+    if (session < 1 || session > CurrentSession(c.state))
+        return rc::BadParameters;
+    out = {"КОНТРОЛЬНАЯ ЛЕНТА", "СМЕНА " + std::to_string(session), "ЭКЛЗ " + EKLZNumber(c.state)};
+    const auto docs = SessionDocuments(c.state, session);
+    for (const JournalDocument& d : docs) {
+        out.push_back("ДОКУМЕНТ " + std::to_string(d.number) + " " + DateText(d.time));
+        out.insert(out.end(), d.lines.begin(), d.lines.end());
+    }
+    if (docs.empty())
+        out.push_back("НЕТ ДОКУМЕНТОВ");
+    return rc::Ok;
+}
+
+// Sums by receipt type over documents.
+struct Totals {
+    Currency sums[5] = {};
+    int count = 0;
+    void add(const JournalDocument& d)
+    {
+        ++count;
+        if (d.type >= 1 && d.type <= 4)
+            sums[d.type] += d.total;
+    }
+    void put(Lines& out) const
+    {
+        out.push_back("ПРОДАЖА        " + Amount(sums[1]));
+        out.push_back("ПОКУПКА        " + Amount(sums[2]));
+        out.push_back("ВОЗВР. ПРОДАЖИ " + Amount(sums[3]));
+        out.push_back("ВОЗВР. ПОКУПКИ " + Amount(sums[4]));
+        out.push_back("ДОКУМЕНТОВ     " + std::to_string(count));
+    }
+};
+
+Integer SessionTotalLines(Call& c, Lines& out)
+{
+    const Integer session = c.in.SessionNumber();
+    if (session < 1 || session > CurrentSession(c.state))
+        return rc::BadParameters;
+    out = {"ИТОГИ СМЕНЫ " + std::to_string(session)};
+    Totals totals;
+    for (const JournalDocument& d : SessionDocuments(c.state, session))
+        totals.add(d);
+    totals.put(out);
+    return rc::Ok;
+}
+
+// A report over sessions first..last or over the days of two dates, by departments or sessions;
+// the full one lists every session.
+Integer ReportLines(Call& c, bool byDepartment, bool byDates, Lines& out)
+{
+    Integer first = 0, last = 0;
+    double fromDay = 0, toDay = 0;
+    if (byDates) {
+        fromDay = static_cast<double>(static_cast<long long>(c.in.FirstSessionDate().value));
+        toDay = static_cast<double>(static_cast<long long>(c.in.LastSessionDate().value));
+        if (fromDay > toDay)
+            return rc::BadParameters;
+        first = 1;
+        last = CurrentSession(c.state);
+    } else {
+        first = c.in.FirstSessionNumber();
+        last = c.in.LastSessionNumber();
+        if (first < 1 || first > last || last > CurrentSession(c.state))
+            return rc::BadParameters;
+    }
+    if (byDepartment && (c.in.Department() < 0 || c.in.Department() > 16))
+        return rc::BadParameters;
+    const bool full = c.in.ReportType();
+    out = {std::string(byDepartment ? "ОТЧЕТ ПО ОТДЕЛАМ" : "ОТЧЕТ ПО СМЕНАМ") + (full ? " ПОЛНЫЙ" : " КРАТКИЙ")};
+    if (byDates)
+        out.push_back("ДАТЫ " + DateText(vontel::DateToUnixTime(vontel::Date{fromDay})).substr(0, 10) + " - " +
+                      DateText(vontel::DateToUnixTime(vontel::Date{toDay})).substr(0, 10));
+    else
+        out.push_back("СМЕНЫ " + std::to_string(first) + " - " + std::to_string(last));
+    if (byDepartment)
+        out.push_back("ОТДЕЛ " + std::to_string(c.in.Department()));
+    Totals all;
+    for (Integer session = first; session <= last; ++session) {
+        Totals one;
+        for (const JournalDocument& d : SessionDocuments(c.state, session)) {
+            const double day = vontel::DateFromUnixTime(d.time).value;
+            if (byDates && (day < fromDay || day >= toDay + 1))
+                continue;
+            one.add(d);
+            all.add(d);
+        }
+        if (full && one.count > 0) {
+            out.push_back("СМЕНА " + std::to_string(session));
+            one.put(out);
+        }
+    }
+    out.push_back("ВСЕГО");
+    all.put(out);
+    return rc::Ok;
+}
+
+Integer ActivationLines(Call& c, Lines& out)
+{
+    if (!Activated(c.state))
+        return kJournalState;
+    out = {"ИТОГ АКТИВИЗАЦИИ", "ЭКЛЗ " + EKLZNumber(c.state), "ЗН ККТ " + c.state.serialNumber,
+           "ИНН " + (c.state.inn.empty() ? std::string("000000000000") : c.state.inn)};
+    return rc::Ok;
+}
+
+// One handler per request: it prepares (or prints) the lines its maker gives.
+template <Integer (*Make)(Call&, Lines&), bool Print>
+Integer Request(Call& c)
+{
+    Integer code = 0;
+    if (TakeSetCode(c, code))
+        return code;
+    c.device.transient().ejLines.clear();
+    Lines lines;
+    if (Integer failed = Make(c, lines))
+        return failed;
+    return Deliver(c, std::move(lines), Print);
+}
+
+template <bool ByDepartment, bool ByDates>
+Integer Report(Call& c, Lines& out)
+{
+    return ReportLines(c, ByDepartment, ByDates, out);
+}
+
+Integer GetEKLZData(Call& c)
+{
+    Integer code = 0;
+    if (TakeSetCode(c, code))
+        return code;
+    auto& lines = c.device.transient().ejLines;
+    if (lines.empty())
+        return kNoMoreData;
+    c.out.setEKLZData(vontel::FromUtf8(lines.front()));
+    lines.pop_front();
+    return rc::Ok;
+}
+
+Integer EKLZInterrupt(Call& c)
+{
+    c.device.transient().ejLines.clear();
+    return rc::Ok;
+}
+
+Integer StopEKLZDocumentPrinting(Call&) { return rc::Ok; }
+
+Integer EKLZActivization(Call& c)
+{
+    Integer code = 0;
+    if (TakeSetCode(c, code))
+        return code;
+    if (Activated(c.state))
+        return kJournalState;
+    c.state.values["ej.activated"] = true;
+    c.changed();
+    return rc::Ok;
+}
+
+Integer EKLZActivizationResult(Call& c)
+{
+    Lines lines;
+    if (Integer code = ActivationLines(c, lines))
+        return code;
+    return Deliver(c, std::move(lines), true);
+}
+
+// Closing needs the session closed; initialization opens the archive again.
+template <bool Close>
+Integer SetArchiveClosed(Call& c)
+{
+    Integer code = 0;
+    if (TakeSetCode(c, code))
+        return code;
+    if (Close && c.state.sessionOpen)
+        return kJournalState;
+    c.state.values["ej.archiveClosed"] = Close;
+    c.changed();
+    return rc::Ok;
+}
+
+Integer TestEKLZArchiveIntegrity(Call& c)
+{
+    Integer code = 0;
+    if (TakeSetCode(c, code))
+        return code;
+    c.device.transient().printed.push_back("ТЕСТ АРХИВА ЭКЛЗ: ОШИБОК НЕТ");
+    return rc::Ok;
+}
+
+Integer SetEKLZResultCode(Call& c)
+{
+    const Integer code = c.in.EKLZResultCode();
+    if (code < 0 || code > 255)
+        return rc::BadParameters;
+    c.device.transient().ejResultCode = code == 0 ? -1 : code;
+    return rc::Ok;
+}
+
+Integer GetEKLZVersion(Call& c)
+{
+    c.out.setEKLZVersion(vontel::FromUtf8("ЭКЛЗ 02.08"));
+    return rc::Ok;
+}
+
+Integer GetEKLZSerialNumber(Call& c)
+{
+    c.out.setEKLZNumber(vontel::FromUtf8(EKLZNumber(c.state)));
+    return rc::Ok;
+}
+
+std::string FNSerial(const DeviceState& s)
+{
+    std::string serial = vontel::ToUtf8(TextValue(s, "fn.serial"));
+    return serial.empty() ? kDefaultFNSerial : serial;
+}
+
+// The journal's part of the code reports, answered beside what the reports carry for other units.
+void PutCodeReport(Call& c, vontel::MethodId method)
+{
+    const Transient& t = c.device.transient();
+    if (method == vontel::MethodId::GetEKLZCode1Report) {
+        JournalDocument last;
+        const bool any = LoadDocument(c.state, c.state.documentNumber, last);
+        const vontel::Date when = vontel::DateFromUnixTime(any ? last.time : DeviceNow(c.state));
+        const double day = static_cast<double>(static_cast<long long>(when.value));
+        c.out.setLastKPKDate(vontel::Date{day});
+        c.out.setLastKPKTime(vontel::Date{when.value - day});
+        c.out.setLastKPKDocumentResult(any ? last.total : 0);
+        c.out.setLastKPKNumber(any ? last.number : 0);
+        c.out.setEKLZNumber(vontel::FromUtf8(EKLZNumber(c.state)));
+        Integer flags = any && last.type >= 1 ? (last.type - 1) & 3 : 0;
+        if (Activated(c.state) && !BoolValue(c.state, "ej.archiveClosed"))
+            flags |= 1 << 2;
+        if (Activated(c.state))
+            flags |= 1 << 3;
+        if (t.receiptOpen)
+            flags |= 1 << 5;
+        if (c.state.sessionOpen)
+            flags |= 1 << 6;
+        c.out.setEKLZFlags(flags);
+    } else if (method == vontel::MethodId::GetEKLZCode2Report) {
+        Totals totals;
+        for (const JournalDocument& d : SessionDocuments(c.state, CurrentSession(c.state)))
+            totals.add(d);
+        c.out.setSumm1(totals.sums[1]);
+        c.out.setSumm2(totals.sums[2]);
+        c.out.setSumm3(totals.sums[3]);
+        c.out.setSumm4(totals.sums[4]);
+    } else if (method == vontel::MethodId::GetEKLZCode3Report) {
+        c.out.setTransmitStatus(0);
+        c.out.setTransmitQueueSize(0);
+        c.out.setTransmitSessionNumber(c.state.sessionNumber);
+        c.out.setTransmitDocumentNumber(c.state.documentNumber);
+    }
+}
+
+} // namespace
+
+JournalMark MarkJournal(Call& c)
+{
+    const Transient& t = c.device.transient();
+    return JournalMark{t.printed.size(), c.state.documentNumber, t.receiptType, t.receiptTotal};
+}
+
+void RecordJournal(Call& c, const JournalMark& before, vontel::MethodId method, Integer result)
+{
+    if (result != rc::Ok)
+        return;
+    PutCodeReport(c, method);
+    Transient& t = c.device.transient();
+    for (std::size_t i = before.printed; i < t.printed.size() && t.ejPending.size() < kMaxDocumentLines; ++i)
+        t.ejPending.push_back(t.printed[i]);
+    if (c.state.documentNumber == before.documentNumber)
+        return;
+    JournalDocument d;
+    d.number = c.state.documentNumber;
+    d.session = CurrentSession(c.state);
+    d.time = DeviceNow(c.state);
+    const bool receipt = method == vontel::MethodId::FNCloseCheckEx;
+    d.type = receipt ? before.receiptType : 0;
+    d.total = receipt ? before.receiptTotal : 0;
+    d.lines = std::move(t.ejPending);
+    t.ejPending.clear();
+    SaveDocument(c.state, d);
+    c.changed();
+    if (!receipt)
+        return;
+    vontel::ReceiptRecord r;
+    r.fnSerial = FNSerial(c.state);
+    r.documentNumber = d.number;
+    r.sessionNumber = d.session;
+    r.docType = d.type;
+    r.total = d.total;
+    r.dateTime = vontel::DateFromUnixTime(d.time);
+    for (const vontel::Field& f : c.out.answer().fields)
+        if (f.id == vontel::PropertyId::FiscalSign && std::holds_alternative<Integer>(f.value))
+            r.fiscalSign = std::to_string(static_cast<std::uint32_t>(std::get<Integer>(f.value)));
+    for (std::size_t i = 0; i < d.lines.size(); ++i)
+        r.text += (i ? "\n" : "") + d.lines[i];
+    if (r.text.size() > vontel::kMaxRecordText)
+        r.text.resize(vontel::kMaxRecordText);
+    if (vontel::ValidFNSerial(r.fnSerial))
+        c.out.setDBRecord(vontel::FromUtf8(vontel::FormatRecord(r)));
+}
+
+void RegisterJournalHandlers(HandlerTable& table)
+{
+    using M = vontel::MethodId;
+    table.add(M::GetEKLZData, GetEKLZData);
+    table.add(M::GetEKLZDocument, Request<DocumentLines, false>);
+    table.add(M::GetEKLZJournal, Request<JournalLines, false>);
+    table.add(M::GetEKLZSessionTotal, Request<SessionTotalLines, false>);
+    table.add(M::GetEKLZActivizationResult, Request<ActivationLines, false>);
+    table.add(M::GetEKLZDepartmentReportInSessionsRange, Request<Report<true, false>, false>);
+    table.add(M::GetEKLZSessionReportInSessionsRange, Request<Report<false, false>, false>);
+    table.add(M::GetEKLZDepartmentReportInDatesRange, Request<Report<true, true>, false>);
+    table.add(M::GetEKLZSessionReportInDatesRange, Request<Report<false, true>, false>);
+    table.add(M::ReadEKLZDocumentOnKPK, Request<DocumentLines, true>);
+    table.add(M::EKLZJournalOnSessionNumber, Request<JournalLines, true>);
+    table.add(M::ReadEKLZSessionTotal, Request<SessionTotalLines, true>);
+    table.add(M::EKLZDepartmentReportInSessionsRange, Request<Report<true, false>, true>);
+    table.add(M::EKLZSessionReportInSessionsRange, Request<Report<false, false>, true>);
+    table.add(M::EKLZDepartmentReportInDatesRange, Request<Report<true, true>, true>);
+    table.add(M::EKLZSessionReportInDatesRange, Request<Report<false, true>, true>);
+    table.add(M::StopEKLZDocumentPrinting, StopEKLZDocumentPrinting);
+    table.add(M::EKLZActivization, EKLZActivization);
+    table.add(M::EKLZActivizationResult, EKLZActivizationResult);
+    table.add(M::InitEKLZArchive, SetArchiveClosed<false>);
+    table.add(M::CloseEKLZArchive, SetArchiveClosed<true>);
+    table.add(M::TestEKLZArchiveIntegrity, TestEKLZArchiveIntegrity);
+    table.add(M::EKLZInterrupt, EKLZInterrupt);
+    table.add(M::SetEKLZResultCode, SetEKLZResultCode);
+    table.add(M::GetEKLZVersion, GetEKLZVersion);
+    table.add(M::GetEKLZSerialNumber, GetEKLZSerialNumber);
+}
+
+} // namespace emu
