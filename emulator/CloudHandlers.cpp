@@ -1,11 +1,10 @@
 // What the cloud wizard asks of the register: raw device commands (the device type with its model
 // name, the restart), a ping of a host through the device's network link, the Quil token of the
-// monitoring service and wide printed lines.
+// monitoring service (wide printed lines: PrintHandlers.cpp).
 #include "BinUtils.h"
 #include "Cp1251.h"
 #include "DeviceModel.h"
 #include "Handlers.h"
-#include "HostProbe.h"
 #include "VirtualRegister.h"
 
 namespace emu {
@@ -30,9 +29,8 @@ constexpr int kUinField = 11;
 
 // Ping results of the device (PingResult).
 constexpr Integer kPingOk = 0;
-constexpr Integer kPingNoAnswer = 6;
 constexpr Integer kPingNoAddress = 9; // the host name could not be resolved
-constexpr int kPingTimeoutMs = 1000;
+constexpr Integer kPingTimeMs = 20;
 
 // The cell's value when the table and field exist on this model, else nothing.
 std::optional<vontel::Value> Cell(const DeviceState& state, int table, int field)
@@ -101,27 +99,19 @@ Integer ExchangeBytes(Call& c)
     return code;
 }
 
-// The device reaches a host when it has a name server to resolve it by; an address needs none.
-// The text is refused unless it is a host name or an IP address (HostProbe.h).
+// The device reaches a host when it has a name server to resolve it.
 Integer Ping(Call& c)
 {
-    const std::string url = vontel::ToUtf8(c.in.URL());
-    c.out.setPingResult(kPingNoAddress);
-    c.out.setPingTime(0);
-    if (url.empty())
-        return rc::Ok;
-    if (!IsHostAddress(url))
-        return rc::BadParameters;
     bool haveDns = false;
     for (int i = 0; i < 4; ++i)
         haveDns = haveDns || CellNumber(c.state, kNetworkTable, kDnsFirstField + i) != 0;
-    if (!haveDns && !IsIpAddress(url))
+    if (c.in.URL().empty() || !haveDns) {
+        c.out.setPingResult(kPingNoAddress);
+        c.out.setPingTime(0);
         return rc::Ok;
-    const HostProbeResult probe = ProbeHost(url, kPingTimeoutMs);
-    if (probe.status == HostProbeResult::Status::NoAddress)
-        return rc::Ok;
-    c.out.setPingResult(probe.status == HostProbeResult::Status::Answered ? kPingOk : kPingNoAnswer);
-    c.out.setPingTime(probe.timeMs);
+    }
+    c.out.setPingResult(kPingOk);
+    c.out.setPingTime(kPingTimeMs);
     return rc::Ok;
 }
 
@@ -148,12 +138,6 @@ Integer GenerateQuilToken(Call& c)
     return rc::Ok;
 }
 
-Integer PrintWideString(Call& c)
-{
-    c.device.transient().printed.push_back(vontel::ToUtf8(c.in.StringForPrinting()));
-    return rc::Ok;
-}
-
 } // namespace
 
 void RegisterCloudHandlers(HandlerTable& table)
@@ -161,7 +145,6 @@ void RegisterCloudHandlers(HandlerTable& table)
     table.add(vontel::MethodId::ExchangeBytes, ExchangeBytes, Access::Anyone);
     table.add(vontel::MethodId::Ping, Ping);
     table.add(vontel::MethodId::GenerateQuilToken, GenerateQuilToken);
-    table.add(vontel::MethodId::PrintWideString, PrintWideString);
 }
 
 } // namespace emu

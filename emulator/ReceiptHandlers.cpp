@@ -183,12 +183,6 @@ Integer FNBuildCorrectionReceipt(Call& c)
     return rc::Ok;
 }
 
-Integer PrintString(Call& c)
-{
-    Print(c, vontel::ToUtf8(c.in.StringForPrinting()));
-    return rc::Ok;
-}
-
 Integer CashMove(Call& c, bool in)
 {
     if (Integer code = RequireOpenSession(c))
@@ -289,7 +283,6 @@ void RegisterReceiptHandlers(HandlerTable& table)
     table.add(vontel::MethodId::FNCloseCheckEx, FNCloseCheckEx);
     table.add(vontel::MethodId::CancelCheck, CancelCheck);
     table.add(vontel::MethodId::FNBuildCorrectionReceipt, FNBuildCorrectionReceipt);
-    table.add(vontel::MethodId::PrintString, PrintString);
     table.add(vontel::MethodId::CashIncome, CashIncome);
     table.add(vontel::MethodId::CashOutcome, CashOutcome);
     table.add(vontel::MethodId::PrintReportWithoutCleaning, PrintReportWithoutCleaning);

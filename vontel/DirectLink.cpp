@@ -11,6 +11,11 @@ DirectLink::DirectLink(std::shared_ptr<Register> target) : target_(std::move(tar
         throw std::invalid_argument("DirectLink: no register");
 }
 
+DirectLink::~DirectLink()
+{
+    target_->ClientGone(this);
+}
+
 Integer DirectLink::Exchange(std::string_view request, std::string& answer)
 {
     std::lock_guard lock(mutex_);
@@ -22,7 +27,7 @@ Integer DirectLink::Exchange(std::string_view request, std::string& answer)
         answer_.resultCode = rc::NotSupported;
     } else {
         answer_.method = request_.method;
-        target_->Execute(request_, answer_);
+        target_->ExecuteFor(request_, answer_, this);
     }
     answer.clear();
     try {

@@ -42,6 +42,7 @@ public:
 class DirectLink : public Link {
 public:
     explicit DirectLink(std::shared_ptr<Register> target);
+    ~DirectLink() override;
     Integer Exchange(std::string_view request, std::string& answer) override;
     const std::shared_ptr<Register>& target() const { return target_; }
 

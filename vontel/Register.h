@@ -15,6 +15,15 @@ public:
     // Fills answer (its method, result code and output fields) for the request. Called by one
     // link at a time per register object unless the register says otherwise.
     virtual void Execute(const Request& request, Answer& answer) = 0;
+    // The same for one of several clients sharing the register in-process (the link of one driver
+    // object). A register that tells its clients apart, for the port lock, overrides it.
+    virtual void ExecuteFor(const Request& request, Answer& answer, const void* client)
+    {
+        (void)client;
+        Execute(request, answer);
+    }
+    // The client's link went: what it held (the port lock) is released.
+    virtual void ClientGone(const void* client) { (void)client; }
 };
 
 // Typed read access to a request's fields: a property the request lacks reads as its default;

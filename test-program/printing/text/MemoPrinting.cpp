@@ -1,0 +1,56 @@
+#include "MemoPrinting.h"
+
+#include "Page.h"
+#include "PageLoop.h"
+#include "PrintTextTables.h"
+#include "QtText.h"
+#include "untDriver.h"
+
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace quorbin {
+
+QStringList MemoTextLines(const QPlainTextEdit* memo)
+{
+    const QString text = memo->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(u'\n');
+}
+
+void PrintMemoLines(TPageLoop& loop, const QStringList& lines)
+{
+    TDriver& drv = Driver();
+    for (const QString& line : lines) {
+        loop.CheckStop();
+        drv.setStringForPrinting(MemoLineToDevice(line).toStdU16String());
+        TPage::Check(drv.PrintStringWithFont());
+        loop.Step();
+    }
+}
+
+void ShowLineCount(const QPlainTextEdit* memo, QLabel* label)
+{
+    label->setText(common::GetResQ("Строк: %1").arg(MemoLineCount(memo->toPlainText())));
+}
+
+void BindLineCount(QPlainTextEdit* memo, QLabel* label)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, label, [memo, label] { ShowLineCount(memo, label); });
+    ShowLineCount(memo, label);
+}
+
+void LimitLength(QPlainTextEdit* memo, int maxLength)
+{
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
+        const QString text = memo->toPlainText();
+        if (text.size() <= maxLength)
+            return;
+        QTextCursor cursor(memo->document());
+        cursor.setPosition(maxLength);
+        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    });
+}
+
+} // namespace quorbin
