@@ -5,6 +5,7 @@
 #include "Cp1251.h"
 #include "DeviceModel.h"
 #include "Handlers.h"
+#include "HostProbe.h"
 #include "VirtualRegister.h"
 
 namespace emu {
@@ -29,8 +30,9 @@ constexpr int kUinField = 11;
 
 // Ping results of the device (PingResult).
 constexpr Integer kPingOk = 0;
+constexpr Integer kPingNoAnswer = 6;
 constexpr Integer kPingNoAddress = 9; // the host name could not be resolved
-constexpr Integer kPingTimeMs = 20;
+constexpr int kPingTimeoutMs = 1000;
 
 // The cell's value when the table and field exist on this model, else nothing.
 std::optional<vontel::Value> Cell(const DeviceState& state, int table, int field)
@@ -99,19 +101,27 @@ Integer ExchangeBytes(Call& c)
     return code;
 }
 
-// The device reaches a host when it has a name server to resolve it.
+// The device reaches a host when it has a name server to resolve it by; an address needs none.
+// The text is refused unless it is a host name or an IP address (HostProbe.h).
 Integer Ping(Call& c)
 {
+    const std::string url = vontel::ToUtf8(c.in.URL());
+    c.out.setPingResult(kPingNoAddress);
+    c.out.setPingTime(0);
+    if (url.empty())
+        return rc::Ok;
+    if (!IsHostAddress(url))
+        return rc::BadParameters;
     bool haveDns = false;
     for (int i = 0; i < 4; ++i)
         haveDns = haveDns || CellNumber(c.state, kNetworkTable, kDnsFirstField + i) != 0;
-    if (c.in.URL().empty() || !haveDns) {
-        c.out.setPingResult(kPingNoAddress);
-        c.out.setPingTime(0);
+    if (!haveDns && !IsIpAddress(url))
         return rc::Ok;
-    }
-    c.out.setPingResult(kPingOk);
-    c.out.setPingTime(kPingTimeMs);
+    const HostProbeResult probe = ProbeHost(url, kPingTimeoutMs);
+    if (probe.status == HostProbeResult::Status::NoAddress)
+        return rc::Ok;
+    c.out.setPingResult(probe.status == HostProbeResult::Status::Answered ? kPingOk : kPingNoAnswer);
+    c.out.setPingTime(probe.timeMs);
     return rc::Ok;
 }
 
