@@ -1,0 +1,222 @@
+// "Архив ФН" offscreen: the buttons' calls as a table, the notification edits following "all",
+// and both exports against the virtual register in this process: the archive file of each type,
+// a stopped export, the notifications written and confirmed (a second export finds none), an
+// overrun that ends it before anything is written or confirmed.
+#include "DeviceState.h"
+#include "FNStorage.h"
+#include "PageFixture.h"
+#include "VirtualRegister.h"
+#include "fmuFNArchive.h"
+
+#include "Cp1251.h"
+#include "FileUtils.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QSpinBox>
+#include <QTemporaryDir>
+
+namespace quorbin::testing {
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+std::uint32_t Le32(const std::string& s, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<std::uint8_t>(s[at + static_cast<std::size_t>(i)]);
+    return v;
+}
+
+class ArchivePageTest : public PageTest {
+protected:
+    void SetUp() override
+    {
+        PageTest::SetUp();
+        QLocale::setDefault(QLocale::c());
+    }
+    // The page over a virtual register of this process, which the test seeds.
+    void UseOwnRegister()
+    {
+        hook.reset();
+        hook = std::make_unique<vontel::ScopedCreateHook>([this](vontel::Vontel& v) {
+            v.setLink(std::make_shared<vontel::DirectLink>(device));
+            v.setJournal(journal);
+        });
+    }
+    QString Path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+    std::string Read(const char* name) const { return common::ReadFileData(Path(name).toStdString()); }
+    QString Percent() { return Find<QLabel>("lblPercent")->text(); }
+
+    std::shared_ptr<emu::VirtualRegister> device = std::make_shared<emu::VirtualRegister>(std::string());
+    QTemporaryDir dir;
+};
+
+TEST_F(ArchivePageTest, Buttons)
+{
+    Open<TfmFNArchive>();
+    reg->Answer("FNGetStatus", 0, {{"DocumentNumber", 41}});
+    reg->Answer("FNBeginReadNotifications", 0, {{"NotificationNumber", 8}, {"NotificationCount", 12}});
+    RunTable({
+        {"btnReadLastDoc", {}, {"call FNGetStatus=0"}, [&] { EXPECT_EQ(Find<QSpinBox>("seLastDocumentNumber")->value(), 41); }},
+        {"btnGetNotificationCount", {}, {"call FNBeginReadNotifications=0"}, [&] {
+             EXPECT_EQ(Find<QLineEdit>("edtFirstNotification")->text(), U("8"));
+             EXPECT_EQ(Find<QLineEdit>("edtNotificationCount")->text(), U("12"));
+         }},
+    });
+    EXPECT_FALSE(Find<QAbstractButton>("btnStop")->isEnabled());
+    // The range edits follow "all".
+    EXPECT_FALSE(Find<QLineEdit>("edtFirstNotification")->isEnabled());
+    Find<QCheckBox>("chkDownloadAll")->click();
+    EXPECT_TRUE(Find<QLineEdit>("edtFirstNotification")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>("edtNotificationCount")->isEnabled());
+    // Last below first: the message after the file was chosen, nothing read.
+    Find<QSpinBox>("seFirstDocumentNumber")->setValue(5);
+    Find<QSpinBox>("seLastDocumentNumber")->setValue(4);
+    reg->Reset();
+    reg->Answer("FNGetStatus", 0, {{"SerialNumber", vontel::FromUtf8("12")}});
+    dialogs.fileNames = {Path("arc")};
+    Click("btnReadFNArchive");
+    ASSERT_EQ(dialogs.proposedNames.size(), 1u) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text.toStdString());
+    EXPECT_EQ(dialogs.proposedNames.back(), U("Arc_0000000000000012_05_04"));
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, U("Номер последнего документа не может быть меньше номера первого документа"));
+    EXPECT_TRUE(reg->CallsOf("FNBeginReadArchive").empty());
+}
+
+TEST_F(ArchivePageTest, ArchiveOfEitherType)
+{
+    UseOwnRegister();
+    device->Update([](emu::DeviceState& s) {
+        for (int n = 1; n <= 3; ++n) {
+            emu::FNDocument d;
+            d.type = emu::kFNReceipt;
+            d.number = n;
+            d.sign = 1000u + static_cast<std::uint32_t>(n);
+            emu::StoreFNDocument(s, d);
+        }
+    });
+    Open<TfmFNArchive>();
+    Find<QSpinBox>("seLastDocumentNumber")->setValue(3);
+    // The ".crpt" type appended to a name that already has it.
+    dialogs.fileNames = {Path("arc.crpt")};
+    dialogs.filterIndexes = {0};
+    Click("btnReadFNArchive");
+    ASSERT_EQ(dialogs.messages.size(), 1u) << Driver().ResultCode();
+    EXPECT_EQ(dialogs.messages[0].text, U("Файл успешно сохранен"));
+    EXPECT_TRUE(dialogs.proposedNames.back().startsWith(U("Arc_"))) << dialogs.proposedNames.back().toStdString();
+    EXPECT_TRUE(dialogs.proposedNames.back().endsWith(U("_01_03")));
+    EXPECT_EQ(Percent(), U("100%"));
+    const std::string crpt = Read("arc.crpt.crpt");
+    ASSERT_GE(crpt.size(), 25u);
+    EXPECT_EQ(crpt.substr(0, 5), std::string("LFNA\x01", 5));
+    EXPECT_EQ(Le32(crpt, 21), 3u);
+    EXPECT_EQ(Le32(crpt, 25), 1u); // the first document's number
+    // The text type, one document.
+    dialogs.messages.clear();
+    Find<QSpinBox>("seFirstDocumentNumber")->setValue(2);
+    Find<QSpinBox>("seLastDocumentNumber")->setValue(2);
+    dialogs.fileNames = {Path("arc")};
+    dialogs.filterIndexes = {1};
+    Click("btnReadFNArchive");
+    EXPECT_TRUE(common::Cp1251ToUtf8(Read("arc.txt")).starts_with("АРХИВ ФН")) << Read("arc.txt");
+    EXPECT_EQ(Percent(), U("100%"));
+    EXPECT_FALSE(Find<QAbstractButton>("btnStop")->isEnabled());
+}
+
+TEST_F(ArchivePageTest, StoppedArchiveWritesNoFile)
+{
+    Open<TfmFNArchive>();
+    Find<QSpinBox>("seLastDocumentNumber")->setValue(50);
+    reg->Answer("FNGetStatus", 0, {{"SerialNumber", vontel::FromUtf8("1")}});
+    // "Прервать" clicked while the third document is shown.
+    auto* progress = Find<QProgressBar>("Progress");
+    QObject::connect(progress, &QProgressBar::valueChanged, page.get(), [&](int value) {
+        if (value == 3) Click("btnStop");
+    });
+    dialogs.fileNames = {Path("stopped")};
+    Click("btnReadFNArchive");
+    EXPECT_EQ(reg->CallsOf("FNReadArchiveItem").size(), 3u);
+    EXPECT_TRUE(reg->CallsOf("FNSaveArchive").empty());
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Percent(), U("6%"));
+    EXPECT_FALSE(Find<QAbstractButton>("btnStop")->isEnabled());
+    EXPECT_TRUE(Find<QAbstractButton>("btnReadFNArchive")->isEnabled());
+}
+
+TEST_F(ArchivePageTest, NotificationsWrittenThenConfirmed)
+{
+    UseOwnRegister();
+    std::string expected;
+    device->Update([&](emu::DeviceState& s) {
+        for (int n = 5; n <= 7; ++n) {
+            const std::string notice = emu::MakeFNNotification(n, 2048 + static_cast<std::size_t>(n));
+            emu::AddFNNotification(s, n, notice);
+            expected += notice;
+        }
+    });
+    Open<TfmFNArchive>();
+    dialogs.fileNames = {Path("notices")};
+    Click("btnSaveNotifications");
+    ASSERT_EQ(dialogs.messages.size(), 1u) << Driver().ResultCode();
+    EXPECT_EQ(dialogs.messages[0].text, U("Файл успешно сохранен"));
+    const std::string file = Read("notices.report");
+    ASSERT_EQ(file.size(), 375 + expected.size());
+    EXPECT_EQ(file.substr(66, 20), std::string("LORVIK: Vontel ") + file.substr(81, 5));
+    EXPECT_EQ(Le32(file, 359), 5u);
+    EXPECT_EQ(Le32(file, 363), 7u);
+    EXPECT_EQ(Le32(file, 367), 3u);
+    EXPECT_EQ(file.substr(375), expected);
+    EXPECT_EQ(Percent(), U("100%"));
+    EXPECT_EQ(emu::FNNotificationCount(device->Snapshot()), 0);
+    // A second export finds none: no file.
+    dialogs.messages.clear();
+    dialogs.fileNames = {Path("again")};
+    Click("btnSaveNotifications");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, U("Нет ни одного уведомления"));
+    EXPECT_FALSE(QFile::exists(Path("again.report")));
+}
+
+TEST_F(ArchivePageTest, FaultsOfTheRegister)
+{
+    UseOwnRegister();
+    const struct {
+        const char* fault;
+        const char* message; // none when the earlier ones are written
+        int written, left;
+    } cases[] = {
+        {"overrun 2", "Уведомление 2: блоки больше объявленного размера", 0, 3},
+        {"end 2", nullptr, 1, 2},
+        {"offset 3", nullptr, 2, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        device->Update([&](emu::DeviceState& s) {
+            for (int n = 1; n <= 3; ++n) emu::AddFNNotification(s, n, emu::MakeFNNotification(n, 1500));
+            s.values["fn.noticeFault"] = vontel::Value{vontel::FromUtf8(c.fault)};
+        });
+        Open<TfmFNArchive>();
+        dialogs.messages.clear();
+        dialogs.fileNames = {Path(c.fault)};
+        Click("btnSaveNotifications");
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.message ? U(c.message) : U("Файл успешно сохранен"));
+        const QString file = Path(c.fault) + U(".report");
+        if (c.written == 0) {
+            EXPECT_FALSE(QFile::exists(file));
+        } else {
+            EXPECT_EQ(Le32(common::ReadFileData(file.toStdString()), 367), static_cast<std::uint32_t>(c.written));
+        }
+        EXPECT_EQ(emu::FNNotificationCount(device->Snapshot()), c.left);
+        device->Update([](emu::DeviceState& s) {
+            for (int n = 1; n <= 3; ++n) emu::RemoveFNNotification(s, n);
+        });
+    }
+}
+
+} // namespace
+} // namespace quorbin::testing
