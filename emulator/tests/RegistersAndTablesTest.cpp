@@ -50,12 +50,12 @@ TEST_F(RegistersAndTables, RegisterRangesEndWith51)
 
 TEST_F(RegistersAndTables, CashInTheDrawerAndTheClearing)
 {
+    ASSERT_EQ(drv.FNOpenSession(), 0);
     drv.setSumm1(Currency{1230000});
     ASSERT_EQ(drv.CashIncome(), 0);
     drv.setRegisterNumber(241);
     ASSERT_EQ(drv.GetCashReg(), 0);
     EXPECT_EQ(drv.ContentsOfCashRegister(), 1230000);
-    ASSERT_EQ(drv.FNOpenSession(), 0);
     EXPECT_EQ(drv.ResetSummary(), rc::NotInMode);
     ASSERT_EQ(drv.GetCashReg(), 0);
     EXPECT_EQ(drv.ContentsOfCashRegister(), 1230000);
