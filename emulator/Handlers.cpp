@@ -27,6 +27,8 @@ const HandlerTable& Handlers()
         RegisterBarcodeHandlers(t);
         RegisterJournalHandlers(t);
         RegisterServiceHandlers(t);
+        RegisterPaxmoHandlers(t);
+        RegisterDeviceModuleHandlers(t);
         return t;
     }();
     return table;

@@ -83,6 +83,8 @@ void RegisterGraphicsHandlers(HandlerTable& table);
 void RegisterBarcodeHandlers(HandlerTable& table);
 void RegisterJournalHandlers(HandlerTable& table);
 void RegisterServiceHandlers(HandlerTable& table);
+void RegisterPaxmoHandlers(HandlerTable& table);
+void RegisterDeviceModuleHandlers(HandlerTable& table);
 
 // The electronic journal's view of every call: the lines it printed and the document it made.
 struct JournalMark {
