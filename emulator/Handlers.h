@@ -33,6 +33,7 @@ public:
     DeviceState& state;
     VirtualRegister& device;
     int operatorNumber = 0; // the row of table 2 whose password came with the request; 0 if none
+    const void* client = nullptr; // the driver object's link, when several share the register in-process
 
     void changed() { changed_ = true; }
     bool isChanged() const { return changed_; }
@@ -83,6 +84,7 @@ void RegisterGraphicsHandlers(HandlerTable& table);
 void RegisterBarcodeHandlers(HandlerTable& table);
 void RegisterJournalHandlers(HandlerTable& table);
 void RegisterServiceHandlers(HandlerTable& table);
+void RegisterPrintHandlers(HandlerTable& table);
 void RegisterPaxmoHandlers(HandlerTable& table);
 void RegisterDeviceModuleHandlers(HandlerTable& table);
 

@@ -141,6 +141,18 @@ bool VirtualRegister::takeFaultLocked(vontel::MethodId method, vontel::Integer& 
 
 void VirtualRegister::Execute(const vontel::Request& request, vontel::Answer& answer)
 {
+    ExecuteFor(request, answer, nullptr);
+}
+
+void VirtualRegister::ClientGone(const void* client)
+{
+    std::lock_guard lock(mutex_);
+    if (client && transient_.portLockHolder == client)
+        transient_.portLockHolder = nullptr;
+}
+
+void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer& answer, const void* client)
+{
     std::lock_guard lock(mutex_);
     checkFilesLocked();
     answer.method = request.method;
@@ -158,6 +170,7 @@ void VirtualRegister::Execute(const vontel::Request& request, vontel::Answer& an
     }
     Call call(request, answer, state_, *this);
     call.operatorNumber = OperatorForPassword(state_, request.password);
+    call.client = client;
     if (entry.access == Access::Operator && call.operatorNumber == 0) {
         answer.resultCode = vontel::rc::WrongPassword;
         return;

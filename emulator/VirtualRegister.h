@@ -24,6 +24,16 @@
 
 namespace emu {
 
+// How a line of the tape was printed: its font, its ribbons, double width.
+struct PrintedFormat {
+    int font = 1;
+    bool receipt = true;
+    bool journal = true;
+    bool slip = false;
+    bool wide = false;
+    friend bool operator==(const PrintedFormat&, const PrintedFormat&) = default;
+};
+
 // What a register holds only while it runs: a date waiting for its confirmation, the structured
 // tag being built, the tags sent for the current document and its current item.
 struct Transient {
@@ -67,15 +77,27 @@ struct Transient {
     int sdFileType = -1;
     int sdNextBlock = 0;
     std::string sdData;
-    // The memory dump being read: its device code (-1: none), blocks in all, blocks given.
-    int dumpDevice = -1;
-    int dumpBlocks = 0;
-    int dumpNext = 0;
+    // How the lines of printed were printed, by index; a line not here is font 1 on both ribbons.
+    std::map<std::size_t, PrintedFormat> printedFormats;
+    // The print buffer holds the lines of printed from this one on (ClearPrintBuffer moves it).
+    std::size_t printBufferStart = 0;
+    // The journal ribbon holds the lines of printed from this one on (its clearing moves it).
+    std::size_t journalStart = 0;
+    // Lines printed with DelayedPrint, waiting for the next line printed without it.
+    std::vector<std::pair<std::string, PrintedFormat>> delayed;
+    bool nonfiscalOpen = false;
+    bool testRunning = false;
+    // The driver object that holds the port lock (VirtualRegister::ExecuteFor), or null.
+    const void* portLockHolder = nullptr;
     // Graphics memory by line number: the 40-byte lines of extended graphics and the 64-byte lines
     // of the 512-dot buffer (a real device loses both when switched off); 2D barcode data blocks.
     std::map<int, std::string> graphicLines;
     std::map<int, std::string> graphicLines512;
     std::map<int, std::string> barcodeBlocks;
+    // The memory dump being read: its device code (-1: none), blocks in all, blocks given.
+    int dumpDevice = -1;
+    int dumpBlocks = 0;
+    int dumpNext = 0;
 };
 
 class VirtualRegister : public vontel::Register {
@@ -83,6 +105,9 @@ public:
     // An empty file name keeps the state in memory only.
     explicit VirtualRegister(std::string stateFile);
     void Execute(const vontel::Request& request, vontel::Answer& answer) override;
+    // The port lock tells the driver objects sharing this register apart by their links.
+    void ExecuteFor(const vontel::Request& request, vontel::Answer& answer, const void* client) override;
+    void ClientGone(const void* client) override;
 
     void InjectFault(vontel::MethodId method, vontel::Integer code, int count = 1);
     void ClearFaults();
