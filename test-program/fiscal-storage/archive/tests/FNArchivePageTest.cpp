@@ -9,6 +9,7 @@
 #include "fmuFNArchive.h"
 
 #include "Cp1251.h"
+#include "ResultCodes.h"
 #include "FileUtils.h"
 
 #include <QCheckBox>
@@ -216,6 +217,58 @@ TEST_F(ArchivePageTest, FaultsOfTheRegister)
             for (int n = 1; n <= 3; ++n) emu::RemoveFNNotification(s, n);
         });
     }
+}
+
+// The register's side: the archive's order of calls, the tag-1162 filter, a confirmation with a
+// wrong CRC, and a stored notification that fails its CRC (no file, nothing confirmed).
+TEST_F(ArchivePageTest, VirtualRegisterArchiveAndNotifications)
+{
+    UseOwnRegister();
+    device->Update([](emu::DeviceState& s) {
+        for (int n = 1; n <= 3; ++n) {
+            emu::FNDocument d;
+            d.type = n == 2 ? emu::kFNOpenSession : emu::kFNReceipt;
+            d.number = n;
+            // Receipt 3 and the shift's opening carry tag 1162; only the receipt counts.
+            if (n >= 2) d.fields["TLV"] = vontel::Value{vontel::BytesToText(std::string("\x8A\x04\x02\x00" "ab", 6))};
+            emu::StoreFNDocument(s, d);
+        }
+        emu::AddFNNotification(s, 4, emu::MakeFNNotification(4, 40));
+        std::string bad = emu::MakeFNNotification(5, 40);
+        bad[10] ^= 0x55;
+        emu::AddFNNotification(s, 5, bad);
+    });
+    TDriver& drv = Driver();
+    drv.setDocumentNumber(1);
+    EXPECT_EQ(drv.FNReadArchiveItem(), vontel::rc::NotInMode);
+    EXPECT_EQ(drv.FNBeginReadArchive(), 0);
+    drv.setDocumentNumber(9);
+    EXPECT_EQ(drv.FNReadArchiveItem(), vontel::rc::NoData);
+    for (int n = 1; n <= 3; ++n) {
+        drv.setDocumentNumber(n);
+        EXPECT_EQ(drv.FNReadArchiveItem(), 0);
+    }
+    drv.setFileName(Path("marked.crpt").toStdU16String());
+    drv.setFNArchiveType(0);
+    drv.setMarkingOnly(true);
+    EXPECT_EQ(drv.FNSaveArchive(), 0);
+    const std::string marked = Read("marked.crpt");
+    ASSERT_GE(marked.size(), 30u);
+    EXPECT_EQ(Le32(marked, 21), 1u);
+    EXPECT_EQ(Le32(marked, 25), 3u);
+    // A confirmation with another CRC is refused and leaves the notification.
+    drv.setNotificationNumber(4);
+    drv.setCheckSum(1);
+    EXPECT_NE(drv.FNConfirmNotificationRead(), 0);
+    EXPECT_EQ(emu::FNNotificationCount(device->Snapshot()), 2);
+    // The page stops at the bad one: no file, nothing confirmed.
+    Open<TfmFNArchive>();
+    dialogs.fileNames = {Path("bad")};
+    Click("btnSaveNotifications");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, U("Notification 5: Invalid CRC"));
+    EXPECT_FALSE(QFile::exists(Path("bad.report")));
+    EXPECT_EQ(emu::FNNotificationCount(device->Snapshot()), 2);
 }
 
 } // namespace
