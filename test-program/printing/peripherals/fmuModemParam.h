@@ -1,0 +1,38 @@
+#pragma once
+// "Модем": one modem parameter read or written by number or chosen from the list, or all the
+// readable ones read into the memo.
+#include "Page.h"
+
+#include <memory>
+
+namespace Ui {
+class TfmModemParam;
+}
+
+namespace quorbin {
+
+class TTypingLimit;
+
+class TfmModemParam : public TPage {
+    Q_OBJECT
+public:
+    explicit TfmModemParam(QWidget* parent = nullptr);
+    ~TfmModemParam() override;
+
+    // Fills the parameter list and chooses its first parameter.
+    void Initialize() override;
+
+private:
+    void Read();
+    void Write();
+    void ReadAll();
+    void ParameterChosen(int index);
+    void NumberChanged();
+    void ShowCharCount();
+
+    std::unique_ptr<Ui::TfmModemParam> FUi;
+    TTypingLimit* FLimit = nullptr; // owned by the memo
+    QMetaObject::Connection FNumberChange;
+};
+
+} // namespace quorbin
