@@ -25,6 +25,7 @@ const HandlerTable& Handlers()
         RegisterFNExchangeHandlers(t);
         RegisterGraphicsHandlers(t);
         RegisterBarcodeHandlers(t);
+        RegisterSlipHandlers(t);
         RegisterPrintHandlers(t);
         RegisterJournalHandlers(t);
         RegisterServiceHandlers(t);

@@ -82,6 +82,7 @@ void RegisterFNStorageHandlers(HandlerTable& table);
 void RegisterFNExchangeHandlers(HandlerTable& table);
 void RegisterGraphicsHandlers(HandlerTable& table);
 void RegisterBarcodeHandlers(HandlerTable& table);
+void RegisterSlipHandlers(HandlerTable& table);
 void RegisterJournalHandlers(HandlerTable& table);
 void RegisterServiceHandlers(HandlerTable& table);
 void RegisterPrintHandlers(HandlerTable& table);

@@ -212,7 +212,8 @@ void TfmMain::ShowPage(TPage* Page)
 {
     if (!Page || Page == FPage) return;
     TPage* old = FPage;
-    if (old) old->UpdateObject();
+    // A value that does not convert is shown, and the page is left all the same.
+    if (old) common::Guarded([old] { old->UpdateObject(); }, this);
     Page->show();
     Page->UpdatePage();
     if (old) old->hide();

@@ -8,6 +8,7 @@
 #include "TabbedPage.h"
 #include "TestParams.h"
 #include "ResultCodes.h"
+#include "Value.h"
 #include "untVInfo.h"
 
 #include <QAction>
@@ -38,7 +39,17 @@ public:
         ConnectOperation(btnStatus, &TStatusPage::GetStatus);
     }
     void UpdatePage() override { Log() << objectName() + ".UpdatePage"; }
-    void UpdateObject() override { Log() << objectName() + ".UpdateObject"; }
+    void UpdateObject() override
+    {
+        Log() << objectName() + ".UpdateObject";
+        if (BadValue()) throw vontel::ConversionError("\"5x\" не является целым числом");
+    }
+    // The page holds a value that does not convert.
+    static bool& BadValue()
+    {
+        static bool bad = false;
+        return bad;
+    }
 
     void GetStatus()
     {
@@ -56,6 +67,12 @@ protected:
     {
         ShellTest::SetUp();
         TStatusPage::Log().clear();
+        TStatusPage::BadValue() = false;
+    }
+    void TearDown() override
+    {
+        TStatusPage::BadValue() = false;
+        ShellTest::TearDown();
     }
     // Group 1 ("Состояние") holds two status pages of this kind.
     ScopedPageClass status{"TfmDeviceStatus", [](QWidget* p) { return new TStatusPage(p); }};
@@ -114,6 +131,17 @@ TEST_F(MainWindow, ClickingThePageAlreadyShownCallsNeitherUpdate)
     TStatusPage::Log().clear();
     ClickGroup(11);
     EXPECT_TRUE(TStatusPage::Log().isEmpty());
+}
+
+TEST_F(MainWindow, AValueThatDoesNotConvertIsShownAndTheGroupChangesAnyway)
+{
+    Open();
+    TStatusPage::BadValue() = true;
+    ClickGroup(11);
+    EXPECT_EQ(window->ShownPage(), window->GroupPage(11));
+    EXPECT_FALSE(window->GroupPage(0)->isVisible());
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages.front().text.contains(QStringLiteral("5x")));
 }
 
 TEST_F(MainWindow, TabChangeInAGroupLeavesAndShowsThePages)

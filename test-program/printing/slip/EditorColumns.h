@@ -1,0 +1,10 @@
+#pragma once
+// The columns of a slip page's value-list editor: fitted to the editor (keys whole, values filling
+// the rest) unless it is too narrow for that, when they keep their widths and the editor scrolls.
+namespace quorbin {
+
+class TValueListEditor;
+
+void SizeEditorColumns(TValueListEditor* vle);
+
+} // namespace quorbin

@@ -1,0 +1,53 @@
+#include "SlipValues.h"
+
+#include "QtText.h"
+#include "TDriver.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace quorbin {
+
+namespace {
+
+// The system's decimal separator only; no group separators, no exponent for amounts.
+bool ToDouble(const QString& text, double& value)
+{
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    value = locale.toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(value);
+}
+
+vontel::ConversionError NotANumber(const QString& message)
+{
+    return vontel::ConversionError(message.toStdString());
+}
+
+} // namespace
+
+vontel::Currency StrToCurr(const QString& text)
+{
+    double value = 0;
+    // The currency type's range: about 922 trillion.
+    if (!ToDouble(text, value) || std::fabs(value) >= 922337203685477.0)
+        throw NotANumber(common::GetResQ("\"%1\" не является допустимой суммой").arg(text));
+    return vontel::CurrencyFromDouble(value);
+}
+
+double StrToFloat(const QString& text)
+{
+    double value = 0;
+    if (!ToDouble(text, value))
+        throw NotANumber(common::GetResQ("\"%1\" не является допустимым числом").arg(text));
+    return value;
+}
+
+vontel::Integer TrimmedInt(const QString& text)
+{
+    return StrToInt(text.trimmed().toStdU16String());
+}
+
+} // namespace quorbin

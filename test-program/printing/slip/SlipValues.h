@@ -1,0 +1,17 @@
+#pragma once
+// The editor's texts as the driver's values: amounts and numbers under the user's locale (its
+// decimal separator), with blanks around them allowed, as the platform's conversions read them.
+#include "Value.h"
+
+#include <QString>
+
+namespace quorbin {
+
+// vontel::ConversionError naming the text when it is no amount.
+vontel::Currency StrToCurr(const QString& text);
+// vontel::ConversionError naming the text when it is no number.
+double StrToFloat(const QString& text);
+// StrToInt of the text with the blanks around it removed.
+vontel::Integer TrimmedInt(const QString& text);
+
+} // namespace quorbin

@@ -1,0 +1,14 @@
+#include "fmuSlipClose.h"
+
+#include "FormRegistry.h"
+
+namespace quorbin {
+
+TfmSlipClose::TfmSlipClose(QWidget* parent)
+    : TSlipLayoutPage(SlipCloseLayout(), parent)
+{
+}
+
+QUORBIN_REGISTER_PAGE(TfmSlipClose)
+
+} // namespace quorbin

@@ -1,0 +1,14 @@
+#include "fmuSlipDiscountCharge.h"
+
+#include "FormRegistry.h"
+
+namespace quorbin {
+
+TfmSlipDiscountCharge::TfmSlipDiscountCharge(QWidget* parent)
+    : TSlipLayoutPage(SlipDiscountChargeLayout(), parent)
+{
+}
+
+QUORBIN_REGISTER_PAGE(TfmSlipDiscountCharge)
+
+} // namespace quorbin
