@@ -222,6 +222,7 @@ Integer FNCloseFiscalMode(Call& c)
     c.device.transient().printed.push_back("ОТЧЕТ О ЗАКРЫТИИ ФН");
     c.out.setDocumentNumber(d.number);
     c.out.setFiscalSign(static_cast<Integer>(d.sign));
+    c.out.setFiscalSignAsString(vontel::FromUtf8(std::to_string(d.sign)));
     c.changed();
     return rc::Ok;
 }

@@ -18,6 +18,7 @@ constexpr Integer kPaymentBelowTotal = 0x45;   // payments less than the receipt
 constexpr Integer kNotEnoughCash = 0x46;       // the drawer holds less cash than asked for
 constexpr Integer kSessionOver24h = 0x4E;      // the session is open for more than 24 hours
 constexpr Integer kReceiptOpen = 0x4A;         // a receipt is open, the command is not allowed
+constexpr int kSysAdminRow = 30;               // the system administrator's row of the operator table
 
 std::string Amount(Currency value)
 {
@@ -166,6 +167,14 @@ Integer CancelCheck(Call& c)
     return rc::Ok;
 }
 
+// The system administrator may cancel a receipt that another operator opened.
+Integer SysAdminCancelCheck(Call& c)
+{
+    if (OperatorForPassword(c.state, static_cast<std::uint32_t>(c.in.SysAdminPassword())) != kSysAdminRow)
+        return rc::WrongPassword;
+    return CancelCheck(c);
+}
+
 Integer FNBuildCorrectionReceipt(Call& c)
 {
     if (Integer code = RequireOpenSession(c))
@@ -282,6 +291,7 @@ void RegisterReceiptHandlers(HandlerTable& table)
     table.add(vontel::MethodId::FNOperation, FNOperation);
     table.add(vontel::MethodId::FNCloseCheckEx, FNCloseCheckEx);
     table.add(vontel::MethodId::CancelCheck, CancelCheck);
+    table.add(vontel::MethodId::SysAdminCancelCheck, SysAdminCancelCheck, Access::Anyone);
     table.add(vontel::MethodId::FNBuildCorrectionReceipt, FNBuildCorrectionReceipt);
     table.add(vontel::MethodId::CashIncome, CashIncome);
     table.add(vontel::MethodId::CashOutcome, CashOutcome);

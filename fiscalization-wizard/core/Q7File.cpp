@@ -225,6 +225,8 @@ void SaveQ7CloseFNReport(const TQ7CloseFNRec& params, const QString& fileName)
 }
 void SaveQ7RegReport(const TRegParams& params, const QString& fileName) { WriteFile(fileName, Q7RegReportText(params)); }
 
+void SaveCp1251Lines(const QStringList& lines, const QString& fileName) { WriteFile(fileName, Text(lines)); }
+
 QString Q7FileName(int docType, const QString& kktSerial, const QString& factoryCode, const QDateTime& dateTime)
 {
     return QStringLiteral("%1_%2_%3_%4.txt")

@@ -51,6 +51,9 @@ void SaveQ7KKTParams(const TQ7KKTParamsRec& params, const QString& fileName);
 void SaveQ7CloseFNReport(const TQ7CloseFNRec& params, const QString& fileName);
 void SaveQ7RegReport(const TRegParams& params, const QString& fileName);
 
+// The lines in Windows-1251, each ended with CR LF, written to a temporary name and renamed.
+void SaveCp1251Lines(const QStringList& lines, const QString& fileName);
+
 // "yyyymmdd_TT_<factory code>_<serial>.txt", the two texts reduced to a safe base name (letters,
 // digits, '-' and '.'; anything else, path separators included, becomes '_').
 QString Q7FileName(int docType, const QString& kktSerial, const QString& factoryCode, const QDateTime& dateTime);

@@ -44,6 +44,22 @@ bool ReadField(vontel::Vontel& drv, int table, int row, int field, bool absentAl
 
 } // namespace
 
+QDateTime FromOleDate(double value)
+{
+    int year, month, day, hour, minute, second;
+    vontel::DateToParts(vontel::Date{value}, year, month, day, hour, minute, second);
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+vontel::Date ToOleDate(const QDateTime& value)
+{
+    const QDate d = value.date();
+    const QTime t = value.time();
+    return vontel::DateFromParts(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second());
+}
+
+QDateTime DeviceDateTime(vontel::Vontel& drv) { return FromOleDate(drv.Date().value + drv.Time().value); }
+
 std::string ResultText(vontel::Vontel& drv, int code)
 {
     return common::GetRes("Ошибка") + " " + std::to_string(code) + ", " + vontel::ToUtf8(drv.ResultCodeDescription());

@@ -3,6 +3,7 @@
 // by logical number, fiscal-storage tags.
 #include <Vontel.h>
 
+#include <QDateTime>
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +27,12 @@ private:
 std::string ResultText(vontel::Vontel& drv, int code);
 // Nothing for 0; otherwise raises EDriverError with ResultText.
 void CheckResult(vontel::Vontel& drv, int code);
+
+// An OLE date of the driver as a date and time, and back.
+QDateTime FromOleDate(double value);
+vontel::Date ToOleDate(const QDateTime& value);
+// The device's clock after GetECRStatus: Date plus Time.
+QDateTime DeviceDateTime(vontel::Vontel& drv);
 
 // Each reads the device metrics first (must succeed).
 bool IsModelFamilyA(vontel::Vontel& drv); // models 16, 19, 20, 21, 40, 41, 45, 46

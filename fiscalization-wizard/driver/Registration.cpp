@@ -23,13 +23,6 @@ constexpr int kReportChange = 2;
 constexpr int kTagAgent = 1057;
 constexpr int kTagCashierINN = 1203;
 
-QDateTime FromOleDate(double value)
-{
-    int year, month, day, hour, minute, second;
-    vontel::DateToParts(vontel::Date{value}, year, month, day, hour, minute, second);
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second));
-}
-
 // Steps inside the registration document.
 void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
 {
@@ -95,7 +88,7 @@ void ReadRegistrationResult(vontel::Vontel& drv, TRegParams& p)
     CheckResult(drv, drv.FNGetSerial());
     p.FNSerial = FromVontel(drv.SerialNumber());
     CheckResult(drv, drv.FNGetFiscalizationResult());
-    p.DateTime = FromOleDate(drv.Date().value + drv.Time().value);
+    p.DateTime = DeviceDateTime(drv);
     p.INN = FromVontel(drv.INN()).trimmed();
     p.RNM = FromVontel(drv.KKTRegistrationNumber()).trimmed();
     p.TaxSystem = static_cast<std::uint8_t>(drv.TaxType());

@@ -4,6 +4,7 @@
 #include <Dialogs.h>
 #include <QtText.h>
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +41,25 @@ void DigitsOnly(QLineEdit* edit)
 {
     static const QRegularExpression kDigits(QStringLiteral("[0-9]*"));
     edit->setValidator(new QRegularExpressionValidator(kDigits, edit));
+}
+
+namespace {
+
+const QString kTextFilter = QStringLiteral("*.txt (*.txt);;*.* (*)");
+
+} // namespace
+
+QString SaveTextFileName(QWidget* parent, const QString& caption, const QString& proposed)
+{
+    int type = 0;
+    QString name = common::GetDialogs().saveFileNameTyped(parent, caption, proposed, kTextFilter, type);
+    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".txt");
+    return name;
+}
+
+QString OpenTextFileName(QWidget* parent, const QString& caption)
+{
+    return common::GetDialogs().openFileName(parent, caption, QString(), kTextFilter);
 }
 
 void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)

@@ -20,6 +20,10 @@ void EnableEdit(QWidget* edit, bool enable);
 void MaskWithShowButton(QLineEdit* edit, QPushButton* button);
 // Lets only the digits 0..9 into the edit.
 void DigitsOnly(QLineEdit* edit);
+// The save and open dialogs of the text files: "*.txt" or any file; a name typed without an
+// extension gets ".txt". Empty when cancelled.
+QString SaveTextFileName(QWidget* parent, const QString& caption, const QString& proposed);
+QString OpenTextFileName(QWidget* parent, const QString& caption);
 // A message box titled with the program's title.
 void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Information);
 

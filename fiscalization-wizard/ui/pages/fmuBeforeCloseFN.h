@@ -1,19 +1,19 @@
 #pragma once
+// "Закрытие архива ФН": the cashier who closes the archive, written to the device before the closing.
 #include "ParamPage.h"
 
-#include <QtText.h>
+class QLineEdit;
 
 namespace pellingo {
 
-// "Закрытие архива ФН".
 class TfmBeforeCloseFN : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmBeforeCloseFN(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmBeforeCloseFN"));
-        setWindowTitle(common::GetResQ("Закрытие архива ФН"));
-    }
+    explicit TfmBeforeCloseFN(QWidget* parent = nullptr);
+    void Next() override;
+
+private:
+    QLineEdit* edtCashier;
 };
 
 } // namespace pellingo

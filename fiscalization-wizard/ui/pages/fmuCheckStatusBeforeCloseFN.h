@@ -1,19 +1,14 @@
 #pragma once
-#include "ParamPage.h"
-
-#include <QtText.h>
+// The status check that leads on to the cashier of the closing.
+#include "fmuCheckStatus.h"
 
 namespace pellingo {
 
-// "Проверка состояния".
-class TFmCheckStatusBeforeCloseFN : public TParamPage {
+class TFmCheckStatusBeforeCloseFN : public TfmCheckStatus {
     Q_OBJECT
 public:
-    explicit TFmCheckStatusBeforeCloseFN(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("FmCheckStatusBeforeCloseFN"));
-        setWindowTitle(common::GetResQ("Проверка состояния"));
-    }
+    explicit TFmCheckStatusBeforeCloseFN(QWidget* parent = nullptr);
+    void Next() override;
 };
 
 } // namespace pellingo

@@ -1,19 +1,14 @@
 #pragma once
-#include "ParamPage.h"
-
-#include <QtText.h>
+// The status check that leads on to the registration data.
+#include "fmuCheckStatus.h"
 
 namespace pellingo {
 
-// "Проверка состояния".
-class TFmCheckStatusBeforeReRegistration : public TParamPage {
+class TFmCheckStatusBeforeReRegistration : public TfmCheckStatus {
     Q_OBJECT
 public:
-    explicit TFmCheckStatusBeforeReRegistration(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("FmCheckStatusBeforeReRegistration"));
-        setWindowTitle(common::GetResQ("Проверка состояния"));
-    }
+    explicit TFmCheckStatusBeforeReRegistration(QWidget* parent = nullptr);
+    void Next() override;
 };
 
 } // namespace pellingo

@@ -1,19 +1,14 @@
 #pragma once
-#include "ParamPage.h"
-
-#include <QtText.h>
+// The status check that leads on to the serial number.
+#include "fmuCheckStatus.h"
 
 namespace pellingo {
 
-// "Проверка состояния".
-class TFmCheckStatusBeforeRegistration : public TParamPage {
+class TFmCheckStatusBeforeRegistration : public TfmCheckStatus {
     Q_OBJECT
 public:
-    explicit TFmCheckStatusBeforeRegistration(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("FmCheckStatusBeforeRegistration"));
-        setWindowTitle(common::GetResQ("Проверка состояния"));
-    }
+    explicit TFmCheckStatusBeforeRegistration(QWidget* parent = nullptr);
+    void Next() override;
 };
 
 } // namespace pellingo

@@ -1,19 +1,25 @@
 #pragma once
+// "Регистрация ККТ": the parameters gathered so far as a preview; "Далее >" runs the registration.
 #include "ParamPage.h"
+#include "Slip.h"
 
-#include <QtText.h>
+class QLabel;
+class QPlainTextEdit;
 
 namespace pellingo {
 
-// "Регистрация ККТ".
 class TfmFiscalizationBefore : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmFiscalizationBefore(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmFiscalizationBefore"));
-        setWindowTitle(common::GetResQ("Регистрация ККТ"));
-    }
+    explicit TfmFiscalizationBefore(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void Next() override;
+
+private:
+    QLabel* lbl1;
+    QPlainTextEdit* Memo;
+    TSlip FSlip;
 };
 
 } // namespace pellingo

@@ -1,19 +1,34 @@
 #pragma once
+// "Печать чека о фискализации": the registration as the device recorded it, to print for the OFD's
+// personal account, to save as text, and in Q7 mode to save for the chain.
 #include "ParamPage.h"
+#include "Slip.h"
 
-#include <QtText.h>
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
 
 namespace pellingo {
 
-// "Печать чека о фискализации".
 class TfmFiscalizationInfo : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmFiscalizationInfo(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmFiscalizationInfo"));
-        setWindowTitle(common::GetResQ("Печать чека о фискализации"));
-    }
+    explicit TfmFiscalizationInfo(QWidget* parent = nullptr);
+
+    void FormShow() override;
+    void Next() override;
+
+    void PrintReceipt();
+    void Save();
+    void SaveQ7();
+
+private:
+    QLabel* lbl1;
+    QPlainTextEdit* Memo;
+    QPushButton* btnPrintReceipt;
+    QPushButton* btnSave;
+    QPushButton* btnSaveQ7;
+    TSlip FSlip;
 };
 
 } // namespace pellingo

@@ -1,19 +1,22 @@
 #pragma once
+// "Сохранить параметры ФР (Q7)": the device's parameters saved to a file for the chain.
 #include "ParamPage.h"
 
-#include <QtText.h>
+class QComboBox;
+class QLineEdit;
 
 namespace pellingo {
 
-// "Сохранить параметры ФР (Q7)".
 class TfmKKTParamsQ7 : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmKKTParamsQ7(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmKKTParamsQ7"));
-        setWindowTitle(common::GetResQ("Сохранить параметры ФР (Q7)"));
-    }
+    explicit TfmKKTParamsQ7(QWidget* parent = nullptr);
+    void Next() override;
+
+private:
+    QLineEdit* edtFactoryCode;
+    QLineEdit* edtAutomatNumber;
+    QComboBox* cbbModelFN;
 };
 
 } // namespace pellingo

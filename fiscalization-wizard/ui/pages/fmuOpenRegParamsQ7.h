@@ -1,19 +1,14 @@
 #pragma once
+// "Открыть файл с парметрами (Q7)": the chain's file of registration parameters.
 #include "ParamPage.h"
-
-#include <QtText.h>
 
 namespace pellingo {
 
-// "Открыть файл с парметрами (Q7)".
 class TfmOpenRegParamsQ7 : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmOpenRegParamsQ7(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmOpenRegParamsQ7"));
-        setWindowTitle(common::GetResQ("Открыть файл с парметрами (Q7)"));
-    }
+    explicit TfmOpenRegParamsQ7(QWidget* parent = nullptr);
+    void Next() override;
 };
 
 } // namespace pellingo

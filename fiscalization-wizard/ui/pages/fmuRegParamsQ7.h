@@ -1,19 +1,29 @@
 #pragma once
+// "Параметры регистрации (Q7)": the values the chain's file does not hold.
 #include "ParamPage.h"
 
-#include <QtText.h>
+class QComboBox;
+class QLabel;
+class QLineEdit;
 
 namespace pellingo {
 
-// "Параметры регистрации (Q7)".
 class TfmRegParamsQ7 : public TParamPage {
     Q_OBJECT
 public:
-    explicit TfmRegParamsQ7(QWidget* parent = nullptr) : TParamPage(parent)
-    {
-        setObjectName(QStringLiteral("fmRegParamsQ7"));
-        setWindowTitle(common::GetResQ("Параметры регистрации (Q7)"));
-    }
+    explicit TfmRegParamsQ7(QWidget* parent = nullptr);
+    void FormShow() override;
+    void Next() override;
+
+private:
+    QLineEdit* edtCashierName;
+    QLineEdit* edtCashierPosition;
+    QLineEdit* edtCashierINN;
+    QLineEdit* edtFNSSite;
+    QLineEdit* edtSenderEmail;
+    QComboBox* cbbFFD;
+    QLabel* lblReasonCode;
+    QComboBox* cbbReasonCode;
 };
 
 } // namespace pellingo

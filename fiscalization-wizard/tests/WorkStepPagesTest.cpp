@@ -1,0 +1,271 @@
+#include "PageLook.h"
+#include "PageWindow.h"
+#include "fmuCheckStatusBeforeCloseFN.h"
+#include "fmuCheckStatusBeforeRegistration.h"
+#include "fmuCloseFN.h"
+#include "fmuEnterSerial.h"
+#include "fmuKKTParamsQ7.h"
+#include "fmuOpenRegParamsQ7.h"
+#include "fmuRegParamsQ7.h"
+#include "fmuSelectClientType.h"
+#include "WizardPages.h"
+#include "WizardUtils.h"
+
+#include <QComboBox>
+#include <QDir>
+
+#include <QtText.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace pellingo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using testing::PageWindow;
+
+using WorkStepPages = PageWindow;
+
+vontel::Value Text(const char* utf8) { return vontel::FromUtf8(utf8); }
+
+TEST_F(WorkStepPages, StatusCheckMatrix)
+{
+    struct Case {
+        int mode, unsent;
+        bool failing;
+        const char* text;
+        bool red, next, skip;
+        std::size_t disconnects;
+    };
+    const Case cases[] = {
+        {4, 0, false, "Смена закрыта. Все сообщения отправлены в ОФД.", false, true, false, 1},
+        {4, 3, false, "Есть неотправленные сообщения для ОФД (3 шт.)", true, false, true, 0},
+        {2, 0, false, "Внимание! Смена не закрыта.", true, false, false, 1},
+        {2, 3, false, "Внимание! Смена не закрыта.", true, false, false, 0},
+        {4, 0, true, "", false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        window.reset();
+        reg().Reset();
+        journal->clear();
+        dialogs.messages.clear();
+        reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{c.mode}}});
+        if (c.failing)
+            reg().Answer("FNGetInfoExchangeStatus", 2, {{"ResultCodeDescription", Text("Нет связи")}});
+        else
+            reg().Answer("FNGetInfoExchangeStatus", 0, {{"MessageCount", vontel::Integer{c.unsent}}});
+        Open<TFmCheckStatusBeforeRegistration>();
+        const std::string name = std::to_string(c.mode) + "/" + std::to_string(c.unsent) + (c.failing ? " failing" : "");
+        auto* status = Find<QLabel>("lblOFDStatus");
+        EXPECT_THAT(status->text().toStdString(), HasSubstr(c.text)) << name;
+        if (!c.failing) EXPECT_EQ(TextColor(status) == QColor(Qt::red), c.red) << name;
+        EXPECT_EQ(NextEnabled(), c.next) << name;
+        EXPECT_EQ(Find<QPushButton>("btnSkip")->isVisible(), c.skip) << name;
+        EXPECT_EQ(Find<QPushButton>("btnCloseSession")->isEnabled(), c.mode != 4) << name;
+        EXPECT_EQ(DriverCalls("Disconnect").size(), c.disconnects) << name;
+        if (c.failing) EXPECT_THAT(Messages(), ElementsAre("Ошибка 2, Нет связи"));
+    }
+}
+
+TEST_F(WorkStepPages, UnsentMessagesLeaveAndTheSkipGoesOn)
+{
+    reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{4}}});
+    reg().Answer("FNGetInfoExchangeStatus", 0, {{"MessageCount", vontel::Integer{3}}});
+    reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{4}}});
+    reg().Answer("FNGetInfoExchangeStatus", 0, {{"MessageCount", vontel::Integer{0}}});
+    Open<TFmCheckStatusBeforeRegistration>();
+    EXPECT_FALSE(NextEnabled());
+    Find<QPushButton>("btnUpdataState")->click();
+    EXPECT_TRUE(NextEnabled()) << "the queue has left";
+    EXPECT_FALSE(Find<QPushButton>("btnSkip")->isVisible());
+
+    window.reset();
+    reg().Reset();
+    reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{4}}});
+    reg().Answer("FNGetInfoExchangeStatus", 0, {{"MessageCount", vontel::Integer{3}}});
+    Open<TFmCheckStatusBeforeRegistration>();
+    Find<QPushButton>("btnSkip")->click();
+    EXPECT_EQ(Controller().NextPageClass, &TfmEnterSerial::staticMetaObject);
+}
+
+TEST_F(WorkStepPages, ClosingTheSessionCancelsAnOpenReceiptFirst)
+{
+    reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{2}}});
+    reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{8}}});
+    reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{4}}});
+    Open<TFmCheckStatusBeforeCloseFN>();
+    reg().Reset();
+    reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{8}}});
+    reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{4}}});
+    journal->clear();
+    Find<QPushButton>("btnCloseSession")->click();
+    EXPECT_THAT(Log(), ElementsAre("GetECRStatus", "SysAdminCancelCheck", "WaitForPrinting", "PrintReportWithCleaning",
+                                   "WaitForPrinting", "GetECRStatus", "FNGetInfoExchangeStatus"));
+    EXPECT_EQ(DriverCalls("Disconnect").size(), 2u);
+    EXPECT_EQ(vontel::ToInteger(*reg().CallsOf("SysAdminCancelCheck")[0].Input("SysAdminPassword")), 30);
+    EXPECT_TRUE(NextEnabled());
+}
+
+TEST_F(WorkStepPages, SerialEntry)
+{
+    // A device without a serial and an empty edit: nothing is written.
+    reg().Answer("ReadSerialNumber", 0, {{"SerialNumber", Text("0000000000")}});
+    Open<TfmEnterSerial>();
+    EXPECT_FALSE(Find<QLabel>("lblSerialEntered")->isVisible());
+    ClickNext();
+    EXPECT_TRUE(reg().CallsOf("SetSerialNumber").empty());
+    EXPECT_EQ(Controller().NextPageClass, &TfmSelectClientType::staticMetaObject);
+
+    // A scanned code: Enter leaves the third item; Next writes it.
+    window.reset();
+    reg().Reset();
+    reg().Answer("ReadSerialNumber", 0, {{"SerialNumber", Text("")}});
+    reg().Answer("ReadSerialNumber", 0, {{"SerialNumber", Text("")}});
+    Open<TfmEnterSerial>();
+    auto* edit = Find<QLineEdit>("edtSerial");
+    QTest::keyClicks(edit, "12;34;0001234567#");
+    EXPECT_EQ(edit->text(), "12;34;0001234567") << "the key filter swallows '#'";
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edit->text(), "0001234567");
+    ClickNext();
+    ASSERT_EQ(reg().CallsOf("SetSerialNumber").size(), 1u);
+    EXPECT_EQ(vontel::ToUtf8(vontel::ToText(*reg().CallsOf("SetSerialNumber")[0].Input("SerialNumber"))), "0001234567");
+    EXPECT_THAT(Messages(), ElementsAre("Заводской номер успешно введен!\r\nПерезагрузите устройство"));
+
+    // A device with a serial shows its box and greys the edit.
+    window.reset();
+    reg().Reset();
+    reg().Answer("ReadSerialNumber", 0, {{"SerialNumber", Text("0012345678901234")}});
+    Open<TfmEnterSerial>();
+    Controller().Q7Mode = true;
+    EXPECT_TRUE(Find<QLabel>("lblSerialEntered")->isVisible());
+    EXPECT_FALSE(Find<QLineEdit>("edtSerial")->isEnabled());
+    ClickNext();
+    EXPECT_EQ(Controller().NextPageClass, &TfmKKTParamsQ7::staticMetaObject);
+}
+
+TEST_F(WorkStepPages, FailingArchiveCloseShowsRedAndHidesQ7)
+{
+    QFile(dir.filePath("Q7.ini")).open(QIODevice::WriteOnly);
+    reg().Answer("FNCloseFiscalMode", 0x11, {{"ResultCodeDescription", Text("Смена открыта")}});
+    Open<TfmCloseFN>();
+    auto* status = Find<QLabel>("lblStatus");
+    ASSERT_TRUE(Controller().Q7Mode);
+    EXPECT_EQ(status->text(), "Ошибка при закрытии архива ФН: 17, Смена открыта");
+    EXPECT_EQ(TextColor(status), QColor(Qt::red));
+    EXPECT_FALSE(Find<QPushButton>("btnSaveQ7")->isVisible());
+    EXPECT_FALSE(Find<QLineEdit>("edtQ7FactoryCode")->isVisible());
+    EXPECT_EQ(DriverCalls("Disconnect").size(), 1u);
+    ClickNext();
+    EXPECT_EQ(Controller().NextPageClass, HomePageClass()) << "back to the work types after a failure too";
+}
+
+class Q7Pages : public PageWindow {
+protected:
+    // The chain writes Windows-1251.
+    QString WriteFile(const QString& name, const QByteArray& utf8)
+    {
+        const QByteArray bytes = common::QStringToCp1251(QString::fromUtf8(utf8));
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray RegFile(const char* inn, const char* rnm)
+    {
+        return QByteArray("наименование пользователя: ООО Ромашка\r\nАдрес: Москва\r\nИНН пользователя: ") + inn +
+               "\r\nрег. номер ККТ: " + rnm +
+               "\r\nсистемы налогообложения: 1\r\nПризнак банковского агента: 0\r\nПризнак банковского субагента: 0\r\n"
+               "признак платежного агента: 0\r\nПризнак платежного субагента: 0\r\nавтономный режим: 0\r\n"
+               "признак АС БСО: 0\r\nпризнак шифрования: 1\r\nавтоматический режим: 0\r\nпризнак услуги: 0\r\n"
+               "признак расчетов в интернете: 0\r\nпризнак лотереи: 1\r\nпризнак развозной торговли: 0\r\n"
+               "признак продажи подакцизных товаров: 1\r\nпризнак проведения игр: 0\r\n"
+               "признак платежный терминал: 0\r\nпризнак установки принтера в автомате: 0\r\nместо расчетов: Зал\r\n"
+               "наименование ОФД: ОФД\r\nИНН ОФД: 7704358518\r\nСервер ОФД: ofd.example:7777\r\nПорт: 7777\r\n";
+    }
+};
+
+TEST_F(Q7Pages, CancelStaysAndWritesNothing)
+{
+    Controller().Q7Mode = true;
+    Open<TfmKKTParamsQ7>();
+    ClickNext();
+    EXPECT_EQ(Controller().CurrentPage, window->Pages().GetItem(0));
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.txt"}).size(), 0);
+    ASSERT_EQ(dialogs.proposedNames.size(), 1u);
+    EXPECT_THAT(dialogs.proposedNames[0].toStdString(), HasSubstr("_04_"));
+}
+
+TEST_F(Q7Pages, TheChainsFileIsCheckedBeforeItIsTaken)
+{
+    const QString serial = "0012345678901234";
+    const std::string good = MakeRNM("1", "1234567894", serial).toStdString();
+    ASSERT_TRUE(CheckRNM(QString::fromStdString(good), "1234567894", serial)) << good;
+    struct Case {
+        std::string inn, rnm;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"1234567890", good, "Введен некорректный ИНН!"},
+        {"1234567894", "0000000001012345", "Введен некорректный РНМ для данной ККТ"},
+    };
+    for (const Case& c : cases) {
+        window.reset();
+        reg().Reset();
+        dialogs.messages.clear();
+        Controller() = TController();
+        reg().Answer("ReadSerialNumber", 0, {{"SerialNumber", Text("0012345678901234")}});
+        dialogs.fileNames.push_back(WriteFile("reg.txt", RegFile(c.inn.c_str(), c.rnm.c_str())));
+        Open<TfmOpenRegParamsQ7>();
+        ClickNext();
+        EXPECT_THAT(Messages(), ElementsAre(c.message)) << c.inn;
+        EXPECT_EQ(Controller().RegParams.INN, "") << "nothing taken from a refused file";
+        EXPECT_EQ(Controller().NextPageClass, nullptr);
+    }
+    // A sound file is taken, with the extended work mode from its signs.
+    window.reset();
+    reg().Reset();
+    dialogs.messages.clear();
+    Controller() = TController();
+    reg().Answer("FNGetSerial", 0, {{"SerialNumber", Text("9999078900001234")}});
+    reg().Answer("ReadSerialNumber", 0, {{"SerialNumber", Text("0012345678901234")}});
+    dialogs.fileNames.push_back(WriteFile("reg.txt", RegFile("1234567894", good.c_str())));
+    Open<TfmOpenRegParamsQ7>();
+    ClickNext();
+    EXPECT_THAT(Messages(), ElementsAre());
+    EXPECT_EQ(Controller().RegParams.INN, "1234567894");
+    EXPECT_EQ(Controller().RegParams.FNSerial, "9999078900001234");
+    EXPECT_EQ(Controller().RegParams.OFDServer, "ofd.example:7777");
+    EXPECT_EQ(Controller().RegParams.WorkModeEx, 0b0101) << "excise goods and lottery, nothing else";
+}
+
+TEST_F(Q7Pages, RegistrationValues)
+{
+    Controller().RegParams.FirstTime = false;
+    Open<TfmRegParamsQ7>();
+    EXPECT_TRUE(Find<QComboBox>("cbbReasonCode")->isVisible());
+    ClickNext();
+    EXPECT_THAT(Messages(), ElementsAre("Введите ФИО кассира!"));
+    Find<QLineEdit>("edtCashierName")->setText("Иванов");
+    Find<QLineEdit>("edtCashierPosition")->setText("Кассир");
+    Find<QLineEdit>("edtCashierINN")->setText("123");
+    ClickNext();
+    EXPECT_EQ(Messages().back(), "Некорректный ИНН кассира!");
+    Find<QLineEdit>("edtCashierINN")->clear();
+    Find<QComboBox>("cbbReasonCode")->setCurrentIndex(1);
+    ClickNext();
+    EXPECT_EQ(Controller().RegParams.Cashier, "Кассир Иванов");
+    EXPECT_EQ(Controller().RegParams.ReasonCode, 3);
+    EXPECT_EQ(Controller().RegParams.FFD, 0);
+    EXPECT_EQ(Controller().RegParams.TaxOfficeURL, "www.nalog.gov.ru");
+}
+
+} // namespace
+} // namespace pellingo

@@ -1,0 +1,17 @@
+#include "fmuCheckStatusBeforeRegistration.h"
+
+#include "WizardDriver.h"
+#include "fmuEnterSerial.h"
+#include "untController.h"
+
+namespace pellingo {
+
+TFmCheckStatusBeforeRegistration::TFmCheckStatusBeforeRegistration(QWidget* parent) : TfmCheckStatus(parent) { setObjectName(QStringLiteral("FmCheckStatusBeforeRegistration")); }
+
+void TFmCheckStatusBeforeRegistration::Next()
+{
+    Driver().Disconnect();
+    Controller().NextPageClass = &TfmEnterSerial::staticMetaObject;
+}
+
+} // namespace pellingo
