@@ -8,7 +8,9 @@
 #include "ui_fmuModemParam.h"
 #include "untDriver.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QScrollBar>
 
 namespace quorbin {
 
@@ -44,6 +46,8 @@ void TfmModemParam::Initialize()
     list->addItem(common::GetResQ("Выберите параметр"), -1);
     for (const TModemParam& param : kModemParams) list->addItem(ModemItemText(param), param.Number);
     list->setCurrentIndex(1);
+    // The names are long: the list opens wide enough to show them whole, the box itself stays narrow.
+    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + list->view()->verticalScrollBar()->sizeHint().width());
 }
 
 // The number follows the list without the number's own handler choosing "Выберите параметр".
