@@ -70,11 +70,13 @@ TfrmNimbar::TfrmNimbar(Options options, QWidget* parent)
     TNimbarApplication::SetExceptionHandler(this, [this](std::exception_ptr error) { OnAppException(error); });
     RunOperation([this] { fErrorLog->DeleteLogFile(); });
 
+    // A setting of the wrong type is logged, and the service's defaults serve.
+    RunOperation([this] { fCloudSettings = LoadCloudSettings(); });
     TransportSettings transport;
     if (fOptions.transportSettings) {
         transport = fOptions.transportSettings();
     } else {
-        transport = DefaultTransportSettings(LoadCloudSettings());
+        transport = DefaultTransportSettings(fCloudSettings);
         transport.programDir = fOptions.programDir;
     }
     fTransport = new TessoraTransport(transport, fErrorLog.get(), this);
@@ -154,7 +156,15 @@ void TfrmNimbar::FormShow()
     ui->lblVersion->setText(VersionText() + u' ' + BitsMark());
     common::SetApplicationTitle(ApplicationTitleText());
 
-    fNimbar = new TNimbar(fOptions.engineDeps ? fOptions.engineDeps() : DefaultEngineDeps());
+    TNimbar::Deps deps;
+    if (fOptions.engineDeps) {
+        deps = fOptions.engineDeps();
+    } else {
+        deps.createObject = DefaultDriverFactory();
+        deps.clock = std::make_shared<SystemClock>();
+        deps.cloudBaseUrl = ApiBaseUrl(fCloudSettings);
+    }
+    fNimbar = new TNimbar(std::move(deps));
     fNimbar->setOnFindDevicesEventNewDev(
         [this](const QString& text, const TDeviceParameters* device, std::uint8_t modify) { OnDeviceFound(text, device, modify); });
     fNimbar->setOnFindDevicesEventStatus([this](const QString& text, bool replace) { AddStatusLine(text, replace); });

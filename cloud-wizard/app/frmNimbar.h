@@ -9,6 +9,7 @@
 // once the step has unwound.
 #include "WizardHost.h"
 
+#include "CloudSettings.h"
 #include "Nimbar.h"
 #include "TessoraTransport.h"
 
@@ -36,7 +37,8 @@ inline constexpr quint16 kAnnouncementPort = 16327;
 struct TfrmNimbarOptions {
     // The settings file, the certificate files and the error log; the program's folder when empty.
     QString programDir;
-    // The engine's driver creation, clock and service address; DefaultEngineDeps() when empty.
+    // The engine's driver creation, clock and service address; the driver by its class name, the
+    // system's clock and the service of the cloud settings when empty.
     std::function<TNimbar::Deps()> engineDeps;
     // The transport's settings; those of the cloud settings with programDir when empty.
     std::function<TransportSettings()> transportSettings;
@@ -131,6 +133,7 @@ private:
     void ReleaseEngine();
 
     Options fOptions;
+    CloudSettings fCloudSettings;
     std::unique_ptr<Ui::TfrmNimbar> ui;
     std::unique_ptr<ErrorLog> fErrorLog;
     TessoraTransport* fTransport = nullptr;

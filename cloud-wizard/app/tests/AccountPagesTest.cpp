@@ -9,6 +9,7 @@
 #include "pages/NewMerchantPage.h"
 #include "pages/TechServerPage.h"
 
+#include "LogSettings.h"
 #include "LoginStore.h"
 #include "RadioCheckList.h"
 
@@ -364,8 +365,11 @@ TEST_F(WizardAccountPages, AFaultySettingsFileEndsTheProgramAfterItsMessage)
 
 TEST_F(WizardAccountPages, ErrorsThatReachTheWindowGoToTheLogOnly)
 {
+    // A service setting of the wrong type: logged, and the defaults serve.
+    common::RegistryKey(kNimbarKeyPath).writeString(u"ServicePort"_qs, u"444"_qs);
     failDriver = true;
     Open();
+    EXPECT_TRUE(window->Log().ReadText().contains(u"APP EXCEPT "_qs));
     ASSERT_EQ(Boxes(), QStringList{u"Ошибка загрузки драйвера кассы"_qs});
     dialogs.messages.clear();
     Forward();
