@@ -2,7 +2,10 @@
 
 #include "ValueListEditor.h"
 
+#include <QEvent>
 #include <QHeaderView>
+
+#include <algorithm>
 
 namespace quorbin {
 
@@ -10,17 +13,43 @@ namespace {
 
 constexpr int kMinAutoSizeWidth = 393;
 
-} // namespace
-
-void SizeEditorColumns(TValueListEditor* vle)
+void SizeColumns(TValueListEditor* vle)
 {
     QHeaderView* header = vle->horizontalHeader();
     if (vle->width() < kMinAutoSizeWidth) {
+        // Room for the values too; the longest keys scroll into view.
         header->setSectionResizeMode(QHeaderView::Interactive);
+        vle->resizeColumnToContents(0);
+        const int room = vle->viewport()->width();
+        vle->setColumnWidth(0, std::min(vle->columnWidth(0), room * 3 / 5));
+        vle->setColumnWidth(1, std::max(room - vle->columnWidth(0), room * 2 / 5));
         return;
     }
     header->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(1, QHeaderView::Stretch);
+}
+
+class ColumnFitter : public QObject {
+public:
+    explicit ColumnFitter(TValueListEditor* vle) : QObject(vle), FEditor(vle) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == FEditor && event->type() == QEvent::Resize) SizeColumns(FEditor);
+        return false;
+    }
+
+private:
+    TValueListEditor* FEditor;
+};
+
+} // namespace
+
+void FitEditorColumns(TValueListEditor* vle)
+{
+    vle->installEventFilter(new ColumnFitter(vle));
+    SizeColumns(vle);
 }
 
 } // namespace quorbin

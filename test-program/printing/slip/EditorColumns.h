@@ -5,6 +5,7 @@ namespace quorbin {
 
 class TValueListEditor;
 
-void SizeEditorColumns(TValueListEditor* vle);
+// From now on, at every resize of the editor.
+void FitEditorColumns(TValueListEditor* vle);
 
 } // namespace quorbin

@@ -12,7 +12,6 @@
 #include "untDriver.h"
 
 #include <QPushButton>
-#include <QResizeEvent>
 
 #include <cstring>
 #include <limits>
@@ -38,7 +37,7 @@ TSlipLayoutPage::TSlipLayoutPage(const TSlipLayout& layout, QWidget* parent)
 {
     FUi->setupUi(this);
     FUi->vleParams->SetDrawCellHandler(VLE_DrawCell);
-    SizeEditorColumns(FUi->vleParams);
+    FitEditorColumns(FUi->vleParams);
     FUi->seCount->setRange(layout.maxBlockLine < 0 ? std::numeric_limits<int>::min() : 0,
                            layout.maxBlockLine < 0 ? std::numeric_limits<int>::max() : layout.maxBlockLine);
     for (const TSlipOperation& op : layout.operations) {
@@ -181,10 +180,5 @@ void TSlipLayoutPage::SaveToTables()
     UpdatePage();
 }
 
-void TSlipLayoutPage::resizeEvent(QResizeEvent* event)
-{
-    TPage::resizeEvent(event);
-    SizeEditorColumns(FUi->vleParams);
-}
 
 } // namespace quorbin

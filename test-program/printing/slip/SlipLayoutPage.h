@@ -30,9 +30,6 @@ public:
     // The editor row of extended row k (rows counted from 0, the header not among them).
     int ExRow(int k) const;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void Operation(const TSlipOperation& op);
     void LoadFromTables();

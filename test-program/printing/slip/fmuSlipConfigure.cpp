@@ -10,7 +10,6 @@
 #include "ui_fmuSlipConfigure.h"
 #include "untDriver.h"
 
-#include <QResizeEvent>
 
 namespace quorbin {
 
@@ -40,7 +39,7 @@ TfmSlipConfigure::TfmSlipConfigure(QWidget* parent)
     , FUi(std::make_unique<Ui::TfmSlipConfigure>())
 {
     FUi->setupUi(this);
-    SizeEditorColumns(FUi->vleParams);
+    FitEditorColumns(FUi->vleParams);
     ConnectOperation(FUi->btnConfigureSlipDocument, &TfmSlipConfigure::ConfigureSlipDocument);
     ConnectOperation(FUi->btnConfigureStandardSlipDocument, &TfmSlipConfigure::ConfigureStandardSlipDocument);
     ConnectOperation(FUi->btnLoadFromTables, &TfmSlipConfigure::LoadFromTables);
@@ -138,11 +137,6 @@ void TfmSlipConfigure::SaveToTables()
     Check(SaveConfigurationTables(Driver(), Configuration()));
 }
 
-void TfmSlipConfigure::resizeEvent(QResizeEvent* event)
-{
-    TPage::resizeEvent(event);
-    SizeEditorColumns(FUi->vleParams);
-}
 
 QUORBIN_REGISTER_PAGE(TfmSlipConfigure)
 

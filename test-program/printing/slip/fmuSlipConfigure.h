@@ -26,9 +26,6 @@ public:
     // The editor row of interval k, 1 to 199 (rows counted from 0).
     static int IntervalRow(int k) { return 2 + k; }
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void ConfigureSlipDocument();
     void ConfigureStandardSlipDocument();
