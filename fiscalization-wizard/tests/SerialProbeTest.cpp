@@ -159,7 +159,7 @@ class SerialProbeOnEmulator : public vontel::testing::IsolatedState {};
 
 TEST_F(SerialProbeOnEmulator, FindsTheRegisterAtARateInTheMiddleOfTheList)
 {
-    emu::EmulatorProcess emulator({"--baud", "9", "--com", "7", "--state-dir", dir_.path() + "/state"});
+    emu::EmulatorProcess emulator({"--baud", "9", "--com", "7", "--state-dir", dir_ / "state"});
     TVontelSearchDevice probe;
     StartProbe(probe, 7);
     probe.Wait();
