@@ -124,7 +124,7 @@ void TfmFNArchive::SaveNotifications()
     TDriver& drv = Driver();
     const QString fnSerial = QString::fromStdU16String(drv.ReadTableStr(18, 1, 4));
     QString name = common::GetDialogs().saveFileName(this, GetResQ("Выгрузить уведомления в файл"),
-                                                     NotificationFileName(fnSerial, QDate::currentDate()),
+                                                     NotificationFileName(fnSerial.trimmed(), QDate::currentDate()),
                                                      GetResQ("Все файлы (*.*)"));
     if (name.isEmpty()) return;
     if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".report");
