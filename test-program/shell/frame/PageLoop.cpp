@@ -47,11 +47,7 @@ void TPageLoop::Run(const std::function<void()>& body)
         } catch (const common::EAbort&) {
             if (!self || FSilentAbortText.isEmpty()) throw;
             if (FMemo) AddReport(FMemo, {FSilentAbortText});
-        } catch (...) {
-            if (self) FRunning = false;
-            throw;
         }
-        if (self) FRunning = false;
     });
     // After the page operation has enabled every button.
     if (self && FStopButton) FStopButton->setEnabled(false);
@@ -60,16 +56,16 @@ void TPageLoop::Run(const std::function<void()>& body)
 
 void TPageLoop::Step()
 {
-    const QPointer<TPageLoop> self(this);
-    QCoreApplication::processEvents();
-    // The page went during the turn: nothing of it may be touched any more.
-    if (!self || !FPage) throw ELoopAbort(QString());
+    StepStopped();
     CheckStop();
 }
 
 bool TPageLoop::StepStopped()
 {
+    const QPointer<TPageLoop> self(this);
     QCoreApplication::processEvents();
+    // The page went during the turn: nothing of it may be touched any more.
+    if (!self || !FPage) throw ELoopAbort(QString());
     return FStopFlag;
 }
 

@@ -60,8 +60,8 @@ public:
     void Step();
     // ELoopAbort with "<Прервано пользователем>" when a stop was asked for.
     void CheckStop() const;
-    // One turn of the event loop; whether a stop was asked for (for a loop that must end a
-    // transfer on the device itself before it stops).
+    // One turn of the event loop (ELoopAbort without a text when the page went meanwhile); whether
+    // a stop was asked for (for a loop that must end a transfer on the device itself first).
     bool StepStopped();
     // "Прервать", and closing the page.
     void Stop() { FStopFlag = true; }
