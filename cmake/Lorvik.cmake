@@ -1,10 +1,11 @@
 # Helpers shared by every area.
 
-# lorvik_add_test(<name> SOURCES <files...> LIBS <targets...> [QT])
+# lorvik_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [SERIAL])
 # One GoogleTest program registered in CTest. QT links the test main that creates a
-# QApplication (offscreen unless QT_QPA_PLATFORM is set); otherwise GTest's own main.
+# QApplication (offscreen unless QT_QPA_PLATFORM is set); otherwise GTest's own main. SERIAL keeps
+# the program's tests from running at the same time as each other (a file beside the program).
 function(lorvik_add_test name)
-  cmake_parse_arguments(T "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "QT;SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
   if(T_QT)
@@ -14,11 +15,15 @@ function(lorvik_add_test name)
     # Tests without a window: the set the sanitizer run of `make test` builds (target logic-tests).
     set_property(GLOBAL APPEND PROPERTY LORVIK_LOGIC_TESTS ${name})
   endif()
+  set(lock)
+  if(T_SERIAL)
+    set(lock RESOURCE_LOCK ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LORVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               TIMEOUT 120)
+               TIMEOUT 120 ${lock})
 endfunction()
 
 # lorvik_add_tests()
