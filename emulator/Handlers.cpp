@@ -13,6 +13,7 @@ const HandlerTable& Handlers()
         RegisterDateTimeHandlers(t);
         RegisterTagHandlers(t);
         RegisterReceiptHandlers(t);
+        RegisterLegacyReceiptHandlers(t);
         RegisterCloudHandlers(t);
         RegisterRegistrationHandlers(t);
         RegisterExchangeHandlers(t);

@@ -70,6 +70,7 @@ void RegisterTableHandlers(HandlerTable& table);
 void RegisterDateTimeHandlers(HandlerTable& table);
 void RegisterTagHandlers(HandlerTable& table);
 void RegisterReceiptHandlers(HandlerTable& table);
+void RegisterLegacyReceiptHandlers(HandlerTable& table);
 void RegisterCloudHandlers(HandlerTable& table);
 void RegisterRegistrationHandlers(HandlerTable& table);
 void RegisterExchangeHandlers(HandlerTable& table);

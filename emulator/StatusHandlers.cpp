@@ -138,6 +138,7 @@ Integer ReadSerialNumber(Call& c)
 Integer Connect(Call& c)
 {
     PutFirmware(c);
+    c.out.setModelIndex(Metrics().model);
     return Ok;
 }
 
