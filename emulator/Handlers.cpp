@@ -24,6 +24,7 @@ const HandlerTable& Handlers()
         RegisterRegionalHandlers(t);
         RegisterFNStorageHandlers(t);
         RegisterFNExchangeHandlers(t);
+        RegisterMarkingHandlers(t);
         RegisterGraphicsHandlers(t);
         RegisterBarcodeHandlers(t);
         RegisterSlipHandlers(t);

@@ -81,6 +81,7 @@ void RegisterFiscalMemoryHandlers(HandlerTable& table);
 void RegisterRegionalHandlers(HandlerTable& table);
 void RegisterFNStorageHandlers(HandlerTable& table);
 void RegisterFNExchangeHandlers(HandlerTable& table);
+void RegisterMarkingHandlers(HandlerTable& table);
 void RegisterGraphicsHandlers(HandlerTable& table);
 void RegisterBarcodeHandlers(HandlerTable& table);
 void RegisterSlipHandlers(HandlerTable& table);

@@ -1,8 +1,9 @@
-// Shifts, receipts, corrections, cash in and out, reports and marking-code checks under the fiscal
-// storage: the documents are numbered and signed, the cash in the drawer follows the payments.
+// Shifts, receipts, corrections, cash in and out and reports under the fiscal storage: the
+// documents are numbered and signed, the cash in the drawer follows the payments.
 #include "DeviceModel.h"
 #include "FNStorage.h"
 #include "Handlers.h"
+#include "MarkingCodes.h"
 #include "VirtualRegister.h"
 
 namespace emu {
@@ -141,6 +142,7 @@ Integer FNCloseCheckEx(Call& c)
         return kNotEnoughCash;
     c.state.cashInDrawer += CashComesIn(t.receiptType) ? cashMoved : -cashMoved;
     Document(c, t.receiptTotal);
+    MarkedGoodsSold(c);
     c.out.setChange(change);
     Print(c, "ИТОГ " + Amount(t.receiptTotal));
     if (change > 0)
@@ -163,6 +165,7 @@ Integer CancelCheck(Call& c)
     t.receiptTotal = 0;
     t.documentTags.clear();
     t.operationTags.clear();
+    MarkedGoodsCancelled(c);
     Print(c, "ЧЕК АННУЛИРОВАН");
     return rc::Ok;
 }
@@ -245,40 +248,6 @@ Integer FNBuildCalculationStateReport(Call& c)
     return rc::Ok;
 }
 
-// A code is accepted when it carries a GTIN and a serial number: at least 14 digits of GTIN
-// after "01", then "21" and the serial.
-bool LooksLikeMarkingCode(const std::string& code)
-{
-    if (code.size() < 21 || code.compare(0, 2, "01") != 0)
-        return false;
-    for (std::size_t i = 2; i < 16; ++i) {
-        if (code[i] < '0' || code[i] > '9')
-            return false;
-    }
-    return code.compare(16, 2, "21") == 0;
-}
-
-Integer FNCheckItemBarcode(Call& c)
-{
-    const std::string code = vontel::TextToBytes(c.in.BarCode());
-    const Integer status = c.in.ItemStatus();
-    if (code.empty() || status < 1 || status > 4)
-        return rc::BadParameters;
-    c.device.transient().markingCode = code;
-    // 0: the code passed the check; 1: it did not.
-    c.out.setCheckItemLocalResult(LooksLikeMarkingCode(code) ? 0 : 1);
-    return rc::Ok;
-}
-
-Integer MarkingDecision(Call& c)
-{
-    Transient& t = c.device.transient();
-    if (t.markingCode.empty())
-        return rc::NotInMode;
-    t.markingCode.clear();
-    return rc::Ok;
-}
-
 } // namespace
 
 void RegisterReceiptHandlers(HandlerTable& table)
@@ -299,9 +268,6 @@ void RegisterReceiptHandlers(HandlerTable& table)
     table.add(vontel::MethodId::OpenDrawer, OpenDrawer);
     table.add(vontel::MethodId::RepeatDocument, RepeatDocument);
     table.add(vontel::MethodId::FNBuildCalculationStateReport, FNBuildCalculationStateReport);
-    table.add(vontel::MethodId::FNCheckItemBarcode, FNCheckItemBarcode);
-    table.add(vontel::MethodId::FNAcceptMarkingCode, MarkingDecision);
-    table.add(vontel::MethodId::FNDeclineMarkingCode, MarkingDecision);
 }
 
 } // namespace emu

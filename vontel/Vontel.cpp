@@ -127,6 +127,10 @@ void Vontel::setTypedValue(PropertyId id, Value value)
     if (id == PropertyId::LineDataHex)
         props_[static_cast<std::size_t>(PropertyId::LineData)] =
             BytesToText(common::HexToStr(TextToBytes(std::get<Text>(value))));
+    // So is a marking code given in hex: the methods carry BarCode.
+    if (id == PropertyId::BarcodeHex)
+        props_[static_cast<std::size_t>(PropertyId::BarCode)] =
+            BytesToText(common::HexToStr(TextToBytes(std::get<Text>(value))));
     storeLocked(id, std::move(value));
 }
 
