@@ -147,4 +147,34 @@ std::string WriteIniValue(std::string_view content, std::string_view section, st
     return out;
 }
 
+std::size_t FirstBrokenIniLine(std::string_view content)
+{
+    if (content.substr(0, kBom.size()) == kBom) content.remove_prefix(kBom.size());
+    std::size_t number = 0;
+    for (const Line& line : SplitLines(content)) {
+        ++number;
+        const std::string_view text = Trim(line.text);
+        if (text.empty() || text.front() == ';' || text.front() == '#') continue;
+        if (text.front() == '[') {
+            if (text.find(']') == std::string_view::npos) return number;
+            continue;
+        }
+        bool quoted = false;
+        bool hasEquals = false;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == '\\') {
+                if (i + 1 == text.size()) return number; // joins the next line
+                ++i;
+            } else if (c == '"') {
+                quoted = !quoted;
+            } else if (c == '=' && !quoted) {
+                hasEquals = true;
+            }
+        }
+        if (quoted || !hasEquals) return number;
+    }
+    return 0;
+}
+
 } // namespace common

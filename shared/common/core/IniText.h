@@ -16,4 +16,10 @@ std::optional<std::string> ReadIniValue(std::string_view content, std::string_vi
 std::string WriteIniValue(std::string_view content, std::string_view section, std::string_view key,
                           std::string_view value);
 
+// The number (from 1) of the first line of a settings file in the INI form of the registry store that
+// would not read back as one entry on its own: a quote left open at the line's end (the reader would take
+// the following lines into the value), a backslash continuing the line, or text that is no section, key,
+// comment or blank. 0 when every line reads whole.
+std::size_t FirstBrokenIniLine(std::string_view content);
+
 } // namespace common

@@ -1,9 +1,19 @@
 #include "RegistryKey.h"
 
+#include "DriverTypes.h"
+#include "IniText.h"
 #include "QtText.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <unistd.h>
 
 namespace common {
 
@@ -61,10 +71,75 @@ QString DecodeName(const QString& stored)
     Raise(GetRes("Неверный тип данных для"), name);
 }
 
+// Files that did not read whole stay as they are: the keys of this process use an empty stand-in
+// instead (defaults), so nothing that other programs keep there is lost by a write-back.
+struct StandIns {
+    std::mutex mutex;
+    std::map<QString, QString> files; // the damaged file -> its stand-in
+    std::unique_ptr<QTemporaryDir> folder;
+    RegistryKey::DamageReporter reporter;
+};
+
+StandIns& GetStandIns()
+{
+    static StandIns standIns;
+    return standIns;
+}
+
+// Empty when the file reads whole (or is missing), else why it does not.
+QString Damage(const QString& file)
+{
+    QFile f(file);
+    if (!f.exists()) return {};
+    if (!f.open(QIODevice::ReadOnly)) return QString::fromStdString(GetRes("не удалось прочитать файл"));
+    const QByteArray bytes = f.readAll();
+    if (const std::size_t line = FirstBrokenIniLine(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
+        return GetResQ("ошибка в строке %1").arg(line);
+    const QSettings probe(file, QSettings::IniFormat);
+    if (probe.status() != QSettings::NoError) return GetResQ("ошибка формата");
+    return {};
+}
+
+// The file that keys of `file` read and write in this process.
+QString FileInUse(const QString& file)
+{
+    StandIns& s = GetStandIns();
+    std::lock_guard lock(s.mutex);
+    if (const auto it = s.files.find(file); it != s.files.end()) return it->second;
+    const QString damage = Damage(file);
+    if (damage.isEmpty()) return file;
+    if (!s.folder) s.folder = std::make_unique<QTemporaryDir>();
+    const QString standIn = s.folder->filePath(QStringLiteral("registry-%1.ini").arg(s.files.size()));
+    s.files.emplace(file, standIn);
+    const QString text = GetResQ("Файл настроек \"%1\" прочитан не целиком (%2). Он оставлен без изменений; "
+                                 "до конца работы программа использует настройки по умолчанию и не сохраняет их.")
+                             .arg(QDir::toNativeSeparators(file), damage);
+    if (s.reporter) s.reporter(text);
+    else qWarning("%s", qUtf8Printable(text));
+    return standIn;
+}
+
+// A new settings file is private: it holds logins of the user's accounts.
+void CreatePrivateFile(const QString& file)
+{
+    if (QFileInfo::exists(file)) return;
+    const QString folder = QFileInfo(file).absolutePath();
+    QDir().mkpath(folder);
+    const int fd = ::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
 } // namespace
 
+void RegistryKey::setDamageReporter(DamageReporter reporter)
+{
+    StandIns& s = GetStandIns();
+    std::lock_guard lock(s.mutex);
+    s.reporter = std::move(reporter);
+}
+
 RegistryKey::RegistryKey(const QString& keyPath)
-    : m_settings(std::make_unique<QSettings>(fileName(), QSettings::IniFormat))
+    : m_file(FileInUse(fileName())), m_settings(std::make_unique<QSettings>(m_file, QSettings::IniFormat))
 {
     QStringList parts;
     for (const QString& part : keyPath.split(u'\\', Qt::SkipEmptyParts)) parts << EncodeName(part);
@@ -76,8 +151,7 @@ RegistryKey::~RegistryKey() = default;
 
 QString RegistryKey::fileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Lorvik/registry.ini");
+    return QString::fromStdString(UserConfigHome()) + QStringLiteral("/Lorvik/registry.ini");
 }
 
 QString RegistryKey::entry(const QString& name) const
@@ -123,6 +197,7 @@ QString RegistryKey::readTyped(const QString& name, const QString& type) const
 
 void RegistryKey::writeTyped(const QString& name, const QString& type, const QString& text)
 {
+    CreatePrivateFile(m_file);
     m_settings->setValue(entry(name), type + u':' + text);
 }
 

@@ -9,6 +9,10 @@
 // names are stored with '%', '/' and '\' percent-encoded, so any name stays one entry; values may hold
 // any text (QSettings quotes and escapes it). Names and paths are case-sensitive.
 //
+// A file that does not read whole (a quote left open, say) is never written back: the first key opened
+// on it reports it once, and the keys of this process then work on empty settings held elsewhere, so
+// that the entries of other programs survive. A new file is created readable by its owner only.
+//
 // Several RegistryKey objects, in one process or several, may use the file at once: QSettings locks
 // it and merges each writer's own changes when it saves.
 #include "EError.h"
@@ -17,6 +21,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSettings;
@@ -40,6 +45,10 @@ public:
 
     // The file that holds every key.
     static QString fileName();
+
+    // Receives the one message about a file that did not read whole; stderr when none is set.
+    using DamageReporter = std::function<void(const QString& message)>;
+    static void setDamageReporter(DamageReporter reporter);
 
     // The key holds a value or a subkey.
     bool keyExists() const;
@@ -71,6 +80,7 @@ private:
     void writeTyped(const QString& name, const QString& type, const QString& text);
 
     QString m_group;
+    QString m_file; // fileName(), or the stand-in of a file that did not read whole
     std::unique_ptr<QSettings> m_settings;
 };
 

@@ -1,7 +1,11 @@
 // The settings store: typed values that survive any text, and a wrong type reported as an error.
 #include "RegistryKey.h"
 
+#include "IniText.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -175,4 +179,143 @@ TEST_F(RegistryKeyTest, FlushReportsAFileThatCannotBeWritten)
         EXPECT_THROW(key.flush(), ERegistryException);
     }
     qputenv("XDG_CONFIG_HOME", saved);
+}
+
+namespace {
+
+// Points the store at a folder of its own for the scope.
+class OwnConfigFolder {
+public:
+    OwnConfigFolder() : m_saved(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", m_dir.path().toLocal8Bit());
+        QDir().mkpath(m_dir.path() + "/Lorvik");
+    }
+    ~OwnConfigFolder() { qputenv("XDG_CONFIG_HOME", m_saved); }
+    QString file() const { return m_dir.path() + "/Lorvik/registry.ini"; }
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_saved;
+};
+
+QByteArray ReadAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& file, const QByteArray& bytes)
+{
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+TEST(IniTextCheck, FindsTheFirstLineThatDoesNotReadWhole)
+{
+    const struct {
+        const char* name;
+        const char* text;
+        std::size_t line;
+    } cases[] = {
+        {"plain entries", "[A]\nx=int:1\n\n; note \"\n# note\n[B/C]\ny=\"str:a, b\"\n", 0},
+        {"escaped quote inside quotes", "[A]\nx=\"str:a\\\"b;c\"\n", 0},
+        {"CR LF and byte-order mark", "\xEF\xBB\xBF[A]\r\nx=str:1\r\n", 0},
+        {"quote left open", "[A]\nx=str:1\ny=\"str:open\nz=str:3\n", 3},
+        {"escaped closing quote leaves it open", "[A]\nx=\"str:a\\\"\n", 2},
+        {"backslash joins the next line", "[A]\nx=str:1\\\ny=str:2\n", 2},
+        {"line without '='", "[A]\nx=str:1\njunk\n", 3},
+        {"section without ']'", "[A\nx=str:1\n", 1},
+        {"'=' only inside quotes", "[A]\n\"x=1\"\n", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FirstBrokenIniLine(c.text), c.line);
+    }
+}
+
+TEST(RegistryFile, WhatTheStoreWritesReadsWhole)
+{
+    OwnConfigFolder folder;
+    {
+        RegistryKey key("\\SOFTWARE\\Lorvik\\Tests\\Whole");
+        key.writeString("Text", Awkward());
+        key.writeString("Quotes", "\"\\\"\\");
+        key.writeString("Trailing", "ends in a backslash\\");
+        key.writeString("Semicolon", "a;b,c=d");
+        key.flush();
+    }
+    const QByteArray bytes = ReadAll(folder.file());
+    EXPECT_EQ(FirstBrokenIniLine(std::string_view(bytes.constData(), std::size_t(bytes.size()))), 0u) << bytes.constData();
+    EXPECT_EQ(RegistryKey("\\SOFTWARE\\Lorvik\\Tests\\Whole").readString("Trailing"), "ends in a backslash\\");
+}
+
+TEST(RegistryFile, AFileThatDoesNotReadWholeIsNeverWrittenBack)
+{
+    OwnConfigFolder folder;
+    const QByteArray damaged = "[SOFTWARE/Lorvik/Tests/Vontel/A4/Param]\n"
+                               "MainForm.PageIndex=int:12\n"
+                               "MainForm.Memo=\"str:left open\n"
+                               "[SOFTWARE/Lorvik/Vontel/A4/Params]\n"
+                               "TCPPort=int:2002\n"
+                               "[Software/Lorvik/Nimbar]\n"
+                               "Login=str:user@example.ru\n";
+    WriteAll(folder.file(), damaged);
+    QStringList reports;
+    RegistryKey::setDamageReporter([&](const QString& text) { reports << text; });
+    {
+        RegistryKey halvex("\\SOFTWARE\\Lorvik\\Vontel\\A4\\Params");
+        EXPECT_FALSE(halvex.valueExists("TCPPort")) << "defaults, not the half that was read";
+        halvex.writeInteger("TCPPort", 4000);
+        halvex.flush();
+        RegistryKey nimbar("\\Software\\Lorvik\\Nimbar");
+        EXPECT_FALSE(nimbar.valueExists("Login"));
+        EXPECT_EQ(halvex.readInteger("TCPPort"), 4000) << "this run's own changes are seen";
+    }
+    EXPECT_EQ(RegistryKey("\\SOFTWARE\\Lorvik\\Vontel\\A4\\Params").readInteger("TCPPort"), 4000);
+    RegistryKey::setDamageReporter({});
+    EXPECT_EQ(ReadAll(folder.file()), damaged);
+    ASSERT_EQ(reports.size(), 1) << "said once";
+    EXPECT_TRUE(reports[0].contains(folder.file())) << reports[0].toStdString();
+    EXPECT_TRUE(reports[0].contains(QStringLiteral("строке 3"))) << reports[0].toStdString();
+}
+
+TEST(RegistryFile, NewFileIsPrivateModeIsKeptAndALinkIsWrittenThrough)
+{
+    OwnConfigFolder folder;
+    const QString path = "\\SOFTWARE\\Lorvik\\Tests\\Mode";
+    {
+        RegistryKey key(path);
+        key.writeString("Login", "user@example.ru");
+        key.flush();
+    }
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFile::permissions(folder.file()) & others, QFile::Permissions()) << "readable by its owner only";
+    EXPECT_TRUE(QFile::permissions(folder.file()) & QFile::ReadOwner);
+
+    QFile::setPermissions(folder.file(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                                             QFile::ReadGroup);
+    {
+        RegistryKey key(path);
+        key.writeInteger("Second", 2);
+        key.flush();
+    }
+    EXPECT_TRUE(QFile::permissions(folder.file()) & QFile::ReadGroup) << "the mode set by the user is kept";
+
+    // The file is a link to one kept elsewhere: the link stays and the target gets the value.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.path() + "/registry.ini";
+    ASSERT_TRUE(QFile::rename(folder.file(), target));
+    ASSERT_TRUE(QFile::link(target, folder.file()));
+    {
+        RegistryKey key(path);
+        key.writeInteger("Third", 3);
+        key.flush();
+    }
+    EXPECT_TRUE(QFileInfo(folder.file()).isSymLink());
+    EXPECT_TRUE(ReadAll(target).contains("Third=int:3")) << ReadAll(target).constData();
 }
