@@ -1,5 +1,6 @@
 #include "DriverServices.h"
 
+#include "DriverTypes.h"
 #include "FileUtils.h"
 #include "ResultCodes.h"
 
@@ -55,14 +56,7 @@ std::string DriverServices::DefaultDatabaseFolder()
 {
     if (const char* dir = std::getenv("LORVIK_RECEIPT_DB"); dir && *dir)
         return dir;
-    std::string base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data)
-        base = data;
-    else if (const char* home = std::getenv("HOME"); home && *home)
-        base = std::string(home) + "/.local/share";
-    else
-        base = ".";
-    return base + "/Lorvik/Vontel/receipts";
+    return common::UserDataHome() + "/Lorvik/Vontel/receipts";
 }
 
 std::string DriverServices::DatabaseFile(const std::string& folder, const std::string& serial)

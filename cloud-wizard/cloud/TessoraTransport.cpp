@@ -1,6 +1,7 @@
 #include "TessoraTransport.h"
 
 #include "Dialogs.h"
+#include "DriverTypes.h"
 #include "EmbeddedCertificates.h"
 #include "ErrorLog.h"
 #include "JsonText.h"
@@ -20,7 +21,6 @@
 #include <QSslConfiguration>
 #include <QSslKey>
 #include <QSslSocket>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <exception>
@@ -69,6 +69,14 @@ QSslKey LoadPrivateKey(const QByteArray& pem, const QByteArray& passPhrase)
     return {};
 }
 
+// Scheme, host and port alike (a missing port taken as the scheme's own).
+bool SameOrigin(const QUrl& a, const QUrl& b)
+{
+    auto defaultPort = [](const QUrl& url) { return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80; };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
 } // namespace
 
 TransportSettings DefaultTransportSettings(const CloudSettings& cloud)
@@ -77,8 +85,7 @@ TransportSettings DefaultTransportSettings(const CloudSettings& cloud)
     s.caFile = cloud.caFile;
     s.keyPassPhrase = cloud.keyPassPhrase;
     s.programDir = QCoreApplication::applicationDirPath();
-    s.privateDir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                   QStringLiteral("/Lorvik/Nimbar");
+    s.privateDir = QString::fromStdString(common::UserDataHome()) + QStringLiteral("/Lorvik/Nimbar");
     return s;
 }
 
@@ -247,7 +254,9 @@ bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QStr
                          "text/html,application/xhtml+xml,application/xml,application/json;q=0.9,*/*;q=0.8");
     request.setRawHeader("Accept-Charset", "utf-8");
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed within the service's own origin only: elsewhere the body with the
+    // password would be posted and the client certificate shown to a stranger.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMaxRedirects);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(fSettings.readTimeoutMs);
@@ -256,6 +265,17 @@ bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QStr
     fReply = reply;
     fClosedByUs = false;
     bool tooLarge = false;
+    QString refusedRedirect;
+    const QUrl origin = request.url();
+    connect(reply, &QNetworkReply::redirected, reply, [reply, origin, &refusedRedirect](const QUrl& target) {
+        const QUrl next = origin.resolved(target);
+        if (SameOrigin(origin, next)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        refusedRedirect = next.toString();
+        reply->abort();
+    });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64) {
         if (received > kMaxAnswerBytes) {
             tooLarge = true;
@@ -269,8 +289,13 @@ bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QStr
     }
     fReply = nullptr;
     QObject::disconnect(reply, &QNetworkReply::downloadProgress, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::redirected, nullptr, nullptr);
     reply->deleteLater();
 
+    if (!refusedRedirect.isEmpty()) {
+        error = QStringLiteral("Redirect to another origin refused: %1").arg(refusedRedirect);
+        return false;
+    }
     if (tooLarge) {
         error = QStringLiteral("The answer is larger than %1 bytes").arg(kMaxAnswerBytes);
         return false;

@@ -1,10 +1,10 @@
 #include "AddInLog.h"
 
+#include "DriverTypes.h"
 #include "LogFile.h"
 
 #include <cerrno>
 #include <cstdlib>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,20 +16,6 @@ std::string Env(const char* name)
 {
     const char* value = std::getenv(name);
     return value ? std::string(value) : std::string();
-}
-
-std::string HomeFolder()
-{
-    std::string home = Env("HOME");
-    if (!home.empty())
-        return home;
-    // The host may run without HOME; the account's own entry still names the folder.
-    struct passwd entry {};
-    struct passwd* found = nullptr;
-    char buf[4096];
-    if (getpwuid_r(getuid(), &entry, buf, sizeof buf, &found) == 0 && found && found->pw_dir)
-        return found->pw_dir;
-    return {};
 }
 
 // Creates every missing folder of `path`'s parent, readable by the owner only.
@@ -53,7 +39,7 @@ std::string AddInLogFileName()
     std::string state = Env("XDG_STATE_HOME");
     // Relative values are invalid by the XDG rules and would point into the host's working folder.
     if (state.empty() || state.front() != '/') {
-        const std::string home = HomeFolder();
+        const std::string home = common::UserHomeFolder();
         if (home.empty() || home.front() != '/')
             return {};
         state = home + "/.local/state";

@@ -1,10 +1,13 @@
 #include "ComRegistration.h"
 
+#include "DriverTypes.h"
 #include "FileUtils.h"
 #include "Socket.h"
 #include "IniText.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <system_error>
 #include <sys/stat.h>
@@ -25,10 +28,38 @@ std::string EnvFolder(const char* name, const std::string& fallback)
     return fallback;
 }
 
-std::string HomeFolder()
+// The registration file's text, read only when this user owns it and no one else may change it:
+// the client runs the program it names. Nullopt when there is none.
+std::optional<std::string> ReadOwnFile(const std::string& file)
 {
-    const char* home = std::getenv("HOME");
-    return home && home[0] ? home : "/tmp";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        if (errno == ELOOP)
+            throw EConnectionError(file + ": registration file is a symbolic link; the server it names is not started");
+        throw EConnectionError(file + ": registration file cannot be read", errno);
+    }
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    std::string reason;
+    if (!statted || !S_ISREG(st.st_mode))
+        reason = "is not a plain file";
+    else if (st.st_uid != ::getuid())
+        reason = "belongs to user " + std::to_string(st.st_uid) + ", not to this user";
+    else if ((st.st_mode & 022) != 0)
+        reason = "may be changed by other users";
+    std::string text;
+    if (reason.empty()) {
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && text.size() < 64 * 1024)
+            text.append(buffer, std::size_t(n));
+    }
+    ::close(fd);
+    if (!reason.empty())
+        throw EConnectionError(file + ": registration file " + reason + "; the server it names is not started");
+    return text;
 }
 
 } // namespace
@@ -47,8 +78,7 @@ std::string LocalServerSocketPath()
 
 std::string RegistrationFileName(const TGuid& classID)
 {
-    const std::string data = EnvFolder("XDG_DATA_HOME", HomeFolder() + "/.local/share");
-    return data + "/Lorvik/classes/" + classID.ToString() + ".ini";
+    return common::UserDataHome() + "/Lorvik/classes/" + classID.ToString() + ".ini";
 }
 
 void WriteRegistration(const TGuid& classID, const TClassRegistration& r)
@@ -62,7 +92,7 @@ void WriteRegistration(const TGuid& classID, const TClassRegistration& r)
     text = common::WriteIniValue(text, kSection, "Description", r.Description);
     text = common::WriteIniValue(text, kSection, "Server", r.ServerPath);
     text = common::WriteIniValue(text, kSection, "TypeLib", r.TypeLib);
-    common::WriteFileData(file, text);
+    common::WriteFileData(file, text, 0644);
 }
 
 bool RemoveRegistration(const TGuid& classID)
@@ -73,12 +103,10 @@ bool RemoveRegistration(const TGuid& classID)
 
 std::optional<TClassRegistration> ReadRegistration(const TGuid& classID)
 {
-    std::string text;
-    try {
-        text = common::ReadFileData(RegistrationFileName(classID));
-    } catch (const std::exception&) {
+    const std::optional<std::string> own = ReadOwnFile(RegistrationFileName(classID));
+    if (!own)
         return std::nullopt;
-    }
+    const std::string& text = *own;
     auto value = [&](const char* key) { return common::ReadIniValue(text, kSection, key).value_or(""); };
     TClassRegistration r{value("ClassID"), value("ProgID"), value("Description"), value("Server"), value("TypeLib")};
     if (r.ClassID != classID.ToString())

@@ -30,6 +30,8 @@ std::string RegistrationFileName(const TGuid& classID);
 void WriteRegistration(const TGuid& classID, const TClassRegistration& registration);
 // False when there was none.
 bool RemoveRegistration(const TGuid& classID);
+// Nullopt when there is none. Raises EConnectionError, saying why, when the file is not this user's
+// own or others may change it.
 std::optional<TClassRegistration> ReadRegistration(const TGuid& classID);
 
 } // namespace halvex

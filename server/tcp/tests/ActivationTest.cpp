@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <pwd.h>
 #include <filesystem>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +106,65 @@ TEST_F(ActivationTest, RegisteredProgramThatIsGoneIsReported)
     r.ServerPath = (folder.Path() / "no-such-program").string();
     WriteRegistration(HalvexClassID(), r);
     EXPECT_THROW(THalvexClient::Connect(""), EConnectionError);
+}
+
+TEST_F(ActivationTest, RegistrationFileThatIsNotTheUsersOwnIsNotObeyed)
+{
+    TClassRegistration r;
+    r.ClassID = kHalvexClassIDText;
+    r.ServerPath = host;
+    const std::string file = RegistrationFileName(HalvexClassID());
+    struct Case {
+        const char* name;
+        std::function<bool()> spoil; // false: cannot be made here
+        const char* reason;
+    };
+    const std::string planted = (folder.Path() / "planted.ini").string();
+    const Case cases[] = {
+        {"writable by the group", [&] { return ::chmod(file.c_str(), 0664) == 0; }, "may be changed by other users"},
+        {"writable by everyone", [&] { return ::chmod(file.c_str(), 0646) == 0; }, "may be changed by other users"},
+        {"owned by another user (needs root)", [&] { return ::getuid() == 0 && ::chown(file.c_str(), 65534, 65534) == 0; },
+         "belongs to user 65534"},
+        {"a symbolic link to a file elsewhere",
+         [&] {
+             std::filesystem::rename(file, planted);
+             std::filesystem::create_symlink(planted, file);
+             return true;
+         },
+         "symbolic link"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(file);
+        WriteRegistration(HalvexClassID(), r);
+        ASSERT_TRUE(ReadRegistration(HalvexClassID())) << "the user's own file is read";
+        if (!c.spoil())
+            continue;
+        try {
+            THalvexClient::Connect("");
+            ADD_FAILURE() << "connected";
+        } catch (const EConnectionError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find(file), std::string::npos) << text;
+            EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+            EXPECT_NE(text.find("not started"), std::string::npos) << text;
+        }
+        EXPECT_FALSE(std::filesystem::exists(LocalServerSocketPath())) << "no server was started";
+    }
+}
+
+TEST_F(ActivationTest, WithoutHomeTheRegistrationIsUnderTheAccountsFolder)
+{
+    const passwd* pw = ::getpwuid(::getuid());
+    ASSERT_NE(pw, nullptr);
+    testing::ScopedEnv noData("XDG_DATA_HOME", "");
+    const char* saved = std::getenv("HOME");
+    const std::string oldHome = saved ? saved : "";
+    ::unsetenv("HOME");
+    const std::string file = RegistrationFileName(HalvexClassID());
+    if (saved)
+        ::setenv("HOME", oldHome.c_str(), 1);
+    EXPECT_EQ(file.rfind(std::string(pw->pw_dir) + "/.local/share/Lorvik/classes/", 0), 0u) << file;
 }
 
 } // namespace

@@ -4,30 +4,48 @@
 #include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
+#include <vector>
 
 namespace common {
 
 namespace {
 
-std::string HomeFolder()
+// $name when it is an absolute path (the base-directory rules ignore a relative value), else the fallback.
+std::string XdgFolder(const char* name, const char* underHome)
 {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir) return pw->pw_dir;
-    return "/tmp";
-}
-
-std::string DataHome()
-{
-    // The base-directory rules ignore a relative value.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/') return xdg;
-    return HomeFolder() + "/.local/share";
+    if (const char* xdg = std::getenv(name); xdg && xdg[0] == '/') return xdg;
+    return UserHomeFolder() + underHome;
 }
 
 } // namespace
 
+std::string UserHomeFolder()
+{
+    if (const char* home = std::getenv("HOME"); home && *home) return home;
+    // A service or a process started with an empty environment: the account's own folder, never a
+    // folder that every user writes to.
+    passwd entry {};
+    passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return "/";
+}
+
+std::string UserConfigHome()
+{
+    return XdgFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string UserDataHome()
+{
+    return XdgFolder("XDG_DATA_HOME", "/.local/share");
+}
+
 std::string GetUserLorvikPath()
 {
-    std::string path = DataHome();
+    std::string path = UserDataHome();
     while (!path.empty() && path.back() == '/') path.pop_back();
     path += "/LORVIK/Vontel";
     std::error_code ignored; // a folder that cannot be made shows up when a file in it is written

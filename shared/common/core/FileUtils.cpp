@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -87,12 +88,33 @@ std::string ReadFileData(const std::string& fileName)
     return data;
 }
 
-void WriteFileData(const std::string& fileName, std::string_view data)
+std::string ResolveFileLinks(const std::string& fileName)
 {
+    std::string path = fileName;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+        target.resize(static_cast<std::size_t>(n));
+        if (target.front() != '/') {
+            const auto slash = path.rfind('/');
+            if (slash != std::string::npos) target = path.substr(0, slash + 1) + target;
+        }
+        path = target;
+    }
+    RaiseOpenError(GetRes("Не удается открыть файл"), fileName, ELOOP);
+}
+
+void WriteFileData(const std::string& fileName, std::string_view data, unsigned newFileMode)
+{
+    // Through a symbolic link to its target: renaming over the link would replace it by a plain file.
+    const std::string target = ResolveFileLinks(fileName);
     // A name of this process and call, made with the usual permissions (mkstemp would make it private).
     static std::atomic<unsigned> counter{0};
-    const std::string temp = fileName + ".tmp" + std::to_string(::getpid()) + '.' + std::to_string(counter++);
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    const std::string temp = target + ".tmp" + std::to_string(::getpid()) + '.' + std::to_string(counter++);
+    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode & 0777)));
     if (fd.get() < 0) {
         const int error = errno;
         RaiseOpenError(GetRes("Не удается создать файл"), fileName, error);
@@ -101,6 +123,10 @@ void WriteFileData(const std::string& fileName, std::string_view data)
         ::unlink(temp.c_str());
         RaiseOpenError(GetRes("Не удается записать файл"), fileName, error);
     };
+    // The file replaced keeps its mode: a private file must not become readable by a rewrite.
+    if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                           ::fchmod(fd.get(), st.st_mode & 07777) != 0)
+        fail(errno);
     for (std::size_t done = 0; done < data.size();) {
         const ssize_t n = ::write(fd.get(), data.data() + done, data.size() - done);
         if (n < 0) {
@@ -111,7 +137,7 @@ void WriteFileData(const std::string& fileName, std::string_view data)
     }
     if (::fsync(fd.get()) != 0) fail(errno);
     if (::close(fd.release()) != 0) fail(errno);
-    if (::rename(temp.c_str(), fileName.c_str()) != 0) fail(errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 }
 
 } // namespace common

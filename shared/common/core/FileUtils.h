@@ -23,7 +23,11 @@ std::string GetModulePath();
 // cannot be opened or read (a folder, for one).
 std::string ReadFileData(const std::string& fileName);
 // Writes the file through a temporary file in the same folder renamed over it, so a reader sees
-// either the old or the new content, never a half-written one. Raises EFOpenError on failure.
-void WriteFileData(const std::string& fileName, std::string_view data);
+// either the old or the new content, never a half-written one. A symbolic link is written through to
+// its target; a file replaced keeps its mode, a new one gets newFileMode less the umask. Raises
+// EFOpenError on failure.
+void WriteFileData(const std::string& fileName, std::string_view data, unsigned newFileMode = 0666);
+// The file a name stands for once its symbolic links are followed (the name itself when it is no link).
+std::string ResolveFileLinks(const std::string& fileName);
 
 } // namespace common

@@ -1,5 +1,6 @@
 #include "PortMap.h"
 
+#include "DriverTypes.h"
 #include "EError.h"
 #include "FileUtils.h"
 #include "IniText.h"
@@ -13,15 +14,6 @@ namespace common {
 namespace {
 
 constexpr const char* kSection = "Ports";
-
-std::string ConfigHome()
-{
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        return xdg;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.config";
-    return "/tmp";
-}
 
 bool ValidVirtualName(const std::string& name)
 {
@@ -43,7 +35,7 @@ std::string Key(int number)
 
 std::string PortMap::DefaultFileName()
 {
-    return ConfigHome() + "/Lorvik/ports.ini";
+    return UserConfigHome() + "/Lorvik/ports.ini";
 }
 
 PortMap::PortMap(std::string fileName) : fileName_(std::move(fileName)) {}
