@@ -107,6 +107,8 @@ void ErrorLog::AppendLog(const QString& text, bool extraLines)
     QSaveFile file(fFileName);
     if (!file.open(QIODevice::WriteOnly))
         Fail("Cannot write", file);
+    // Request bodies hold logins and merchant data: the owner's eyes only.
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.write(EncryptLogText(log, fPassString));
     if (!file.commit())
         Fail("Cannot write", file);

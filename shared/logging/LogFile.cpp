@@ -220,7 +220,7 @@ void TLogFile::OpenLogFile()
 {
     if (FFileName.empty()) return;
     CreateParentFolder(FFileName);
-    FHandle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    FHandle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); // the lines may hold receipt data
     if (FHandle >= 0) ::lseek(FHandle, 0, SEEK_END);
 }
 

@@ -6,10 +6,13 @@ namespace common {
 
 namespace {
 
-constexpr std::array<std::string_view, 6> kSecretWords = {"password", "passwd", "pwd", "пароль", "secret", "token"};
+constexpr std::array<std::string_view, 5> kSecretWords = {"password", "passwd", "pwd", "пароль", "secret"};
+// A token is secret where it is the thing named ("AuthToken", "Quil token"), not a word about
+// tokens ("TokenCount", "Token timeout").
+constexpr std::array<std::string_view, 2> kSecretEndings = {"token", "токен"};
 
 constexpr std::string_view kRegionBreaks = ".,;()[]{}&";
-constexpr std::string_view kValueEnds = ",;)]}&\r\n";
+constexpr std::string_view kLineEnds = "\r\n";
 
 // Lower case for ASCII and the Russian alphabet in UTF-8; the byte length stays the same.
 std::string FoldCase(std::string_view text)
@@ -38,9 +41,15 @@ std::string FoldCase(std::string_view text)
 
 bool NamesSecret(std::string_view region)
 {
-    const std::string folded = FoldCase(region);
+    std::string folded = FoldCase(region);
     for (auto word : kSecretWords) {
         if (folded.find(word) != std::string::npos) return true;
+    }
+    while (!folded.empty() && (folded.back() == ' ' || folded.back() == '"' || folded.back() == '\'' || folded.back() == '\t'))
+        folded.pop_back();
+    for (auto ending : kSecretEndings) {
+        if (folded.size() >= ending.size() && folded.compare(folded.size() - ending.size(), ending.size(), ending) == 0)
+            return true;
     }
     return false;
 }
@@ -50,8 +59,12 @@ std::size_t ValueEnd(std::string_view text, std::size_t pos)
 {
     if (pos >= text.size()) return pos;
     if (text[pos] == '"') {
-        const auto close = text.find('"', pos + 1);
-        return close == std::string_view::npos ? text.size() : close + 1;
+        // To the closing quote; a quote escaped by a backslash is part of the value.
+        for (std::size_t i = pos + 1; i < text.size(); ++i) {
+            if (text[i] == '\\') ++i;
+            else if (text[i] == '"') return i + 1;
+        }
+        return text.size();
     }
     if (text[pos] == '\'' || text.substr(pos, 2) == "#$") {
         // The log's own quoting: 'abc'#$0D'def'
@@ -68,7 +81,8 @@ std::size_t ValueEnd(std::string_view text, std::size_t pos)
         }
         return pos;
     }
-    const auto end = text.find_first_of(kValueEnds, pos);
+    // An unquoted value has no end of its own but the line's: a ';' or ',' may be part of it.
+    const auto end = text.find_first_of(kLineEnds, pos);
     auto stop = end == std::string_view::npos ? text.size() : end;
     while (stop > pos && text[stop - 1] == ' ') --stop;
     return stop;

@@ -63,7 +63,8 @@ TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
         // Qt's HTTP layer itself sends a request once more when the connection closed before any answer.
         {"dropped connection", &trusted, &trusted, true, "123456", {Answer::Drop()}, 6, true, "Connection closed"},
         {"silent server", &trusted, &trusted, true, "123456", {Answer::Silent()}, 3, true, "POST EXCEPT Read timed out.\r\n"},
-        {"redirect to plain http", &trusted, &trusted, true, "123456", {}, 3, true, "Insecure redirect"},
+        {"redirect to plain http", &trusted, &trusted, true, "123456", {}, 3, true,
+         "Redirect to another origin refused: http://127.0.0.1:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +126,27 @@ TEST_F(TransportTest, RedirectIsFollowedWithTheBody)
     EXPECT_EQ(server->Requests()[1].path, "/TessoraAPIService.svc/api/Moved");
     EXPECT_EQ(server->Requests()[1].method, "POST");
     EXPECT_EQ(server->Requests()[1].body, kBody.toUtf8());
+}
+
+TEST_F(TransportTest, RedirectToAnotherOriginIsRefusedAndTheOtherServerHearsNothing)
+{
+    StartServer(TestCertificates::Get().trusted());
+    // Same scheme and host, another port: another origin, which a certificate check alone would let pass.
+    TlsTestServer stranger(TestCertificates::Get().trusted(), TestCertificates::Get().trusted());
+    ASSERT_TRUE(stranger.Start());
+    stranger.Script({Answer::Json("{\"IsSucess\":true}")});
+    const QString target = stranger.Url(kApiPath + QStringLiteral("AuthorizeUser"));
+    server->Script({Answer::Redirect(307, target.toUtf8())});
+
+    QString except;
+    EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QString());
+    EXPECT_EQ(except, kExcept);
+    EXPECT_EQ(server->Requests().size(), 3u);
+    EXPECT_EQ(stranger.Connections(), 0);
+    EXPECT_TRUE(stranger.Requests().empty());
+    EXPECT_EQ(LogEntries(), 3);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("POST EXCEPT Redirect to another origin refused: ") + target))
+        << LogText().toStdString();
 }
 
 TEST_F(TransportTest, CookiesAreKeptBetweenCalls)
