@@ -2,16 +2,20 @@
 
 #include "Application.h"
 #include "ComServer.h"
+#include "Dialogs.h"
 #include "FileUtils.h"
 #include "Halvex.h"
 #include "MainForm.h"
 #include "QtText.h"
 #include "QtTimerHost.h"
+#include "RunningServer.h"
 #include "ServerListener.h"
 #include "ServerSettings.h"
+#include "ServerWindowRequest.h"
 #include "StopSignals.h"
 #include "TCPServer.h"
 
+#include <QGuiApplication>
 #include <QSystemTrayIcon>
 
 #include <csignal>
@@ -29,17 +33,19 @@ std::vector<std::string> StdArgs(const QStringList& params)
     return args;
 }
 
-// The listen address and allow-list from the settings; a bad allow-list is reported and loopback
-// stays.
-void ConfigureListener(TTCPServer& server)
+// The listener settings go to the TCP server; what is wrong with them is shown with the start's
+// warnings, and loopback stays for a bad allow-list.
+void ConfigureListener(TTCPServer& server, const TListenerSettings& settings, QStringList& warnings)
 {
-    const TListenerSettings settings = LoadListenerSettings();
     server.SetListenAddress(settings.ListenAddress);
+    server.SetFirstBlockTimeout(settings.FirstBlockTimeout);
+    server.SetMaxConnectionsPerAddress(settings.MaxConnectionsPerAddress);
+    warnings << settings.Warnings;
     if (settings.AllowList.empty()) return;
     try {
         server.SetAllowList(TAllowList::Parse(settings.AllowList));
     } catch (...) {
-        common::HandleException();
+        warnings << common::ExceptionText(std::current_exception());
     }
 }
 
@@ -47,6 +53,37 @@ void QuitLater()
 {
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
 }
+
+// Somebody can answer a box: the user started the program on a display. A start by a client or
+// without a display must never wait on one.
+bool CanAsk(bool embedding)
+{
+    const QString platform = QGuiApplication::platformName();
+    return !embedding && platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// The error on the program's output (the session's log), and in a box when someone can answer it;
+// the program then ends with a failure.
+int Fail(const QString& text, bool ask)
+{
+    qWarning("%s", qUtf8Printable(text));
+    if (ask) common::GetDialogs().message(nullptr, common::ApplicationTitle(), text, QMessageBox::Critical);
+    return 1;
+}
+
+// Requests to show the window, from a second start, reach the main thread while this lives.
+class TScopedShowRequests {
+public:
+    explicit TScopedShowRequests(TfmMain& window)
+    {
+        ServerWindow::SetOnShowRequest([&window] {
+            QMetaObject::invokeMethod(&window, [&window] { window.ShowWindow(); }, Qt::QueuedConnection);
+        });
+    }
+    ~TScopedShowRequests() { ServerWindow::SetOnShowRequest({}); }
+    TScopedShowRequests(const TScopedShowRequests&) = delete;
+    TScopedShowRequests& operator=(const TScopedShowRequests&) = delete;
+};
 
 } // namespace
 
@@ -58,32 +95,63 @@ int RunHalvex(int argc, char** argv)
     app.setQuitOnLastWindowClosed(false);
     common::SetApplicationTitle(common::GetResQ("Сервер ФР"));
     std::signal(SIGPIPE, SIG_IGN);
+    bool embedding = false;
     try {
         const QStringList params = app.arguments().mid(1);
         const TComStart comStart = HandleComSwitches(StdArgs(params), common::GetModuleFileName());
         if (comStart == TComStart::Registered || comStart == TComStart::Unregistered) return 0;
+        embedding = comStart == TComStart::Embedding;
+
+        // A second start shows the running server's window and ends; one started by a client ends,
+        // as the client finds the running server anyway.
+        switch (FindRunningServer(!embedding)) {
+        case TRunningServer::Running: return 0;
+        case TRunningServer::Refused:
+            return Fail(common::GetResQ("Сервер уже запущен, но не ответил на просьбу показать окно"), CanAsk(embedding));
+        case TRunningServer::None: break;
+        }
 
         const TScopedQtTimerHost timers;
+        TStartSettings start = StartSettings(params, embedding);
+        const TListenerSettings listenerSettings = LoadListenerSettings();
         auto listener = std::make_unique<TServerListener>();
-        ConfigureListener(listener->Server());
+        ConfigureListener(listener->Server(), listenerSettings, start.Warnings);
         TServerListener& listenerRef = *listener;
-        TfmMain window(std::move(listener), StartSettings(params, comStart == TComStart::Embedding));
+        TfmMain window(std::move(listener), start);
         listenerRef.SetQuestionParent(&window);
         QObject::connect(&window, &TfmMain::Closed, &app, &QCoreApplication::quit);
         const TStopSignals stopSignals;
         QObject::connect(&stopSignals, &TStopSignals::StopRequested, &window, &QWidget::close);
-        // After the window, so that its lists see every local client; freed before it.
-        const TLocalServer localServer;
-        if (comStart == TComStart::Embedding) ComObjects::SetOnLastRelease(QuitLater);
+        // After the window, so that its lists see every local client; freed before it. A local
+        // listener that cannot start is reported as the TCP listener's failure is, and TCP goes on.
+        std::unique_ptr<TLocalServer> localServer;
+        try {
+            localServer = std::make_unique<TLocalServer>(listenerSettings.FirstBlockTimeout);
+        } catch (...) {
+            const QString failure = common::ExceptionText(std::current_exception());
+            qWarning("%s", qUtf8Printable(failure));
+            if (!listenerRef.Server().Active()) {
+                const QString tcp = window.ListenerFailure().isEmpty() ? common::GetResQ("выключен в настройках")
+                                                                        : window.ListenerFailure();
+                return Fail(common::GetResQ("Сервер не может принимать клиентов и завершает работу.") +
+                                QStringLiteral("\n") + common::GetResQ("Локальный сокет: ") + failure +
+                                QStringLiteral("\n") + common::GetResQ("TCP: ") + tcp,
+                            CanAsk(embedding));
+            }
+            QMetaObject::invokeMethod(&window, [&window, failure] {
+                common::GetDialogs().message(&window, common::ApplicationTitle(), failure, QMessageBox::Critical);
+            }, Qt::QueuedConnection);
+        }
+        const TScopedShowRequests showRequests(window);
+        if (embedding) ComObjects::SetOnLastRelease(QuitLater);
         // Without a tray the window is the only way to reach the server.
         if (!QSystemTrayIcon::isSystemTrayAvailable()) window.ShowWindow();
         const int result = app.exec();
         ComObjects::SetOnLastRelease({});
         return result;
     } catch (...) {
-        // A message box with the error, titled "Сервер ФР"; the program ends.
-        common::HandleException();
-        return 1;
+        // The error, titled "Сервер ФР"; the program ends.
+        return Fail(common::ExceptionText(std::current_exception()), CanAsk(embedding));
     }
 }
 

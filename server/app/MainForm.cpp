@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QStyle>
 #include <QSystemTrayIcon>
 
 #include <algorithm>
@@ -34,9 +35,8 @@ std::int32_t TCPPortFromText(const QString& text)
 {
     bool ok = false;
     const int port = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw common::EError(QStringLiteral("\"%1\" ").arg(text).toStdString() + common::GetRes("не является целым числом"));
-    if (port < 0 || port > kMaxTCPPort)
+    // Not a number and out of range alike: the field is named in the suite's one wording.
+    if (!ok || port < 0 || port > kMaxTCPPort)
         throw common::EError(common::GetRes("Некорректное значение в поле") + " \"" + common::GetRes("Порт TCP") + "\"");
     return port;
 }
@@ -59,6 +59,13 @@ void SelectFirstRow(QTreeWidget* list)
         list->scrollToItem(first);
         list->setCurrentItem(first);
     }
+}
+
+// Wide enough for "COM 9999" with the item's margins and the frame of the current row.
+int PortColumnWidth(const QTreeWidget* list)
+{
+    return list->fontMetrics().horizontalAdvance(QStringLiteral("COM 9999")) +
+           2 * list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 16;
 }
 
 std::optional<TPortInfo> PortInfoByID(const TPrinterPorts& ports, std::int32_t id)
@@ -92,8 +99,9 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
     setWindowIcon(ServerIcon());
     // A single border: the window keeps the size of its form.
     setFixedSize(size());
-    // The process id column is wider than the classic 40 pixels: today's fonts elide six digits there.
-    FUi->lvPorts->setColumnWidth(0, 60);
+    // The process id column is wider than the classic 40 pixels: today's fonts elide six digits there;
+    // the port column takes a COM number of four digits whole.
+    FUi->lvPorts->setColumnWidth(0, std::max(60, PortColumnWidth(FUi->lvPorts)));
     FUi->lvPorts->setColumnWidth(1, 70);
     FUi->lvPorts->setColumnWidth(2, 90);
     FUi->lvPorts->setColumnWidth(3, kPIDWidth);
@@ -117,10 +125,10 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
     connect(FUi->btnOK, &QPushButton::clicked, this, [this] {
         common::Guarded([this] {
             ApplySettings();
-            hide();
+            HideWindow();
         }, this);
     });
-    connect(FUi->btnCancel, &QPushButton::clicked, this, &QWidget::hide);
+    connect(FUi->btnCancel, &QPushButton::clicked, this, &TfmMain::HideWindow);
     connect(FUi->btnApply, &QPushButton::clicked, this, [this] { common::Guarded([this] { ApplySettings(); }, this); });
     connect(FUi->btnUnlockPort, &QPushButton::clicked, this,
             [this] { common::Guarded([this] { UnlockSelectedPort(); }, this); });
@@ -137,7 +145,7 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
         EnableApply();
         UpdateTCPControls();
     });
-    connect(FUi->lvPorts, &QTreeWidget::itemSelectionChanged, this, &TfmMain::SetUnlockButton);
+    connect(FUi->lvPorts, &QTreeWidget::currentItemChanged, this, &TfmMain::SetUnlockButton);
 
     // Settings: what the program was started with, shown and then applied.
     SetServerParams(start.Params);
@@ -150,7 +158,7 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
     connect(FTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) ShowWindow();
     });
-    if (QSystemTrayIcon::isSystemTrayAvailable()) FTrayIcon->show();
+    SetTrayAvailable(QSystemTrayIcon::isSystemTrayAvailable());
 
     FPortsLink.Ports().SetOnChange(FChanges.PortHandler());
     FClientsLink.Clients().SetOnChange(FChanges.ClientHandler());
@@ -162,6 +170,8 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
         ApplySettings(start.SaveAtStart);
     } catch (...) {
         failure = std::current_exception();
+        FListenerFailure = common::ExceptionText(failure);
+        qWarning("%s", qUtf8Printable(FListenerFailure));
     }
     // The boxes wait for the message loop, so that a client who started the server is served
     // while they are open.
@@ -248,6 +258,20 @@ void TfmMain::ShowWindow()
     activateWindow();
 }
 
+void TfmMain::HideWindow()
+{
+    if (FTrayAvailable)
+        hide();
+    else if (!isMinimized())
+        showMinimized();
+}
+
+void TfmMain::SetTrayAvailable(bool available)
+{
+    FTrayAvailable = available;
+    FTrayIcon->setVisible(available);
+}
+
 void TfmMain::closeEvent(QCloseEvent* event)
 {
     event->accept();
@@ -257,8 +281,8 @@ void TfmMain::closeEvent(QCloseEvent* event)
 void TfmMain::changeEvent(QEvent* event)
 {
     TBaseForm::changeEvent(event);
-    // Minimising puts the server back into the tray.
-    if (event->type() == QEvent::WindowStateChange && isMinimized()) hide();
+    // Minimising puts the server back into the tray; without one the window stays minimised.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && FTrayAvailable) hide();
 }
 
 void TfmMain::FillPorts()
@@ -308,10 +332,14 @@ void TfmMain::PortChanged(std::int32_t id, TChangeType type)
                 row->setData(0, kIdRole, id);
             }
             SetRowTexts(row, PortRowTexts(*port));
+            // The first port of an empty list becomes the current row, as a fill makes it.
+            if (!FUi->lvPorts->currentItem()) FUi->lvPorts->setCurrentItem(row);
+            SetUnlockButton();
         }
         break;
     case TChangeType::ctRemove:
         delete row;
+        SetUnlockButton();
         break;
     case TChangeType::ctChange:
         if (const auto port = PortInfoByID(FPortsLink.Ports(), id); port && row) {
@@ -355,20 +383,27 @@ QTreeWidgetItem* TfmMain::ClientRow(std::int32_t id) const
     return nullptr;
 }
 
+// The current row is the one the user sees marked, whether it came by a click, the keyboard or a
+// fill; the button follows its port.
+QTreeWidgetItem* TfmMain::CurrentPortRow() const
+{
+    if (QTreeWidgetItem* current = FUi->lvPorts->currentItem()) return current;
+    const QList<QTreeWidgetItem*> selected = FUi->lvPorts->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
 void TfmMain::SetUnlockButton()
 {
     bool locked = false;
-    const QList<QTreeWidgetItem*> selected = FUi->lvPorts->selectedItems();
-    if (!selected.isEmpty())
-        if (const auto port = FPortsLink.Ports().ItemByID(RowID(selected.first()))) locked = port->State().Locked;
+    if (const QTreeWidgetItem* row = CurrentPortRow())
+        if (const auto port = FPortsLink.Ports().ItemByID(RowID(row))) locked = port->State().Locked;
     FUi->btnUnlockPort->setEnabled(locked);
 }
 
 void TfmMain::UnlockSelectedPort()
 {
-    const QList<QTreeWidgetItem*> selected = FUi->lvPorts->selectedItems();
-    if (selected.isEmpty()) return;
-    if (const auto port = FPortsLink.Ports().ItemByID(RowID(selected.first()))) port->UnlockPort(0);
+    if (const QTreeWidgetItem* row = CurrentPortRow())
+        if (const auto port = FPortsLink.Ports().ItemByID(RowID(row))) port->UnlockPort(0);
 }
 
 void TfmMain::UpdateTCPControls()

@@ -36,6 +36,15 @@ public:
     // The tray's "Свойства": the settings shown (Apply keeps its state), the window in front.
     void ShowWindow();
 
+    // OK, Cancel and minimising put the window away: into the tray, or without a tray onto the
+    // task bar, since nothing else could bring it back.
+    void HideWindow();
+    bool TrayAvailable() const { return FTrayAvailable; }
+    // Whether the desktop has a tray (read at start); shows or hides the icon.
+    void SetTrayAvailable(bool available);
+    // Why the TCP listener did not start at start, empty when it did or was off.
+    const QString& ListenerFailure() const { return FListenerFailure; }
+
     QSystemTrayIcon* TrayIcon() const { return FTrayIcon; }
     QMenu* PopupMenu() const { return FPopupMenu; }
     ITCPListener& Server() const { return *FServer; }
@@ -56,6 +65,7 @@ private:
     void PortChanged(std::int32_t id, TChangeType type);
     void ClientChanged(std::int32_t id, TChangeType type);
     QTreeWidgetItem* PortRow(std::int32_t id) const;
+    QTreeWidgetItem* CurrentPortRow() const;
     QTreeWidgetItem* ClientRow(std::int32_t id) const;
     void SetUnlockButton();
     void UnlockSelectedPort();
@@ -72,6 +82,8 @@ private:
     QMenu* FPopupMenu = nullptr;
     QSystemTrayIcon* FTrayIcon = nullptr;
     bool FShowingSettings = false; // the controls are being set, not edited
+    bool FTrayAvailable = false;
+    QString FListenerFailure;
 };
 
 // The caption: "Сервер ККТ" immediately followed by the file version and the build's word size.

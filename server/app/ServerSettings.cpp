@@ -2,6 +2,7 @@
 
 #include "QtText.h"
 #include "RegistryKey.h"
+#include "StringUtils.h"
 
 #include <QRegularExpression>
 
@@ -12,6 +13,12 @@ namespace halvex {
 
 namespace {
 
+// A parameter as an error text quotes it.
+QString Quoted(const QString& param)
+{
+    return QString::fromStdString(common::QuotedInput(param.toStdString()));
+}
+
 constexpr char kAutoRecCancel[] = "AutoRecCancel";
 constexpr char kAutoPortClose[] = "AutoPortClose";
 constexpr char kCloseTimeout[] = "CloseTimeout";
@@ -19,6 +26,11 @@ constexpr char kTCPEnabled[] = "TCPEnabled";
 constexpr char kTCPPort[] = "TCPPort";
 constexpr char kListenAddress[] = "ListenAddress";
 constexpr char kAllowList[] = "AllowList";
+constexpr char kFirstBlockTimeout[] = "FirstBlockTimeout";
+constexpr char kConnectionsPerAddress[] = "ConnectionsPerAddress";
+
+constexpr int kMaxFirstBlockSeconds = 600;
+constexpr int kMaxConnectionsPerAddress = 64;
 
 constexpr std::int32_t kDefaultPort = 211;
 constexpr std::int32_t kDefaultTimeoutSeconds = 10;
@@ -116,7 +128,7 @@ TCommandLine ParseCommandLine(const QStringList& params)
                 seconds = seconds < 0 ? 0 : kMaxTimeoutSeconds;
                 result.Warnings << common::GetResQ("Параметр \"%1\": таймаут блокировки должен быть от 0 до 32767 с, "
                                                    "установлено %2 с")
-                                       .arg(param)
+                                       .arg(Quoted(param))
                                        .arg(seconds);
             }
             result.Params.CloseTimeout = static_cast<std::int32_t>(seconds) * 1000;
@@ -127,7 +139,7 @@ TCommandLine ParseCommandLine(const QStringList& params)
             if (port < 0 || port > kMaxTCPPort) {
                 result.Warnings << common::GetResQ("Параметр \"%1\": порт TCP должен быть от 0 до 65535, параметр "
                                                    "пропущен")
-                                       .arg(param);
+                                       .arg(Quoted(param));
                 break;
             }
             result.Params.TCPPort = static_cast<std::int32_t>(port);
@@ -165,10 +177,38 @@ TListenerSettings LoadListenerSettings()
             if (!address.isEmpty()) settings.ListenAddress = address.toStdString();
         });
         ReadValue(key, kAllowList, [&](const QString& n) {
+            const QString value = key.readString(n);
+            if (value.size() > kMaxAllowListLength) {
+                settings.Warnings << common::GetResQ("Значение \"%1\" длиннее %2 символов и не принято; клиенты TCP "
+                                                     "принимаются только с этого компьютера")
+                                         .arg(QLatin1String(kAllowList))
+                                         .arg(kMaxAllowListLength);
+                return;
+            }
             static const QRegularExpression kSeparators(QStringLiteral("[\\s,;]+"));
-            for (const QString& entry : key.readString(n).split(kSeparators, Qt::SkipEmptyParts))
+            for (const QString& entry : value.split(kSeparators, Qt::SkipEmptyParts))
                 settings.AllowList.push_back(entry.toStdString());
         });
+        // A number out of its bounds is named and the default stays.
+        const auto readBounded = [&](const char* name, int low, int high, auto apply) {
+            ReadValue(key, name, [&](const QString& n) {
+                const int value = key.readInteger(n);
+                if (value < low || value > high) {
+                    settings.Warnings << common::GetResQ("Значение \"%1\" (%2) должно быть от %3 до %4; действует "
+                                                         "значение по умолчанию")
+                                             .arg(QLatin1String(name))
+                                             .arg(value)
+                                             .arg(low)
+                                             .arg(high);
+                    return;
+                }
+                apply(value);
+            });
+        };
+        readBounded(kFirstBlockTimeout, 1, kMaxFirstBlockSeconds,
+                    [&](int seconds) { settings.FirstBlockTimeout = std::chrono::seconds(seconds); });
+        readBounded(kConnectionsPerAddress, 1, kMaxConnectionsPerAddress,
+                    [&](int count) { settings.MaxConnectionsPerAddress = static_cast<std::size_t>(count); });
     } catch (const std::exception&) {
         // Loopback stays.
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -49,12 +50,19 @@ struct TStartSettings {
 // command line.
 TStartSettings StartSettings(const QStringList& params, bool activation);
 
-// Where the TCP listener listens and whom it serves: the values "ListenAddress" (text) and
-// "AllowList" (addresses and networks separated by blanks, commas or semicolons) of the same key,
-// which the window does not edit. Missing or unreadable values keep loopback.
+// Where the TCP listener listens and whom it serves, values of the same key that the window does
+// not edit: "ListenAddress" (text), "AllowList" (addresses and networks separated by blanks,
+// commas or semicolons; at most kMaxAllowListLength characters), "FirstBlockTimeout" (seconds a
+// new connection has for its first request, 1..600) and "ConnectionsPerAddress" (connections one
+// client address may hold, 1..64). Missing or unreadable values keep the defaults; a value out of
+// bounds keeps its default too and is named in a warning.
+inline constexpr int kMaxAllowListLength = 65536;
 struct TListenerSettings {
     std::string ListenAddress = "127.0.0.1";
     std::vector<std::string> AllowList; // empty: loopback
+    std::chrono::milliseconds FirstBlockTimeout{10000};
+    std::size_t MaxConnectionsPerAddress = 32;
+    QStringList Warnings;
 };
 TListenerSettings LoadListenerSettings();
 

@@ -8,4 +8,10 @@ const TGuid& HalvexClassID()
     return id;
 }
 
+const TGuid& ServerWindowClassID()
+{
+    static const TGuid id = *TGuid::Parse(kServerWindowClassIDText);
+    return id;
+}
+
 } // namespace halvex

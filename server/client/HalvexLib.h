@@ -15,10 +15,17 @@ inline constexpr int kHalvexLibMajor = 3;
 inline constexpr int kHalvexLibMinor = 1;
 inline constexpr const char* kHalvexClassDescription = "Сервер ККТ Halvex";
 
+// The class a second start of the server program creates on the running server's local socket to
+// have its window shown (ShowWindow, dispatch number 1, no arguments). Served to local clients
+// only.
+inline constexpr const char* kServerWindowClassIDText = "{5B8E2A43-7C3D-4F19-9A06-D2E4B7C1F358}";
+inline constexpr std::int32_t kShowWindowDispID = 1;
+
 // The server's default TCP port.
 inline constexpr int kDefaultTCPPort = 211;
 
 const TGuid& HalvexClassID();
+const TGuid& ServerWindowClassID();
 
 // Dispatch numbers of IHalvex.
 namespace dispid {

@@ -138,8 +138,14 @@ std::int32_t THalvex::Connect(std::int32_t appPID, const std::string& appName, c
 
 std::int32_t THalvex::OpenPort(std::int32_t portNumber, std::int32_t baudRate, std::int32_t timeout)
 {
+    // A refused argument leaves the port selected before, open or not, as it was.
+    std::uint32_t checked = 0;
     try {
-        const std::uint32_t checked = CheckedTimeout(timeout);
+        checked = CheckedTimeout(timeout);
+    } catch (const std::exception& e) {
+        return HandleException(e);
+    }
+    try {
         TPrinterPort& port = SelectPort(portNumber);
         auto lock = port.Lock();
         // A port already open keeps the settings of the client that opened it.

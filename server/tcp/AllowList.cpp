@@ -2,6 +2,7 @@
 
 #include "EError.h"
 #include "LangUtils.h"
+#include "StringUtils.h"
 
 #include <arpa/inet.h>
 #include <charconv>
@@ -30,14 +31,14 @@ TAllowList TAllowList::Parse(const std::vector<std::string>& entries)
             net.family = AF_INET6;
             net.prefix = 128;
         } else {
-            throw common::EError(common::GetRes("Неверный адрес в списке разрешенных") + ": " + entry);
+            throw common::EError(common::GetRes("Неверный адрес в списке разрешенных") + ": " + common::QuotedInput(entry));
         }
         if (slash != std::string::npos) {
             const std::string bits = entry.substr(slash + 1);
             int value = -1;
             const auto [end, ec] = std::from_chars(bits.data(), bits.data() + bits.size(), value);
             if (ec != std::errc() || end != bits.data() + bits.size() || value < 0 || value > net.prefix)
-                throw common::EError(common::GetRes("Неверный адрес в списке разрешенных") + ": " + entry);
+                throw common::EError(common::GetRes("Неверный адрес в списке разрешенных") + ": " + common::QuotedInput(entry));
             net.prefix = value;
         }
         list.FNets.push_back(net);
@@ -90,7 +91,13 @@ std::string AddressText(const sockaddr* address)
         return text;
     }
     if (address->sa_family == AF_INET6) {
-        ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr, text, sizeof text);
+        const in6_addr* a6 = &reinterpret_cast<const sockaddr_in6*>(address)->sin6_addr;
+        // An IPv4 client of an IPv6 listener is named, and counted, by its IPv4 address.
+        if (IN6_IS_ADDR_V4MAPPED(a6)) {
+            ::inet_ntop(AF_INET, reinterpret_cast<const std::uint8_t*>(a6) + 12, text, sizeof text);
+            return text;
+        }
+        ::inet_ntop(AF_INET6, a6, text, sizeof text);
         return std::string("[") + text + "]";
     }
     return "local";

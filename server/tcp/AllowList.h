@@ -33,7 +33,8 @@ private:
     std::vector<std::string> FEntries;
 };
 
-// "a.b.c.d" or "[v6]" of an address, for the log.
+// "a.b.c.d" or "[v6]" of an address (an IPv4-mapped one as IPv4), for the log and for counting
+// the connections of one client address.
 std::string AddressText(const sockaddr* address);
 
 } // namespace halvex

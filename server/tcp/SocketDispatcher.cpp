@@ -4,6 +4,7 @@
 #include "EError.h"
 #include "LangUtils.h"
 #include "Messages.h"
+#include "StringUtils.h"
 #include "WireFormat.h"
 
 #include <arpa/inet.h>
@@ -72,9 +73,9 @@ std::unique_ptr<TSocketDispatcher> TSocketDispatcher::ListenTcp(const std::strin
     hints.ai_flags = AI_PASSIVE | AI_NUMERICHOST | AI_NUMERICSERV;
     addrinfo* found = nullptr;
     const std::string service = std::to_string(port);
-    const std::string where = address + ":" + service;
+    const std::string where = common::QuotedInput(address) + ":" + service;
     if (::getaddrinfo(address.empty() ? nullptr : address.c_str(), service.c_str(), &hints, &found) != 0 || !found)
-        throw common::EError(common::GetRes("Неверный адрес сервера") + ": " + address);
+        throw common::EError(common::GetRes("Неверный адрес сервера") + ": " + common::QuotedInput(address));
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> guard(found, ::freeaddrinfo);
     TSocket listener(::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!listener.Valid())
@@ -195,12 +196,17 @@ void TSocketDispatcher::ReapFinished()
         c->thread.join();
 }
 
-std::string TSocketDispatcher::Refusal(int fd, const sockaddr* address)
+std::string TSocketDispatcher::Refusal(int fd, const sockaddr* address, const std::string& peer)
 {
     if (!FLocal) {
         std::lock_guard lock(FCS);
         if (!FAllowList || !FAllowList->Allows(address))
             return "address not allowed";
+        std::size_t fromPeer = 0;
+        for (const auto& c : FConnections)
+            fromPeer += !c->finished && c->peer == peer ? 1 : 0;
+        if (fromPeer >= FOptions.MaxConnectionsPerAddress)
+            return "the address holds its share of the connections";
     } else {
         ucred peer{};
         socklen_t length = sizeof peer;
@@ -229,7 +235,7 @@ void TSocketDispatcher::AcceptLoop()
         ReapFinished();
         const auto* peer = reinterpret_cast<const sockaddr*>(&address);
         const std::string peerText = FLocal ? "local" : AddressText(peer);
-        if (const std::string reason = Refusal(client.Fd(), peer); !reason.empty()) {
+        if (const std::string reason = Refusal(client.Fd(), peer, peerText); !reason.empty()) {
             ++FRefused;
             FLogger.Error("refused " + peerText + ": " + reason);
             continue; // closed unread
@@ -256,7 +262,11 @@ void TSocketDispatcher::Serve(Connection& c)
         TBlockReader reader(fd);
         auto lastActivity = Clock::now();
         const bool idleCheck = FOptions.IdleTimeout.count() > 0;
-        const int wait = idleCheck ? static_cast<int>(FOptions.IdleCheckInterval.count()) : -1;
+        const int idleWait = idleCheck ? static_cast<int>(FOptions.IdleCheckInterval.count()) : -1;
+        // Until its first whole block a connection has a short time of its own.
+        std::optional<Clock::time_point> firstBlockDeadline;
+        if (FOptions.FirstBlockTimeout.count() > 0)
+            firstBlockDeadline = lastActivity + FOptions.FirstBlockTimeout;
         auto sendError = [&](const std::string& why) {
             FLogger.Error(c.peer + ": " + why);
             try {
@@ -267,10 +277,19 @@ void TSocketDispatcher::Serve(Connection& c)
         };
         bool open = true;
         while (open) {
+            int wait = idleWait;
+            if (firstBlockDeadline) {
+                const int left = PollTimeout(*firstBlockDeadline);
+                wait = wait < 0 ? left : std::min(wait, left);
+            }
             pollfd p{fd, POLLIN, 0};
             const int r = ::poll(&p, 1, wait);
             if (r < 0 && errno == EINTR)
                 continue;
+            if (firstBlockDeadline && Clock::now() >= *firstBlockDeadline) {
+                FLogger.Info(c.peer + ": no request in time, disconnected");
+                break;
+            }
             // Bytes that never make a whole block do not keep a connection alive.
             if (idleCheck && Clock::now() - lastActivity > FOptions.IdleTimeout) {
                 FLogger.Info(c.peer + ": idle, disconnected");
@@ -289,6 +308,7 @@ void TSocketDispatcher::Serve(Connection& c)
             }
             while (open && reader.HasBlock()) {
                 const TDataBlock block = reader.Next();
+                firstBlockDeadline.reset();
                 lastActivity = Clock::now();
                 try {
                     const TDataBlock result = interpreter.Interpret(block);

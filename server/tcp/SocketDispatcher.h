@@ -4,8 +4,8 @@
 // objects a client created are released on that thread when its connection ends.
 //
 // A client is admitted in one place, its checks in order: the address is allowed (TCP), the peer
-// is this user (local socket), a connection slot is free. A refused client is closed before a byte
-// of it is read.
+// is this user (local socket), its address holds less than its share of the connections (TCP), a
+// connection slot is free. A refused client is closed before a byte of it is read.
 #include "AllowList.h"
 #include "DispatchObject.h"
 #include "Logger.h"
@@ -27,7 +27,13 @@ struct TDispatcherOptions {
     // Idle time-out of a connection; zero: none. Tested every IdleCheckInterval.
     std::chrono::milliseconds IdleTimeout{100 * 60 * 1000};
     std::chrono::milliseconds IdleCheckInterval{60 * 1000};
+    // A connection must bring its first whole block within this time, so that silent connections
+    // cannot hold the slots; zero: no such limit.
+    std::chrono::milliseconds FirstBlockTimeout{10000};
     std::size_t MaxConnections = 64;
+    // Connections one client address may hold at once (TCP); loopback clients all come from one
+    // address, so the share leaves room for many local programs.
+    std::size_t MaxConnectionsPerAddress = 32;
     std::size_t MaxObjectsPerConnection = 16;
     // How long a write to a client that does not read may take before the connection is dropped.
     std::chrono::milliseconds WriteTimeout{30000};
@@ -63,7 +69,7 @@ private:
                       IObjectFactory& factory, const TDispatcherOptions& options);
     void AcceptLoop();
     // Admission: the reason a client is refused, empty when it is served.
-    std::string Refusal(int fd, const sockaddr* address);
+    std::string Refusal(int fd, const sockaddr* address, const std::string& peer);
     void Serve(Connection& connection);
     void ReapFinished();
 

@@ -97,7 +97,9 @@ std::string CheckedLocalPath()
     try {
         return LocalServerSocketPath();
     } catch (const EConnectionError& e) {
-        throw common::EError(e.what());
+        throw common::EError(common::GetRes("Папка локального сокета должна принадлежать пользователю и быть закрыта "
+                                            "для других (права 0700)") +
+                             ": " + e.what());
     }
 }
 
@@ -105,10 +107,16 @@ std::string CheckedLocalPath()
 
 TLocalServer::TLocalServer() : TLocalServer(CheckedLocalPath()) {}
 
-TLocalServer::TLocalServer(const std::string& path) : FPath(path)
+TLocalServer::TLocalServer(std::chrono::milliseconds firstBlockTimeout)
+    : TLocalServer(CheckedLocalPath(), firstBlockTimeout)
+{
+}
+
+TLocalServer::TLocalServer(const std::string& path, std::chrono::milliseconds firstBlockTimeout) : FPath(path)
 {
     TDispatcherOptions options;
     options.IdleTimeout = std::chrono::milliseconds(0);
+    options.FirstBlockTimeout = firstBlockTimeout;
     FServer = TSocketDispatcher::ListenLocal(path, FFactory, options);
 }
 

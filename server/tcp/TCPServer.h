@@ -6,6 +6,7 @@
 // address is on the allow-list (loopback by default); others are closed before a byte is read.
 #include "AllowList.h"
 #include "HalvexDispatch.h"
+#include "ServerWindowRequest.h"
 #include "SocketDispatcher.h"
 
 #include <chrono>
@@ -40,6 +41,9 @@ public:
     // The idle time-out (100 minutes) and how often it is tested (60 s); both for tests.
     void SetIdleTimeout(std::chrono::milliseconds timeout, std::chrono::milliseconds checkInterval);
     void SetMaxConnections(std::size_t value) { FOptions.MaxConnections = value; }
+    // Both take effect at the next start.
+    void SetFirstBlockTimeout(std::chrono::milliseconds value) { FOptions.FirstBlockTimeout = value; }
+    void SetMaxConnectionsPerAddress(std::size_t value) { FOptions.MaxConnectionsPerAddress = value; }
     void SetConfirm(TConfirm confirm) { FConfirm = std::move(confirm); }
     void SetProcessEvents(TProcessEvents processEvents) { FProcessEvents = std::move(processEvents); }
 
@@ -76,19 +80,23 @@ private:
 };
 
 // The listener for clients on this computer (the stand-in of the platform's local server):
-// always on while the server runs.
+// always on while the server runs. Besides the server's class it serves the window request of a
+// second start.
 class TLocalServer {
 public:
-    // Listens on LocalServerSocketPath(). Raises common::EError.
+    // Listens on LocalServerSocketPath(). Raises common::EError (a folder that is not private, a
+    // server that runs already).
     TLocalServer();
-    explicit TLocalServer(const std::string& path);
+    explicit TLocalServer(std::chrono::milliseconds firstBlockTimeout);
+    explicit TLocalServer(const std::string& path,
+                          std::chrono::milliseconds firstBlockTimeout = TDispatcherOptions{}.FirstBlockTimeout);
     const std::string& Path() const { return FPath; }
     std::size_t ActiveConnections() const { return FServer->ActiveConnections(); }
     void CloseConnections() { FServer->CloseConnections(); }
 
 private:
     std::string FPath;
-    THalvexFactory FFactory;
+    TLocalObjectFactory FFactory;
     std::unique_ptr<TSocketDispatcher> FServer;
 };
 

@@ -4,6 +4,8 @@
 
 #include "untVInfo.h"
 
+#include <QSystemTrayIcon>
+
 namespace halvex::testing {
 namespace {
 
@@ -142,8 +144,8 @@ TEST_F(HalvexApplyTest, BadPortIsRefusedBeforeAnythingChanges)
         const char* text;
         const char* message;
     } cases[] = {
-        {"abc", "\"abc\" не является целым числом"},
-        {"", "\"\" не является целым числом"},
+        {"abc", "Некорректное значение в поле \"Порт TCP\""},
+        {"", "Некорректное значение в поле \"Порт TCP\""},
         {"70000", "Некорректное значение в поле \"Порт TCP\""},
         {"-1", "Некорректное значение в поле \"Порт TCP\""},
     };
@@ -215,6 +217,7 @@ TEST_F(HalvexApplyTest, ControlsEnableApplyAndEachOther)
 TEST_F(HalvexApplyTest, ShowingTheWindowRefreshesTheSettingsAndKeepsApplyAsItWas)
 {
     Create(QStringList{"/t2002"});
+    window->SetTrayAvailable(true);
     ASSERT_FALSE(Button("btnApply")->isEnabled());
     window->ShowWindow();
     EXPECT_TRUE(window->isVisible());
@@ -235,6 +238,7 @@ TEST_F(HalvexApplyTest, ShowingTheWindowRefreshesTheSettingsAndKeepsApplyAsItWas
 TEST_F(HalvexApplyTest, OKAppliesAndHides)
 {
     Create(QStringList{});
+    window->SetTrayAvailable(true);
     window->ShowWindow();
     Check("chbAutoUnlock")->setChecked(true);
     QTest::mouseClick(Button("btnOK"), Qt::LeftButton);
@@ -250,12 +254,42 @@ TEST_F(HalvexApplyTest, OKAppliesAndHides)
 TEST_F(HalvexApplyTest, MinimisingHidesTheWindow)
 {
     Create(QStringList{});
+    window->SetTrayAvailable(true);
     window->ShowWindow();
     window->showMinimized();
     EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }));
     window->ShowWindow();
     EXPECT_TRUE(window->isVisible());
     EXPECT_FALSE(window->isMinimized());
+}
+
+// Without a tray nothing could bring a hidden window back: OK, Cancel and minimising leave it on
+// the task bar, minimised.
+TEST_F(HalvexApplyTest, WithoutATrayTheWindowIsMinimisedNeverHidden)
+{
+    Create(QStringList{});
+    window->SetTrayAvailable(false);
+    EXPECT_FALSE(window->TrayIcon()->isVisible());
+    const struct {
+        const char* name;
+        std::function<void()> putAway;
+    } ways[] = {
+        {"OK", [&] { QTest::mouseClick(Button("btnOK"), Qt::LeftButton); }},
+        {"Отмена", [&] { QTest::mouseClick(Button("btnCancel"), Qt::LeftButton); }},
+        {"minimise", [&] { window->showMinimized(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        window->ShowWindow();
+        ASSERT_FALSE(window->isMinimized());
+        way.putAway();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(window->isMinimized());
+        EXPECT_FALSE(window->isHidden());
+    }
+    window->ShowWindow();
+    EXPECT_FALSE(window->isMinimized()) << "shown again, restored";
+    EXPECT_TRUE(window->isVisible());
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QStyleOptionViewItem>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -85,6 +86,40 @@ TEST_F(HalvexListsTest, SelectingALockedPortEnablesTheUnlockButton)
     EXPECT_TRUE(Button("btnUnlockPort")->isEnabled());
     ports->setCurrentItem(ports->topLevelItem(0));
     EXPECT_FALSE(Button("btnUnlockPort")->isEnabled());
+}
+
+TEST_F(HalvexListsTest, APortThatAppearsLockedIsCurrentAndCanBeUnlockedWithoutAClick)
+{
+    Create(QStringList{});
+    window->ShowWindow();
+    QTreeWidget* ports = Ports();
+    ASSERT_EQ(ports->topLevelItemCount(), 0);
+    // A client takes COM 255 and locks it while the window is open.
+    std::unique_ptr<TPrinterPortLink> com255;
+    OnWorker([&] {
+        com255 = std::make_unique<TPrinterPortLink>(255, 0);
+        ASSERT_TRUE(com255->Port().LockPort(Holder(7)));
+    });
+    ASSERT_TRUE(WaitFor([&] { return Row(ports, 0).value(1) == "занят"; }));
+    EXPECT_EQ(ports->currentItem(), ports->topLevelItem(0));
+    EXPECT_TRUE(Button("btnUnlockPort")->isEnabled());
+    // The three digits are not cut.
+    EXPECT_EQ(Row(ports, 0).value(0), "COM 255");
+    QStyleOptionViewItem option;
+    option.initFrom(ports);
+    const int needed = ports->itemDelegate()->sizeHint(option, ports->model()->index(0, 0)).width();
+    EXPECT_LE(needed, ports->columnWidth(0));
+    EXPECT_EQ(ports->model()->index(0, 0).data().toString(), "COM 255");
+
+    // The keyboard moves the current row without selecting it; the button follows the row.
+    TPrinterPortLink com3(3, 0);
+    ASSERT_TRUE(WaitFor([&] { return ports->topLevelItemCount() == 2; }));
+    ports->selectionModel()->setCurrentIndex(ports->model()->index(1, 0), QItemSelectionModel::NoUpdate);
+    EXPECT_FALSE(Button("btnUnlockPort")->isEnabled()) << "COM 3 is free";
+    ports->selectionModel()->setCurrentIndex(ports->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+    ASSERT_TRUE(Button("btnUnlockPort")->isEnabled());
+    QTest::mouseClick(Button("btnUnlockPort"), Qt::LeftButton);
+    EXPECT_FALSE(com255->Port().State().Locked);
 }
 
 TEST_F(HalvexListsTest, ClientRowsAndCountFollowTheClients)

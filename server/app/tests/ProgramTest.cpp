@@ -267,5 +267,99 @@ TEST_F(HalvexActivationTest, ClientStartsTheServerWhichKeepsTheUsersSettingsAndE
     EXPECT_FALSE(ReadRegistration(HalvexClassID()).has_value());
 }
 
+// The program's start as a user or a client meets it: a second start, and listeners that cannot
+// start. The programs run without a display, so no box may wait for an answer.
+class HalvexStartTest : public HalvexActivationTest {
+protected:
+    // Starts the server; its standard error is kept for the test.
+    void Start(const QStringList& args)
+    {
+        server.setReadChannel(QProcess::StandardError);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        server.setProcessEnvironment(env);
+        server.start(HALVEX_PROGRAM, args);
+        ASSERT_TRUE(server.waitForStarted(10000));
+    }
+    // Collects the server's standard error until it holds the text or the server ended.
+    bool ErrorSays(const QString& text)
+    {
+        return WaitFor([&] {
+            server.waitForReadyRead(50);
+            errors += QString::fromUtf8(server.readAllStandardError());
+            return errors.contains(text) || server.state() == QProcess::NotRunning;
+        }) && errors.contains(text);
+    }
+    void TearDown() override
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.terminate();
+            server.waitForFinished(5000);
+        }
+        HalvexActivationTest::TearDown();
+    }
+    // The socket folder exists but others may enter it.
+    void OpenTheSocketFolder()
+    {
+        ASSERT_TRUE(QDir().mkpath(folder.filePath("run/lorvik")));
+        QFile::setPermissions(folder.filePath("run/lorvik"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                                  QFile::ReadOther | QFile::ExeOther);
+    }
+
+    QProcess server;
+    QString errors;
+};
+
+TEST_F(HalvexStartTest, SecondStartHandsOverToTheRunningServerAndEnds)
+{
+    Start({"-t0"});
+    ASSERT_TRUE(WaitFor([&] {
+        try {
+            return ServerPid(LocalServerSocketPath()) == server.processId();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
+    EXPECT_EQ(Run({}), 0) << "the running server took the request to show its window";
+    EXPECT_EQ(Run({"-Embedding"}), 0) << "a start by a client leaves it to the running server";
+    EXPECT_EQ(server.state(), QProcess::Running);
+    EXPECT_EQ(ServerPid(LocalServerSocketPath()), server.processId()) << "the first server still serves";
+}
+
+TEST_F(HalvexStartTest, RefusedSocketFolderIsReportedAndTCPIsServed)
+{
+    OpenTheSocketFolder();
+    const int port = FreePort();
+    Start({QString("/t%1").arg(port)});
+    EXPECT_TRUE(ErrorSays("Папка локального сокета должна принадлежать пользователю")) << errors.toStdString();
+    std::unique_ptr<THalvexClient> client;
+    ASSERT_TRUE(WaitFor([&] {
+        try {
+            client = THalvexClient::Connect("127.0.0.1:" + std::to_string(port));
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
+    EXPECT_EQ(client->Connect(static_cast<std::int32_t>(::getpid()), "tcp", "comp"), kResultOk);
+    EXPECT_FALSE(client->FileVersion().empty());
+    EXPECT_EQ(server.state(), QProcess::Running);
+}
+
+TEST_F(HalvexStartTest, WithNeitherListenerTheProgramSaysSoAndEnds)
+{
+    OpenTheSocketFolder();
+    for (const QStringList& args : {QStringList{"-t0"}, QStringList{"-Embedding"}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        errors.clear();
+        Start(args);
+        ASSERT_TRUE(server.waitForFinished(10000)) << "no box waits for an answer";
+        errors += QString::fromUtf8(server.readAllStandardError());
+        EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(server.exitCode(), 1);
+        EXPECT_TRUE(errors.contains("Сервер не может принимать клиентов")) << errors.toStdString();
+    }
+}
+
 } // namespace
 } // namespace halvex

@@ -1,6 +1,7 @@
 // The server's settings: the command line as a table, the registry round trip, and what a start
 // takes and stores.
 #include "RegistryKey.h"
+#include "AllowList.h"
 #include "ServerSettings.h"
 
 #include <QDir>
@@ -173,6 +174,77 @@ TEST_F(HalvexSettingsTest, ListenerSettingsWrittenByHandAsTheReadmeShows)
     const TListenerSettings stored = LoadListenerSettings();
     EXPECT_EQ(stored.ListenAddress, "0.0.0.0");
     EXPECT_EQ(stored.AllowList, (std::vector<std::string>{"127.0.0.1", "192.168.1.0/24"}));
+}
+
+TEST_F(HalvexSettingsTest, ListenerLimitsWithinTheirBoundsAndNamedOutsideThem)
+{
+    const TListenerSettings defaults = LoadListenerSettings();
+    EXPECT_EQ(defaults.FirstBlockTimeout, std::chrono::seconds(10));
+    EXPECT_GE(defaults.MaxConnectionsPerAddress, 16u) << "room for sixteen local clients at once";
+    EXPECT_TRUE(defaults.Warnings.isEmpty());
+    struct Case {
+        int firstBlock, perAddress;
+        std::chrono::milliseconds wantFirstBlock;
+        std::size_t wantPerAddress;
+        int warnings;
+    } cases[] = {
+        {3, 20, std::chrono::seconds(3), 20, 0},
+        {600, 64, std::chrono::seconds(600), 64, 0},
+        {0, 0, defaults.FirstBlockTimeout, defaults.MaxConnectionsPerAddress, 2},
+        {601, 65, defaults.FirstBlockTimeout, defaults.MaxConnectionsPerAddress, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.firstBlock);
+        {
+            common::RegistryKey key{QString::fromLatin1(kServerParamsKey)};
+            key.writeInteger("FirstBlockTimeout", c.firstBlock);
+            key.writeInteger("ConnectionsPerAddress", c.perAddress);
+        }
+        const TListenerSettings read = LoadListenerSettings();
+        EXPECT_EQ(read.FirstBlockTimeout, c.wantFirstBlock);
+        EXPECT_EQ(read.MaxConnectionsPerAddress, c.wantPerAddress);
+        ASSERT_EQ(read.Warnings.size(), c.warnings);
+        if (c.warnings) EXPECT_TRUE(read.Warnings[0].contains("\"FirstBlockTimeout\" (" + QString::number(c.firstBlock)));
+    }
+}
+
+TEST_F(HalvexSettingsTest, HugeAllowListIsRefusedByItsLengthWithAShortText)
+{
+    // Twenty megabytes of one "address": refused before it is split or parsed, and the text that
+    // says so does not quote it.
+    {
+        common::RegistryKey key{QString::fromLatin1(kServerParamsKey)};
+        key.writeString("AllowList", QString(20 * 1024 * 1024, QLatin1Char('7')));
+    }
+    const TListenerSettings read = LoadListenerSettings();
+    EXPECT_TRUE(read.AllowList.empty()) << "loopback stays";
+    ASSERT_EQ(read.Warnings.size(), 1);
+    EXPECT_LT(read.Warnings[0].size(), 200);
+    EXPECT_TRUE(read.Warnings[0].contains("\"AllowList\""));
+
+    // Just within the bound the value is taken, and a bad entry in it is quoted cut.
+    {
+        common::RegistryKey key{QString::fromLatin1(kServerParamsKey)};
+        key.writeString("AllowList", QString(kMaxAllowListLength, QLatin1Char('7')));
+    }
+    const TListenerSettings longest = LoadListenerSettings();
+    ASSERT_EQ(longest.AllowList.size(), 1u);
+    try {
+        TAllowList::Parse(longest.AllowList);
+        ADD_FAILURE() << "no address";
+    } catch (const std::exception& e) {
+        const QString text = QString::fromUtf8(e.what());
+        EXPECT_TRUE(text.startsWith("Неверный адрес в списке разрешенных: 7777")) << text.left(80).toStdString();
+        EXPECT_TRUE(text.endsWith(QString(QChar(0x2026))));
+        EXPECT_LT(text.size(), 160);
+    }
+}
+
+TEST(HalvexCommandLineTest, ALongParameterIsQuotedCut)
+{
+    const TCommandLine line = ParseCommandLine({"/t" + QString(5000, QLatin1Char('9'))});
+    ASSERT_EQ(line.Warnings.size(), 1);
+    EXPECT_LT(line.Warnings[0].size(), 200);
 }
 
 } // namespace

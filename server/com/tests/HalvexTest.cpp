@@ -130,6 +130,27 @@ TEST_F(HalvexTest, OpenPortOfABusyPortReturnsMinus3AndClosesAgain)
     EXPECT_EQ(client.OpenPort(3, 6, kMaxClientTimeout + 1), kResultGeneric);
 }
 
+TEST_F(HalvexTest, OpenPortWithARefusedTimeoutKeepsThePortSelectedBefore)
+{
+    THalvex client;
+    ASSERT_EQ(client.OpenPort(3, 6, 100), kResultOk);
+    ASSERT_TRUE(devices.Get(3).serial->GetOpened());
+    for (const std::int32_t timeout : {-1, kMaxClientTimeout + 1}) {
+        SCOPED_TRACE(timeout);
+        for (const std::int32_t port : {3, 4}) {
+            EXPECT_EQ(client.OpenPort(port, 6, timeout), kResultGeneric);
+            EXPECT_EQ(client.ResultDescription(), "Некорректное значение таймаута");
+            EXPECT_TRUE(devices.Get(3).serial->GetOpened()) << "COM " << port << " asked for";
+            ASSERT_NE(client.Port(), nullptr);
+            EXPECT_EQ(client.Port()->PortNumber(), 3);
+        }
+    }
+    EXPECT_EQ(ports.Ports().Count(), 1u) << "no port was made for the refused call";
+    std::int32_t code = -1;
+    client.SendData(5000, "FC", code);
+    EXPECT_EQ(code, 0) << "the port still serves";
+}
+
 TEST_F(HalvexTest, FirstClientsSettingsHoldForAnOpenPort)
 {
     THalvex first;

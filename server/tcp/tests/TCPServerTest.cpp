@@ -199,6 +199,45 @@ TEST_F(TCPServerTest, IdleClientIsDisconnected)
     EXPECT_NO_THROW(busy->ResultCode());
 }
 
+TEST_F(TCPServerTest, SilentConnectionsOfOneAddressDoNotLockOutAnother)
+{
+    server.SetFirstBlockTimeout(300ms);
+    server.SetMaxConnectionsPerAddress(4);
+    server.Start();
+    const int port = server.ActivePort();
+    // Sixty-five connections from one address that never send a byte.
+    std::vector<TSocket> silent;
+    for (int i = 0; i < 65; ++i)
+        silent.push_back(ConnectFrom("127.0.0.1", port));
+    ASSERT_TRUE(WaitFor([&] { return server.Refused() == 61u; })) << server.Refused();
+    EXPECT_EQ(server.ActiveConnections(), 4u) << "the address holds its share, no more";
+
+    THalvexClient other(ConnectFrom("127.0.0.2", port), {});
+    EXPECT_EQ(other.Connect(1, "other", "comp"), kResultOk) << "another address is served meanwhile";
+
+    // The silent ones are closed when their first request is due; the client that spoke stays.
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(BlocksUntilClosed(silent[static_cast<std::size_t>(i)].Fd()).empty());
+    EXPECT_TRUE(WaitFor([&] { return server.ActiveConnections() == 1; }));
+    EXPECT_NO_THROW(other.ResultCode());
+    THalvexClient again(ConnectFrom("127.0.0.1", port), {});
+    EXPECT_EQ(again.Connect(2, "again", "comp"), kResultOk) << "the address has its slots back";
+}
+
+TEST_F(TCPServerTest, AConnectionThatSpokeOutlivesTheFirstRequestTime)
+{
+    server.SetFirstBlockTimeout(100ms);
+    server.Start();
+    auto client = Client();
+    const auto start = std::chrono::steady_clock::now();
+    // Requests well apart, each within the idle time-out but the last past the first-request time.
+    while (std::chrono::steady_clock::now() - start < 300ms) {
+        std::this_thread::sleep_for(20ms);
+        EXPECT_NO_THROW(client->ResultCode());
+    }
+    EXPECT_EQ(server.ActiveConnections(), 1u);
+}
+
 TEST_F(TCPServerTest, ChangingThePortWithClientsAsksOnce)
 {
     auto a = Client();

@@ -1,6 +1,7 @@
 #include "BaudRate.h"
 #include "Cp1251.h"
 #include "EError.h"
+#include "StringUtils.h"
 #include "untTypes.h"
 #include "untUtil.h"
 #include "untVInfo.h"
@@ -153,3 +154,21 @@ TEST(untVInfo, VersionIsTheProjectVersion)
 
 } // namespace
 } // namespace common
+
+namespace {
+
+TEST(QuotedInput, CutAfterAHundredCharactersNotBytes)
+{
+    EXPECT_EQ(common::QuotedInput(""), "");
+    const std::string hundred(100, 'a');
+    EXPECT_EQ(common::QuotedInput(hundred), hundred) << "a hundred characters stay whole";
+    EXPECT_EQ(common::QuotedInput(hundred + "b"), hundred + "\u2026");
+    // Two-byte characters: the cut falls between characters, never inside one.
+    std::string cyrillic;
+    for (int i = 0; i < 150; ++i) cyrillic += "ж";
+    const std::string cut = common::QuotedInput(cyrillic);
+    EXPECT_EQ(cut, cyrillic.substr(0, 200) + "\u2026");
+    EXPECT_EQ(common::QuotedInput(std::string(20 * 1024 * 1024, '7')).size(), 100u + 3u);
+}
+
+} // namespace
