@@ -2,6 +2,7 @@
 
 #include "DeviceModel.h"
 #include "FileUtils.h"
+#include "StateFileGuard.h"
 
 #include <chrono>
 #include <filesystem>
@@ -71,20 +72,22 @@ void VirtualRegister::reloadIfChangedLocked()
     fileStamp_ = stamp;
     if (!stamp.exists)
         return;
-    try {
-        DeviceState loaded;
-        if (LoadState(common::ReadFileData(stateFile_), loaded))
-            state_ = std::move(loaded);
-        // A damaged file is left as it is until the next change overwrites it; the register keeps
-        // what it had.
-    } catch (const std::exception&) {
-    }
+    // A file that does not load is moved aside and reported; the register keeps what it had.
+    DeviceState loaded;
+    if (LoadStateFile(stateFile_, loaded))
+        state_ = std::move(loaded);
+    else
+        fileStamp_ = Stamp(stateFile_); // moved aside: no file now
 }
 
 void VirtualRegister::saveLocked()
 {
     if (stateFile_.empty())
         return;
+    if (!StateFileWritable(stateFile_)) {
+        saveError_ = stateFile_ + ": the file did not load and is not written over";
+        return;
+    }
     try {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(stateFile_).parent_path(), ec);

@@ -1,6 +1,14 @@
 #include "DeviceState.h"
+#include "StateFileGuard.h"
+#include "VirtualRegister.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdlib.h>
+#include <vector>
 
 using namespace emu;
 
@@ -50,6 +58,104 @@ TEST(DeviceState, ForeignOrDamagedTextIsRefused)
     }
     DeviceState s;
     EXPECT_TRUE(LoadState("# Lorvik virtual register state\nfutureKey=1\n", s)) << "unknown keys are skipped";
+}
+
+} // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteAll(const fs::path& file, const std::string& text)
+{
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// The names of the folder's files that start with prefix.
+std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std::string& prefix)
+{
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().rfind(prefix, 0) == 0)
+            found.push_back(entry.path());
+    return found;
+}
+
+class StateFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/emu-state-XXXXXX";
+        folder = ::mkdtemp(name);
+        file = folder / "COM7.state";
+        SetStateFileReporter([this](const std::string& text) { reports.push_back(text); });
+    }
+    void TearDown() override
+    {
+        SetStateFileReporter({});
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    fs::path folder;
+    fs::path file;
+    std::vector<std::string> reports;
+};
+
+TEST_F(StateFileTest, AFileThatDoesNotLoadIsMovedAsideAndNeverOverwritten)
+{
+    DeviceState registered;
+    registered.serialNumber = "0012345678";
+    registered.inn = "7700000000";
+    registered.documentNumber = 321;
+    const std::string good = SaveState(registered);
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a line without '='", good + "damaged line\n"},
+        {"a value that does not read", good + "documentNumber=12x\n"},
+        {"larger than a state file gets", good + "#" + std::string(kMaxStateFileBytes, 'x') + "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.clear();
+        for (const auto& p : FilesStartingWith(folder, "COM7"))
+            fs::remove(p);
+        WriteAll(file, c.text);
+
+        VirtualRegister reg(file.string());
+        EXPECT_NE(reg.Snapshot().serialNumber, registered.serialNumber) << "factory settings";
+        const auto aside = FilesStartingWith(folder, "COM7.state.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadAll(aside[0]), c.text) << "kept byte for byte";
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find(file.string()), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find(aside[0].string()), std::string::npos) << reports[0];
+
+        reg.Update([](DeviceState& s) { s.documentNumber = 1; });
+        EXPECT_EQ(ReadAll(aside[0]), c.text) << "the first change writes a new file";
+        DeviceState fresh;
+        ASSERT_TRUE(LoadState(ReadAll(file), fresh));
+        EXPECT_EQ(fresh.documentNumber, 1);
+    }
+}
+
+TEST_F(StateFileTest, AGoodFileLoadsAndStaysWhereItIs)
+{
+    DeviceState registered;
+    registered.serialNumber = "0012345678";
+    WriteAll(file, SaveState(registered));
+    VirtualRegister reg(file.string());
+    EXPECT_EQ(reg.Snapshot().serialNumber, "0012345678");
+    EXPECT_TRUE(FilesStartingWith(folder, "COM7.state.damaged-").empty());
+    EXPECT_TRUE(reports.empty());
 }
 
 } // namespace

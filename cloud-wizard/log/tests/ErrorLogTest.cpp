@@ -52,6 +52,14 @@ TEST_F(ErrorLogTest, TwoAppendsGiveOneFileWithBothEntriesInOrder)
     EXPECT_TRUE(entry.match(text).hasMatch()) << text.toStdString();
 }
 
+TEST_F(ErrorLogTest, FileIsReadableByItsOwnerOnly)
+{
+    log.AppendLog(QStringLiteral("POST EXCEPT x\r\nURL=u\r\nDATA={\"Email\":\"user@example.ru\"}\r\nRESULT="), true);
+    log.AppendLog(QStringLiteral("APP EXCEPT second\r\n"), false);
+    EXPECT_EQ(QFile::permissions(fileName) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+}
+
 TEST_F(ErrorLogTest, FileIsTheAnsiTextWithWholeBlocksEncrypted)
 {
     const QString entry = QStringLiteral("Ошибка при обращении на сервер. tail");

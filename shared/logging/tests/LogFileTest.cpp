@@ -95,6 +95,12 @@ TEST_F(LogFileTest, DisabledLogWritesNothing)
     EXPECT_EQ(Lines().size(), 1u);
 }
 
+TEST_F(LogFileTest, NewFileIsReadableByItsOwnerOnly)
+{
+    log.Info("first");
+    EXPECT_EQ(fs::status(fileName).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
 TEST_F(LogFileTest, AppendsToAnExistingFile)
 {
     log.Info("first");
