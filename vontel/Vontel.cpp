@@ -22,6 +22,7 @@ namespace {
 std::mutex gHookMutex;
 CreateHook gCreateHook;
 Vontel::ShowPropertiesHandler gShowProperties;
+Vontel::ShowPropertiesHandler gShowTablesDlg;
 
 // The bytes as common::StrToHex shows them ("F7 1E 00"), written straight into the property's
 // storage: this runs twice per call.
@@ -150,6 +151,14 @@ Integer Vontel::invoke(MethodId id)
             handler = gShowProperties;
         }
         dialogResult = handler ? handler(*this) : rc::Ok;
+    } else if (id == MethodId::ShowTablesDlg) {
+        ShowPropertiesHandler handler;
+        {
+            std::lock_guard lock(gHookMutex);
+            handler = gShowTablesDlg;
+        }
+        if (handler)
+            dialogResult = handler(*this);
     }
     std::lock_guard lock(mutex_);
     return runLocked(id, dialogResult);
@@ -323,6 +332,12 @@ void Vontel::SetShowPropertiesHandler(ShowPropertiesHandler handler)
 {
     std::lock_guard lock(gHookMutex);
     gShowProperties = std::move(handler);
+}
+
+void Vontel::SetShowTablesDlgHandler(ShowPropertiesHandler handler)
+{
+    std::lock_guard lock(gHookMutex);
+    gShowTablesDlg = std::move(handler);
 }
 
 CreateHook SetCreateHook(CreateHook hook)

@@ -80,6 +80,9 @@ public:
     // returns 0 and does nothing.
     using ShowPropertiesHandler = std::function<Integer(Vontel&)>;
     static void SetShowPropertiesHandler(ShowPropertiesHandler handler);
+    // What ShowTablesDlg runs (the driver's table editor), in the same way. Without a handler
+    // ShowTablesDlg goes to the register.
+    static void SetShowTablesDlgHandler(ShowPropertiesHandler handler);
 
     // Typed access for the generated accessors.
     template <class T>

@@ -1,12 +1,9 @@
 // "Дамп" and "НИ" through the driver's serial link to the emulator program on a pseudo-terminal:
 // a dump of a few hundred blocks downloaded on the worker, saved, and compared with the register's
 // memory image; a fiscalization that the register keeps in its state file.
-#include "DeviceState.h"
 #include "DumpImage.h"
-#include "EmulatorProcess.h"
+#include "EmulatorPageFixture.h"
 #include "FileUtils.h"
-#include "PageFixture.h"
-#include "PortMap.h"
 #include "fmuReadDump.h"
 #include "fmuTaxOfficer.h"
 
@@ -14,41 +11,18 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include <cstdlib>
-
 namespace quorbin::testing {
 namespace {
 
-constexpr int kCom = 7;
 constexpr int kProgramMemory = 6; // 400 blocks
 
-class FiscalMemoryEmulatorTest : public PageTest {
+class FiscalMemoryEmulatorTest : public EmulatorPageTest {
 protected:
     void SetUp() override
     {
-        PageTest::SetUp();
-        ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
-        UseVirtualRegister();
-        emulator = std::make_unique<emu::EmulatorProcess>(
-            std::vector<std::string>{"--name", "fm", "--state-dir", dir_ / "emulator"});
-        common::PortMap().SetTarget(kCom, emulator->SlavePath());
-        Driver().setComNumber(kCom);
+        EmulatorPageTest::SetUp();
+        StartEmulator("fm");
     }
-    void TearDown() override
-    {
-        page.reset();
-        FreeDriver();
-        emulator.reset();
-        PageTest::TearDown();
-    }
-    emu::DeviceState State() const
-    {
-        emu::DeviceState state;
-        EXPECT_TRUE(emu::LoadState(common::ReadFileData(std::string(dir_ / "emulator") + "/fm.state"), state));
-        return state;
-    }
-
-    std::unique_ptr<emu::EmulatorProcess> emulator;
 };
 
 TEST_F(FiscalMemoryEmulatorTest, ADumpDownloadedAndSavedIsTheRegistersMemory)

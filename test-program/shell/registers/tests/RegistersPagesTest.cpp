@@ -1,6 +1,7 @@
 // The register, table, clock and reset pages offscreen: per button the properties set in order,
 // the method and what the page shows; the register loops' ends; the virtual register behind them.
 #include "PageFixture.h"
+#include "TablesDialog.h"
 #include "fmuCashTotalizer.h"
 #include "fmuDateTime.h"
 #include "fmuResetSettings.h"
@@ -11,7 +12,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QApplication>
+#include <QListWidget>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
@@ -284,6 +288,45 @@ TEST_F(RegistersPageTest, AgainstTheVirtualRegister)
     ASSERT_EQ(Driver().ResultCode(), 0);
     Click("btnReadTable");
     EXPECT_EQ(Text("edtValue"), before);
+}
+
+// "Редактирование таблиц..." opens the driver's table editor over the virtual register: a value
+// edited in place is written, one the register refuses shows its error and the kept value.
+TEST_F(RegistersPageTest, TablesEditorWritesThroughTheRegistersChecks)
+{
+    UseVirtualRegister();
+    vontel::InstallTablesDialog();
+    Open<TfmTable>();
+    QStringList tables;
+    QString written, refused;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<vontel::TablesDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* list = dialog->findChild<QListWidget*>("lstTables");
+        for (int i = 0; i < list->count(); ++i) tables << list->item(i)->text();
+        auto* grid = dialog->findChild<QTableWidget*>("grdFields");
+        // Table 1, field 1: the register's number in the shop, 1 to 99.
+        grid->item(0, 2)->setText(QStringLiteral("42"));
+        written = grid->item(0, 2)->text();
+        grid->item(0, 2)->setText(QStringLiteral("100"));
+        refused = grid->item(0, 2)->text();
+        dialog->reject();
+    });
+    Click("btnShowTablesDlg");
+    vontel::Vontel::SetShowTablesDlgHandler({});
+    ASSERT_GT(tables.size(), 2);
+    EXPECT_EQ(tables.front(), QStringLiteral("1. Тип и режимы кассы"));
+    EXPECT_EQ(written, QStringLiteral("42"));
+    EXPECT_EQ(refused, QStringLiteral("42")) << "the register keeps the value it took";
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.startsWith(QStringLiteral("Ошибка 51: "))) << dialogs.messages[0].text.toStdString();
+    dialogs.messages.clear();
+    // The value is the register's own.
+    SetSpin("seTableNumber", 1);
+    SetSpin("seRowNumber", 1);
+    SetSpin("seFieldNumber", 1);
+    Click("btnReadTable");
+    EXPECT_EQ(Text("edtValue"), QStringLiteral("42"));
 }
 
 } // namespace
