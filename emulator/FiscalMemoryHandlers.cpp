@@ -15,6 +15,7 @@
 #include "VirtualRegister.h"
 #include "Cp1251.h"
 
+#include <algorithm>
 #include <string>
 
 namespace emu {
@@ -216,11 +217,28 @@ Integer GetLongSerialNumberAndLongRNM(Call& c)
     return rc::Ok;
 }
 
+// The characters serial numbers are printed and scanned with: Latin letters, digits, "-" and ";".
+bool SerialCharacters(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char ch) {
+        return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || ch == '-' || ch == ';';
+    });
+}
+
+// Zeros are what a register leaves before its serial is entered.
+bool SerialEntered(const std::string& serial)
+{
+    return serial.find_first_not_of('0') != std::string::npos;
+}
+
+// A serial number is entered once.
 Integer WriteSerial(Call& c)
 {
     const std::string serial = vontel::ToUtf8(c.in.SerialNumber());
-    if (serial.empty() || serial.size() > kMaxSerialLength || !AllDigits(serial))
+    if (serial.empty() || serial.size() > kMaxSerialLength || !SerialCharacters(serial))
         return rc::BadParameters;
+    if (SerialEntered(c.state.serialNumber))
+        return rc::BadOperation;
     if (BoolValue(c.state, "fm.fiscalized"))
         return rc::BadOperation;
     c.state.serialNumber = serial;

@@ -272,3 +272,34 @@ TEST_F(Emulated, ErrorDescriptionsStopAtTheFirstUnknownCode)
 }
 
 } // namespace
+
+namespace {
+
+// A serial is entered once, in the characters of serial labels.
+TEST_F(Emulated, SerialEnteredOnceInLabelCharacters)
+{
+    ASSERT_EQ(drv.GetECRStatus(), 0); // opens the register
+    drv.setSerialNumber(u"AB12-34");
+    EXPECT_EQ(drv.SetSerialNumber(), 0x5E) << "the factory's serial is kept";
+    struct Case {
+        const char16_t* serial;
+        Integer code;
+    };
+    const Case cases[] = {
+        {u"", 0x33},
+        {u"12345678901234567", 0x33}, // 17 characters
+        {u"12 34", 0x33},
+        {u"Ж1234", 0x33},
+        {u"ab12-34;5", 0},
+        {u"0012345", 0x5E}, // entered once
+    };
+    device()->Update([](emu::DeviceState& s) { s.serialNumber = "0000000000000000"; });
+    for (const Case& c : cases) {
+        drv.setSerialNumber(c.serial);
+        EXPECT_EQ(drv.SetSerialNumber(), c.code) << ToUtf8(c.serial);
+    }
+    ASSERT_EQ(drv.ReadSerialNumber(), 0);
+    EXPECT_EQ(drv.SerialNumber(), u"ab12-34;5");
+}
+
+} // namespace
