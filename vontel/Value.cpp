@@ -403,8 +403,16 @@ Text ToText(const Value& value)
     return {};
 }
 
+bool CurrencyInRange(double amount)
+{
+    const double scaled = std::nearbyint(amount * kCurrencyScale);
+    return scaled > -9.2e18 && scaled < 9.2e18; // false for NaN and infinities too
+}
+
 Currency CurrencyFromDouble(double amount)
 {
+    if (!CurrencyInRange(amount))
+        throw CurrencyRangeError("Amount out of range: " + std::to_string(amount));
     return static_cast<Currency>(std::nearbyint(amount * kCurrencyScale));
 }
 

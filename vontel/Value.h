@@ -38,6 +38,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An amount that is not finite or does not fit the 64-bit currency.
+class CurrencyRangeError : public ConversionError {
+public:
+    using ConversionError::ConversionError;
+};
+
 Kind KindOf(const Value& value);
 const char* KindName(Kind kind);
 // The value converted to kind; Variant returns the value unchanged. Raises ConversionError.
@@ -54,7 +60,10 @@ Date ToDate(const Value& value);
 Text ToText(const Value& value);
 
 // Conveniences for the value kinds.
-Currency CurrencyFromDouble(double amount); // rounded to four decimals, halves to even
+// Rounded to four decimals, halves to even; raises CurrencyRangeError outside CurrencyInRange.
+Currency CurrencyFromDouble(double amount);
+// Finite and within what the currency holds (about ±9.2e14).
+bool CurrencyInRange(double amount);
 double CurrencyToDouble(Currency amount);
 Date DateFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 void DateToParts(Date date, int& year, int& month, int& day, int& hour, int& minute, int& second);

@@ -1,5 +1,7 @@
 #include "Packages1C.h"
 
+#include "Value.h"
+
 #include <pugixml.hpp>
 
 #include <charconv>
@@ -56,6 +58,25 @@ int Integer(const pugi::xml_node& node, const char* attribute, int fallback)
     return static_cast<int>(value);
 }
 
+// An amount: a number the driver's currency holds.
+double Amount(const pugi::xml_node& node, const char* attribute, double fallback)
+{
+    const double value = Number(node, attribute, fallback);
+    if (!CurrencyInRange(value))
+        throw PackageError(std::string("Сумма вне допустимого диапазона: ") + attribute + " = " +
+                           node.attribute(attribute).value());
+    return value;
+}
+
+// The package format knows six tax systems, bits 0 to 5 of the register's tax type.
+int TaxVariant(const pugi::xml_node& parameters)
+{
+    const int value = Integer(parameters, "TaxVariant", 0);
+    if (value < 0 || value > 5)
+        throw PackageError("Неверная система налогообложения: " + std::to_string(value));
+    return value;
+}
+
 OperationType Operation(const pugi::xml_node& node)
 {
     const int value = Integer(node, "OperationType", 1);
@@ -72,15 +93,17 @@ Cashier ReadCashier(const pugi::xml_node& parameters)
 Payments ReadPayments(const pugi::xml_node& node)
 {
     Payments p;
-    p.cash = Number(node, "Cash", 0);
-    p.electronic = Number(node, "ElectronicPayment", 0);
-    p.prePayment = Number(node, "PrePayment", 0);
-    p.postPayment = Number(node, "PostPayment", 0);
-    p.barter = Number(node, "Barter", 0);
+    p.cash = Amount(node, "Cash", 0);
+    p.electronic = Amount(node, "ElectronicPayment", 0);
+    p.prePayment = Amount(node, "PrePayment", 0);
+    p.postPayment = Amount(node, "PostPayment", 0);
+    p.barter = Amount(node, "Barter", 0);
     for (double v : {p.cash, p.electronic, p.prePayment, p.postPayment, p.barter}) {
         if (v < 0)
             throw PackageError("Отрицательная сумма оплаты");
     }
+    if (!CurrencyInRange(p.Total()))
+        throw PackageError("Сумма оплаты вне допустимого диапазона");
     return p;
 }
 
@@ -130,7 +153,7 @@ CheckPackage ParseCheckPackage(std::string_view xml)
     CheckPackage check;
     check.cashier = ReadCashier(parameters);
     check.operation = Operation(parameters);
-    check.taxVariant = Integer(parameters, "TaxVariant", 0);
+    check.taxVariant = TaxVariant(parameters);
     check.customerContact = parameters.attribute("CustomerEmail").value();
     if (check.customerContact.empty())
         check.customerContact = parameters.attribute("CustomerPhone").value();
@@ -141,8 +164,11 @@ CheckPackage ParseCheckPackage(std::string_view xml)
             FiscalString item;
             item.name = node.attribute("Name").value();
             item.quantity = Number(node, "Quantity", 1);
-            item.price = Number(node, "PriceWithDiscount", 0);
-            item.amount = Number(node, "AmountWithDiscount", item.price * item.quantity);
+            item.price = Amount(node, "PriceWithDiscount", 0);
+            // The register multiplies them when no amount is given: the product must be an amount too.
+            if (!CurrencyInRange(item.price * item.quantity))
+                throw PackageError("Произведение цены на количество вне допустимого диапазона: " + item.name);
+            item.amount = Amount(node, "AmountWithDiscount", item.price * item.quantity);
             item.department = Integer(node, "Department", 1);
             item.tax = TaxNumber(node.attribute("VATRate").value());
             item.paymentMethod = Integer(node, "PaymentMethod", 4);
@@ -174,7 +200,7 @@ CorrectionPackage ParseCorrectionPackage(std::string_view xml)
     CorrectionPackage c;
     c.cashier = ReadCashier(parameters);
     c.operation = Operation(parameters);
-    c.taxVariant = Integer(parameters, "TaxVariant", 0);
+    c.taxVariant = TaxVariant(parameters);
     c.correctionType = Integer(parameters, "CorrectionType", 0);
     if (c.correctionType != 0 && c.correctionType != 1)
         throw PackageError("Неверный тип коррекции");

@@ -524,6 +524,8 @@ bool TVontel1C30::CashInOutcome(const Text& DeviceID, const Text& InputParameter
         const onec::Cashier cashier = onec::ParseInputParameters(U8(InputParameters));
         if (!(Amount > 0 || Amount < 0))
             throw PackageError("Не указана сумма внесения или выемки");
+        if (!CurrencyInRange(Amount))
+            throw PackageError("Сумма внесения или выемки вне допустимого диапазона");
         SendCashier(d, cashier.name, cashier.vatin);
         d.setSumm1(CurrencyFromDouble(Amount > 0 ? Amount : -Amount));
         Check(d, Amount > 0 ? d.CashIncome() : d.CashOutcome());

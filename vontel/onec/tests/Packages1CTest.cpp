@@ -67,6 +67,59 @@ TEST(Packages1C, MalformedPackagesAreRejected)
     EXPECT_THROW(ParseInputParameters("<Other/>"), PackageError);
 }
 
+TEST(Packages1C, TaxVariantsAndAmountsOutOfRangeAreRefused)
+{
+    const auto check = [](const std::string& parameters, const std::string& item, const std::string& payments) {
+        return "<CheckPackage><Parameters OperationType=\"1\" " + parameters + "/><Positions><FiscalString Name=\"a\" " +
+               "VATRate=\"20\" " + item + "/></Positions><Payments " + payments + "/></CheckPackage>";
+    };
+    const auto correction = [](const std::string& parameters, const std::string& payments) {
+        return "<CheckCorrectionPackage><Parameters OperationType=\"1\" VATRate=\"20\" " + parameters +
+               "/><Payments " + payments + "/></CheckCorrectionPackage>";
+    };
+    const std::string item = "Quantity=\"2\" PriceWithDiscount=\"10\"";
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* error; // empty: accepted
+    };
+    const Case cases[] = {
+        {"tax variant 0", check("TaxVariant=\"0\"", item, "Cash=\"20\""), ""},
+        {"tax variant 5", check("TaxVariant=\"5\"", item, "Cash=\"20\""), ""},
+        {"tax variant 6", check("TaxVariant=\"6\"", item, "Cash=\"20\""), "Неверная система налогообложения: 6"},
+        {"tax variant 7", check("TaxVariant=\"7\"", item, "Cash=\"20\""), "Неверная система налогообложения: 7"},
+        {"tax variant 32", check("TaxVariant=\"32\"", item, "Cash=\"20\""), "Неверная система налогообложения: 32"},
+        {"tax variant -1", check("TaxVariant=\"-1\"", item, "Cash=\"20\""), "Неверная система налогообложения: -1"},
+        {"correction tax variant 33", correction("TaxVariant=\"33\"", "Cash=\"1\""), "Неверная система налогообложения: 33"},
+        {"largest cash the currency holds", check("", item, "Cash=\"900000000000000\""), ""},
+        {"cash 1e15", check("", item, "Cash=\"1e15\""), "Сумма вне допустимого диапазона: Cash = 1e15"},
+        {"electronic payment -1e300", check("", item, "ElectronicPayment=\"-1e300\""), "Сумма вне допустимого диапазона"},
+        {"payments adding up past the range",
+         check("", item, "Cash=\"900000000000000\" Barter=\"900000000000000\""), "Сумма оплаты вне допустимого диапазона"},
+        {"price 1e15", check("", "PriceWithDiscount=\"1e15\"", "Cash=\"1\""), "PriceWithDiscount"},
+        {"amount 1e16", check("", item + " AmountWithDiscount=\"1e16\"", "Cash=\"1\""), "AmountWithDiscount"},
+        {"quantity times price infinite", check("", "Quantity=\"1e200\" PriceWithDiscount=\"1e200\"", "Cash=\"1\""),
+         "Сумма вне допустимого диапазона: PriceWithDiscount"},
+        {"quantity times price past the range, amount given",
+         check("", "Quantity=\"1e10\" PriceWithDiscount=\"1e10\" AmountWithDiscount=\"1\"", "Cash=\"1\""),
+         "Произведение цены на количество вне допустимого диапазона"},
+        {"correction cash 1e15", correction("", "Cash=\"1e15\""), "Сумма вне допустимого диапазона: Cash"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            if (c.xml.rfind("<CheckCorrectionPackage", 0) == 0)
+                ParseCorrectionPackage(c.xml);
+            else
+                ParseCheckPackage(c.xml);
+            EXPECT_STREQ(c.error, "") << "accepted";
+        } catch (const PackageError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            EXPECT_STRNE(c.error, "") << e.what();
+        }
+    }
+}
+
 TEST(Packages1C, EmptyInputParametersMeanNoCashier)
 {
     EXPECT_EQ(ParseInputParameters("").name, "");
