@@ -118,6 +118,21 @@ bool ValueFromField(std::string_view text, vontel::Value& value)
     }
 }
 
+std::int32_t NextDocumentNumber(DeviceState& state)
+{
+    if (state.documentNumber >= kMaxDocumentNumber)
+        throw CounterOverflow("document number");
+    return ++state.documentNumber;
+}
+
+void AddToDrawer(DeviceState& state, std::int64_t amount)
+{
+    std::int64_t sum = 0;
+    if (__builtin_add_overflow(state.cashInDrawer, amount, &sum) || sum > kMaxCashInDrawer)
+        throw CounterOverflow("cash in drawer");
+    state.cashInDrawer = sum;
+}
+
 std::string SaveState(const DeviceState& s)
 {
     std::string out(kHeader);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -28,6 +29,19 @@ struct DeviceState {
     // Named values of topics that need no field of their own ("fn.serial"...), one state line each.
     std::map<std::string, vontel::Value> values;
 };
+
+// The counters stop at their range as a register's do: a step past it raises CounterOverflow and
+// changes nothing; the register answers the operation with its overflow error.
+inline constexpr std::int32_t kMaxDocumentNumber = 0x7FFFFFFF;
+inline constexpr std::int64_t kMaxCashInDrawer = 0xFFFFFFFFFFFFLL * 100; // six bytes of kopecks
+class CounterOverflow : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+// The next document's number, now the last one.
+std::int32_t NextDocumentNumber(DeviceState& state);
+// Cash put in (negative: taken out); the drawer holds 0 to kMaxCashInDrawer.
+void AddToDrawer(DeviceState& state, std::int64_t amount);
 
 std::string SaveState(const DeviceState& state);
 // False (state left with what was read so far) when the text is not a state file.

@@ -210,7 +210,7 @@ Integer FNCloseFiscalMode(Call& c)
     const std::string serial = FNSerialOf(c.state);
     FNDocument d;
     d.type = kFNCloseFiscalMode;
-    d.number = ++c.state.documentNumber;
+    d.number = NextDocumentNumber(c.state);
     d.time = DeviceNow(c.state);
     d.sign = FNSignOf(serial, d.number, d.time);
     d.fields["INN"] = vontel::FromUtf8(reg ? reg->Str("INN") : c.state.inn);

@@ -67,7 +67,7 @@ Integer EnsureSession(Call& c)
         return 0x02; // the storage's fiscal mode is closed
     c.state.sessionOpen = true;
     c.state.sessionOpenedAt = DeviceNow(c.state);
-    ++c.state.documentNumber;
+    NextDocumentNumber(c.state);
     RecordSessionDocument(c, true);
     Print(c, "ОТКРЫТИЕ СМЕНЫ " + std::to_string(c.state.sessionNumber + 1));
     return rc::Ok;
@@ -217,11 +217,11 @@ Integer Close(Call& c, const ClosePayment& pay, bool withKPK)
     const Currency cashMoved = pay.cash - change;
     if (!CashComesIn(t.receiptType) && c.state.cashInDrawer < cashMoved)
         return kNotEnoughCash;
-    c.state.cashInDrawer += CashComesIn(t.receiptType) ? cashMoved : -cashMoved;
+    AddToDrawer(c.state, CashComesIn(t.receiptType) ? cashMoved : -cashMoved);
 
     FNDocument d;
     d.type = kFNReceipt;
-    d.number = ++c.state.documentNumber;
+    d.number = NextDocumentNumber(c.state);
     d.time = DeviceNow(c.state);
     d.sign = FNSignOf(FNSerialOf(c.state), d.number, d.time);
     d.fields["OperationType"] = static_cast<Integer>(t.receiptType);
@@ -323,7 +323,7 @@ Integer Annul(Call& c, Currency sum, const char* title)
         return kReceiptOpen;
     if (Integer code = EnsureSession(c))
         return code;
-    ++c.state.documentNumber;
+    NextDocumentNumber(c.state);
     c.out.setDocumentNumber(c.state.documentNumber);
     c.changed();
     Print(c, std::string(title) + " ДОК. " + std::to_string(number) + " " + Amount(sum));

@@ -229,7 +229,7 @@ Integer PrintDocumentTitle(Call& c)
 {
     if (c.device.transient().receiptOpen)
         return kNoDocumentOpen;
-    ++c.state.documentNumber;
+    NextDocumentNumber(c.state);
     c.changed();
     Transient& t = c.device.transient();
     FlushDelayed(t);
@@ -255,7 +255,7 @@ Integer CloseNonFiscalDocument(Call& c)
     if (!t.nonfiscalOpen)
         return kNoDocumentOpen;
     t.nonfiscalOpen = false;
-    ++c.state.documentNumber;
+    NextDocumentNumber(c.state);
     c.changed();
     FlushDelayed(t);
     PutLine(t, "ДОК. " + std::to_string(c.state.documentNumber) + " НЕФИСКАЛЬНЫЙ ДОКУМЕНТ ЗАКРЫТ", PrintedFormat{});

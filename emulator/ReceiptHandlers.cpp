@@ -50,7 +50,7 @@ Integer Sign(const DeviceState& s, std::int64_t sum)
 // The next fiscal document: numbered, signed, its number and sign in the answer.
 void Document(Call& c, std::int64_t sum)
 {
-    ++c.state.documentNumber;
+    NextDocumentNumber(c.state);
     c.out.setDocumentNumber(c.state.documentNumber);
     c.out.setFiscalSign(Sign(c.state, sum));
     c.changed();
@@ -140,7 +140,7 @@ Integer FNCloseCheckEx(Call& c)
     const Currency cashMoved = cash - change;
     if (!CashComesIn(t.receiptType) && c.state.cashInDrawer < cashMoved)
         return kNotEnoughCash;
-    c.state.cashInDrawer += CashComesIn(t.receiptType) ? cashMoved : -cashMoved;
+    AddToDrawer(c.state, CashComesIn(t.receiptType) ? cashMoved : -cashMoved);
     Document(c, t.receiptTotal);
     MarkedGoodsSold(c);
     c.out.setChange(change);
@@ -189,7 +189,7 @@ Integer FNBuildCorrectionReceipt(Call& c)
     const Currency total = c.in.Summ1() + c.in.Summ2() + c.in.Summ3() + c.in.Summ4() + c.in.Summ5();
     if (sign < 1 || sign > 4 || (type != 0 && type != 1) || total <= 0 || c.in.Tax1() < 0 || c.in.Tax1() > 6)
         return rc::BadParameters;
-    c.state.cashInDrawer += CashComesIn(sign) ? c.in.Summ1() : -c.in.Summ1();
+    AddToDrawer(c.state, CashComesIn(sign) ? c.in.Summ1() : -c.in.Summ1());
     Document(c, total);
     Print(c, "ЧЕК КОРРЕКЦИИ " + Amount(total));
     return rc::Ok;
@@ -206,8 +206,8 @@ Integer CashMove(Call& c, bool in)
         return rc::BadParameters;
     if (!in && c.state.cashInDrawer < sum)
         return kNotEnoughCash;
-    c.state.cashInDrawer += in ? sum : -sum;
-    ++c.state.documentNumber;
+    AddToDrawer(c.state, in ? sum : -sum);
+    NextDocumentNumber(c.state);
     c.out.setDocumentNumber(c.state.documentNumber);
     c.changed();
     Print(c, std::string(in ? "ВНЕСЕНИЕ " : "ВЫПЛАТА ") + Amount(sum));

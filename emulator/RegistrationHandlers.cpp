@@ -109,7 +109,7 @@ Integer BuildReport(Call& c, bool reregistration)
         fnSerial = NextSerial(fnSerial);
 
     const std::int64_t now = DeviceNow(c.state);
-    const Integer document = ++c.state.documentNumber;
+    const Integer document = NextDocumentNumber(c.state);
     const std::uint32_t sign = FiscalSignOf(fnSerial, document, now);
     auto& v = c.state.values;
     v["fn.registered"] = true;

@@ -236,9 +236,9 @@ Integer Close(Call& c, bool standard)
     }
     Place(c, first + l(7, "ChangeStringNumber"), l(88, "ChangeOffset"), "СДАЧА");
     Place(c, first + l(7, "ChangeStringNumber"), l(89, "ChangeSumOffset"), "=" + Amount(payments - total));
-    ++c.state.documentNumber;
+    NextDocumentNumber(c.state);
     c.out.setDocumentNumber(c.state.documentNumber);
-    c.state.cashInDrawer += paid[0] - (payments - total);
+    AddToDrawer(c.state, paid[0] - (payments - total));
     c.state.values[kDocumentOpen] = Integer{-1};
     c.out.setStringQuantityInOperation(l(0, "StringQuantityInOperation"));
     c.changed();

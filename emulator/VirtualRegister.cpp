@@ -182,8 +182,18 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
         call.out.setOperatorNumber(call.operatorNumber);
     const std::size_t printedBefore = transient_.printed.size();
     const JournalMark journalMark = MarkJournal(call);
+    const std::int32_t documentNumber = state_.documentNumber;
+    const std::int64_t cashInDrawer = state_.cashInDrawer;
     try {
         answer.resultCode = entry.handler(call);
+    } catch (const CounterOverflow&) {
+        // Refused whole: the counters as they were before the operation.
+        state_.documentNumber = documentNumber;
+        state_.cashInDrawer = cashInDrawer;
+        answer.resultCode = vontel::rc::MoneyOverflow;
+    } catch (const vontel::CurrencyRangeError&) {
+        // A price times a quantity past what an amount holds.
+        answer.resultCode = vontel::rc::MultiplicationOverflow;
     } catch (const vontel::ConversionError&) {
         // An input of the wrong kind is a bad parameter of the command.
         answer.resultCode = vontel::rc::BadParameters;

@@ -1,6 +1,10 @@
 #include "DeviceState.h"
 #include "StateFileGuard.h"
+#include "Registry.h"
+#include "ResultCodes.h"
 #include "VirtualRegister.h"
+#include "Vontel.h"
+#include "VontelTesting.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +160,68 @@ TEST_F(StateFileTest, AGoodFileLoadsAndStaysWhereItIs)
     EXPECT_EQ(reg.Snapshot().serialNumber, "0012345678");
     EXPECT_TRUE(FilesStartingWith(folder, "COM7.state.damaged-").empty());
     EXPECT_TRUE(reports.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A driver object on the in-process register "COM1", state in a temporary folder.
+class CounterLimits : public vontel::testing::IsolatedState {
+protected:
+    std::shared_ptr<VirtualRegister> device() { return OpenVirtualRegister("COM1"); }
+    vontel::Vontel drv;
+};
+
+TEST_F(CounterLimits, ACounterAtItsLimitRefusesTheOperationWithTheOverflowError)
+{
+    using vontel::kCurrencyScale;
+    ASSERT_EQ(drv.GetECRStatus(), 0);
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    struct Case {
+        const char* name;
+        std::int32_t documentNumber;
+        std::int64_t cashInDrawer;
+        std::int64_t income; // ten-thousandths
+        vontel::Integer code;
+    };
+    const Case cases[] = {
+        {"document number at its limit", kMaxDocumentNumber, 0, 10 * kCurrencyScale, vontel::rc::MoneyOverflow},
+        {"one below the limit", kMaxDocumentNumber - 1, 0, 10 * kCurrencyScale, vontel::rc::Ok},
+        {"cash past the drawer's range", 5, kMaxCashInDrawer - kCurrencyScale, 2 * kCurrencyScale,
+         vontel::rc::MoneyOverflow},
+        {"cash up to the drawer's range", 5, kMaxCashInDrawer - kCurrencyScale, kCurrencyScale, vontel::rc::Ok},
+        {"cash past the 64-bit range", 5, kMaxCashInDrawer, 9'000'000'000'000'000'000, vontel::rc::MoneyOverflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        device()->Update([&](DeviceState& s) {
+            s.documentNumber = c.documentNumber;
+            s.cashInDrawer = c.cashInDrawer;
+        });
+        drv.setSumm1(c.income);
+        EXPECT_EQ(drv.CashIncome(), c.code);
+        const DeviceState after = device()->Snapshot();
+        if (c.code == vontel::rc::Ok) {
+            EXPECT_EQ(after.documentNumber, c.documentNumber + 1);
+            EXPECT_EQ(after.cashInDrawer, c.cashInDrawer + c.income);
+        } else {
+            EXPECT_EQ(after.documentNumber, c.documentNumber) << "nothing wraps";
+            EXPECT_EQ(after.cashInDrawer, c.cashInDrawer) << "nothing half done";
+        }
+    }
+}
+
+TEST_F(CounterLimits, APriceTimesQuantityPastAnAmountIsAMultiplicationOverflow)
+{
+    ASSERT_EQ(drv.GetECRStatus(), 0);
+    drv.setQuantity(1e6);
+    drv.setPrice(900'000'000'000'000'000);
+    drv.setDepartment(1);
+    EXPECT_EQ(drv.Sale(), vontel::rc::MultiplicationOverflow);
+    drv.setQuantity(2);
+    drv.setPrice(10 * vontel::kCurrencyScale);
+    EXPECT_EQ(drv.Sale(), vontel::rc::Ok);
 }
 
 } // namespace
