@@ -1,10 +1,8 @@
 // Shifts, receipts, corrections, cash in and out and reports under the fiscal storage: the
 // documents are numbered and signed, the cash in the drawer follows the payments.
 #include "DeviceModel.h"
-#include "FNStorage.h"
-#include "Handlers.h"
-#include "MarkingCodes.h"
-#include "VirtualRegister.h"
+#include "FNReceipt.h"
+#include "FNTagCoding.h"
 
 namespace emu {
 
@@ -14,20 +12,7 @@ using vontel::Currency;
 using vontel::Integer;
 namespace rc = vontel::rc;
 
-// Device codes of this group.
-constexpr Integer kPaymentBelowTotal = 0x45;   // payments less than the receipt total
-constexpr Integer kNotEnoughCash = 0x46;       // the drawer holds less cash than asked for
-constexpr Integer kSessionOver24h = 0x4E;      // the session is open for more than 24 hours
-constexpr Integer kReceiptOpen = 0x4A;         // a receipt is open, the command is not allowed
 constexpr int kSysAdminRow = 30;               // the system administrator's row of the operator table
-
-std::string Amount(Currency value)
-{
-    const Currency whole = value / vontel::kCurrencyScale;
-    const Currency cents = (value < 0 ? -value : value) % vontel::kCurrencyScale / 100;
-    std::string text = std::to_string(whole) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
-    return value < 0 && whole == 0 ? "-" + text : text;
-}
 
 void Print(Call& c, std::string line) { c.device.transient().printed.push_back(std::move(line)); }
 
@@ -54,16 +39,6 @@ void Document(Call& c, std::int64_t sum)
     c.out.setDocumentNumber(c.state.documentNumber);
     c.out.setFiscalSign(Sign(c.state, sum));
     c.changed();
-}
-
-// 0 when a session is open and under 24 hours.
-Integer RequireOpenSession(const Call& c)
-{
-    switch (EcrMode(c.state)) {
-    case 2: return rc::Ok;
-    case 3: return kSessionOver24h;
-    default: return rc::NotInMode;
-    }
 }
 
 Integer FNOpenSession(Call& c)
@@ -96,77 +71,61 @@ Integer FNCloseSession(Call& c)
     return rc::Ok;
 }
 
-Integer FNOperation(Call& c)
+// The open codes: 0 sale, 1 purchase, 2 sale return, 3 purchase return.
+int TypeOfOpenCode(Integer code)
 {
-    if (Integer code = RequireOpenSession(c))
-        return code;
-    Transient& t = c.device.transient();
-    const Integer type = c.in.CheckType();
-    const double quantity = c.in.Quantity();
-    const Currency price = c.in.Price();
-    Currency sum = c.in.Summ1();
-    if (type < 1 || type > 4 || (t.receiptOpen && type != t.receiptType))
-        return rc::BadParameters;
-    if (!(quantity > 0) || quantity > 1e6 || price < 0 || sum < 0 || c.in.Tax1() < 0 || c.in.Tax1() > 6
-        || c.in.Department() < 1 || c.in.Department() > 16)
-        return rc::BadParameters;
-    if (sum == 0)
-        sum = vontel::CurrencyFromDouble(vontel::CurrencyToDouble(price) * quantity);
-    t.receiptOpen = true;
-    t.receiptType = type;
-    t.receiptTotal += sum;
-    Print(c, vontel::ToUtf8(c.in.StringForPrinting()));
-    Print(c, "  " + Amount(price) + " * " + vontel::ToUtf8(vontel::ToText(vontel::Value(quantity))) + " = " + Amount(sum));
-    return rc::Ok;
+    constexpr int types[] = {1, 3, 2, 4};
+    return code >= 0 && code <= 3 ? types[code] : 0;
 }
 
-// Sale and purchase return bring cash in; sale return and purchase take it out.
-bool CashComesIn(int receiptType) { return receiptType == 1 || receiptType == 4; }
+Integer FNOpenCheckCorrection(Call& c) { return OpenFNReceipt(c, TypeOfOpenCode(c.in.CheckType()), true); }
+
+Integer FNOperation(Call& c)
+{
+    FNReceiptItem item;
+    item.type = c.in.CheckType();
+    item.price = c.in.Price();
+    item.quantity = c.in.Quantity();
+    // Older callers give the sum without enabling it.
+    item.sumGiven = c.in.Summ1Enabled() || c.in.Summ1() != 0;
+    item.sum = c.in.Summ1();
+    item.tax = c.in.Tax1() == 0 ? 1 : c.in.Tax1();
+    item.department = c.in.Department();
+    item.paymentTypeSign = c.in.PaymentTypeSign() == 0 ? 4 : c.in.PaymentTypeSign();
+    item.paymentItemSign = c.in.PaymentItemSign() == 0 ? 1 : c.in.PaymentItemSign();
+    item.name = vontel::TextToBytes(c.in.StringForPrinting());
+    item.taxValueGiven = c.in.TaxValueEnabled();
+    item.taxValue = c.in.TaxValue();
+    item.measureUnit = c.in.MeasureUnit();
+    item.divisional = c.in.DivisionalQuantity();
+    item.numerator = vontel::ToUtf8(c.in.Numerator());
+    item.denominator = vontel::ToUtf8(c.in.Denominator());
+    return AddFNReceiptItem(c, item);
+}
 
 Integer FNCloseCheckEx(Call& c)
 {
-    Transient& t = c.device.transient();
-    if (!t.receiptOpen)
-        return rc::NotInMode;
-    const Currency cash = c.in.Summ1();
-    const Currency other = c.in.Summ2() + c.in.Summ3() + c.in.Summ4() + c.in.Summ5();
-    if (cash < 0 || c.in.Summ2() < 0 || c.in.Summ3() < 0 || c.in.Summ4() < 0 || c.in.Summ5() < 0)
-        return rc::BadParameters;
-    if (cash + other < t.receiptTotal)
-        return kPaymentBelowTotal;
-    if (other > t.receiptTotal)
-        return rc::BadParameters; // change is given in cash only
-    const Currency change = cash + other - t.receiptTotal;
-    const Currency cashMoved = cash - change;
-    if (!CashComesIn(t.receiptType) && c.state.cashInDrawer < cashMoved)
-        return kNotEnoughCash;
-    AddToDrawer(c.state, CashComesIn(t.receiptType) ? cashMoved : -cashMoved);
-    Document(c, t.receiptTotal);
-    MarkedGoodsSold(c);
-    c.out.setChange(change);
-    Print(c, "ИТОГ " + Amount(t.receiptTotal));
-    if (change > 0)
-        Print(c, "СДАЧА " + Amount(change));
-    t.receiptOpen = false;
-    t.receiptType = 0;
-    t.receiptTotal = 0;
-    t.documentTags.clear();
-    t.operationTags.clear();
-    return rc::Ok;
+    using P = vontel::PropertyId;
+    constexpr P sums[16] = {P::Summ1, P::Summ2,  P::Summ3,  P::Summ4,  P::Summ5,  P::Summ6,  P::Summ7,  P::Summ8,
+                            P::Summ9, P::Summ10, P::Summ11, P::Summ12, P::Summ13, P::Summ14, P::Summ15, P::Summ16};
+    constexpr P taxes[6] = {P::TaxValue1, P::TaxValue2, P::TaxValue3, P::TaxValue4, P::TaxValue5, P::TaxValue6};
+    FNReceiptClose close;
+    for (int k = 0; k < 16; ++k) close.sums[k] = vontel::ToCurrency(c.in.value(sums[k]));
+    for (int k = 0; k < 6; ++k) close.taxes[k] = vontel::ToCurrency(c.in.value(taxes[k]));
+    // Whole kopecks; the property carries them as whole units.
+    const Currency rounding = c.in.RoundingSumm();
+    if (rounding % vontel::kCurrencyScale != 0) return rc::BadParameters;
+    close.roundingKopecks = static_cast<int>(std::min<Currency>(rounding / vontel::kCurrencyScale, 1000));
+    close.taxType = c.in.TaxType();
+    close.text = vontel::TextToBytes(c.in.StringForPrinting());
+    return CloseFNReceipt(c, close);
 }
 
 Integer CancelCheck(Call& c)
 {
-    Transient& t = c.device.transient();
-    if (!t.receiptOpen)
+    if (!c.device.transient().receiptOpen)
         return rc::NotInMode;
-    t.receiptOpen = false;
-    t.receiptType = 0;
-    t.receiptTotal = 0;
-    t.documentTags.clear();
-    t.operationTags.clear();
-    MarkedGoodsCancelled(c);
-    Print(c, "ЧЕК АННУЛИРОВАН");
+    CancelFNReceipt(c);
     return rc::Ok;
 }
 
@@ -178,21 +137,112 @@ Integer SysAdminCancelCheck(Call& c)
     return CancelCheck(c);
 }
 
-Integer FNBuildCorrectionReceipt(Call& c)
+// The tags sent for it (FNBeginCorrectionReceipt) go into the correction receipt.
+Integer FNBeginCorrectionReceipt(Call& c)
 {
     if (Integer code = RequireOpenSession(c))
         return code;
-    if (c.device.transient().receiptOpen)
+    Transient& t = c.device.transient();
+    if (t.receiptOpen)
         return kReceiptOpen;
-    const Integer sign = c.in.CalculationSign();
-    const Integer type = c.in.CorrectionType();
-    const Currency total = c.in.Summ1() + c.in.Summ2() + c.in.Summ3() + c.in.Summ4() + c.in.Summ5();
-    if (sign < 1 || sign > 4 || (type != 0 && type != 1) || total <= 0 || c.in.Tax1() < 0 || c.in.Tax1() > 6)
-        return rc::BadParameters;
-    AddToDrawer(c.state, CashComesIn(sign) ? c.in.Summ1() : -c.in.Summ1());
-    Document(c, total);
-    Print(c, "ЧЕК КОРРЕКЦИИ " + Amount(total));
+    if (!t.correctionBegun)
+        t.documentTags.clear();
+    t.correctionBegun = true;
     return rc::Ok;
+}
+
+struct Correction {
+    Integer type = 0;      // 1173
+    Integer sign = 0;      // 1054
+    Integer taxType = 0;   // 1055, 0: none
+    Currency total = 0;
+    Currency payments[5]{}; // cash, electronic, advance, credit, other
+    Currency taxes[6]{};
+};
+
+Integer BuildCorrection(Call& c, const Correction& k)
+{
+    if (Integer code = RequireOpenSession(c))
+        return code;
+    Transient& t = c.device.transient();
+    if (t.receiptOpen)
+        return kReceiptOpen;
+    Currency paid = 0;
+    for (Currency p : k.payments) {
+        if (p < 0)
+            return rc::BadParameters;
+        paid += p;
+    }
+    for (Currency tax : k.taxes) {
+        if (tax < 0)
+            return rc::BadParameters;
+    }
+    const bool oneBit = k.taxType > 0 && k.taxType <= 32 && (k.taxType & (k.taxType - 1)) == 0;
+    if (k.sign < 1 || k.sign > 4 || (k.type != 0 && k.type != 1) || k.total <= 0 || paid != k.total
+        || (k.taxType != 0 && !oneBit))
+        return rc::BadParameters;
+    const Currency cash = k.payments[0];
+    if (!CashComesIn(k.sign) && c.state.cashInDrawer < cash)
+        return kNotEnoughCash;
+    AddToDrawer(c.state, CashComesIn(k.sign) ? cash : -cash);
+    FNDocument d = NextFNDocument(c, kFNCorrectionReceipt);
+    d.fields["OperationType"] = k.sign;
+    d.fields["Summ1"] = k.total;
+    std::string tlv = TagRecord(1173, std::string(1, static_cast<char>(k.type)));
+    if (k.taxType != 0)
+        tlv += TagRecord(1055, std::string(1, static_cast<char>(k.taxType)));
+    for (const std::string& tag : t.documentTags)
+        tlv += tag;
+    constexpr int paymentTags[5] = {1031, 1081, 1215, 1216, 1217};
+    for (int i = 0; i < 5; ++i)
+        tlv += TagRecord(paymentTags[i], AmountVLN(k.payments[i]));
+    for (int i = 0; i < 6; ++i) {
+        if (k.taxes[i] != 0)
+            tlv += TagRecord(1102 + i, AmountVLN(k.taxes[i]));
+    }
+    d.fields["TLV"] = vontel::BytesToText(tlv);
+    StoreFNDocument(c.state, d);
+    AddFNTotal(c.state, k.sign, 1, k.total);
+    t.documentTags.clear();
+    t.correctionBegun = false;
+    c.out.setReceiptNumber(ReceiptsInSession(c.state));
+    Print(c, "ЧЕК КОРРЕКЦИИ " + AmountText(k.total));
+    return rc::Ok;
+}
+
+// The payments in Summ1..Summ5; the sign in CalculationSign, or in CheckType when that is not set.
+Integer FNBuildCorrectionReceipt(Call& c)
+{
+    Correction k;
+    k.type = c.in.CorrectionType();
+    k.sign = c.in.CalculationSign() != 0 ? c.in.CalculationSign() : c.in.CheckType();
+    k.taxType = c.in.TaxType();
+    const Currency sums[5] = {c.in.Summ1(), c.in.Summ2(), c.in.Summ3(), c.in.Summ4(), c.in.Summ5()};
+    for (int i = 0; i < 5; ++i) {
+        k.payments[i] = sums[i];
+        k.total += sums[i];
+    }
+    if (c.in.Tax1() < 0 || c.in.Tax1() > 6)
+        return rc::BadParameters;
+    return BuildCorrection(c, k);
+}
+
+// Summ1 the total, Summ2..Summ6 its payments, Summ7..Summ12 its taxes.
+Integer FNBuildCorrectionReceipt2(Call& c)
+{
+    using P = vontel::PropertyId;
+    constexpr P sums[12] = {P::Summ1, P::Summ2, P::Summ3, P::Summ4,  P::Summ5,  P::Summ6,
+                            P::Summ7, P::Summ8, P::Summ9, P::Summ10, P::Summ11, P::Summ12};
+    Correction k;
+    k.type = c.in.CorrectionType();
+    k.sign = c.in.CalculationSign();
+    k.taxType = c.in.TaxType();
+    k.total = vontel::ToCurrency(c.in.value(sums[0]));
+    for (int i = 0; i < 5; ++i)
+        k.payments[i] = vontel::ToCurrency(c.in.value(sums[1 + i]));
+    for (int i = 0; i < 6; ++i)
+        k.taxes[i] = vontel::ToCurrency(c.in.value(sums[6 + i]));
+    return BuildCorrection(c, k);
 }
 
 Integer CashMove(Call& c, bool in)
@@ -210,7 +260,7 @@ Integer CashMove(Call& c, bool in)
     NextDocumentNumber(c.state);
     c.out.setDocumentNumber(c.state.documentNumber);
     c.changed();
-    Print(c, std::string(in ? "ВНЕСЕНИЕ " : "ВЫПЛАТА ") + Amount(sum));
+    Print(c, std::string(in ? "ВНЕСЕНИЕ " : "ВЫПЛАТА ") + AmountText(sum));
     return rc::Ok;
 }
 
@@ -223,7 +273,7 @@ Integer PrintReportWithoutCleaning(Call& c)
     if (c.device.transient().receiptOpen)
         return kReceiptOpen;
     Print(c, "СУТОЧНЫЙ ОТЧЕТ БЕЗ ГАШЕНИЯ");
-    Print(c, "НАЛИЧНОСТЬ В КАССЕ " + Amount(c.state.cashInDrawer));
+    Print(c, "НАЛИЧНОСТЬ В КАССЕ " + AmountText(c.state.cashInDrawer));
     return rc::Ok;
 }
 
@@ -257,11 +307,14 @@ void RegisterReceiptHandlers(HandlerTable& table)
     // The older names of the same shift commands.
     table.add(vontel::MethodId::OpenSession, FNOpenSession);
     table.add(vontel::MethodId::PrintReportWithCleaning, FNCloseSession);
+    table.add(vontel::MethodId::FNOpenCheckCorrection, FNOpenCheckCorrection);
     table.add(vontel::MethodId::FNOperation, FNOperation);
     table.add(vontel::MethodId::FNCloseCheckEx, FNCloseCheckEx);
     table.add(vontel::MethodId::CancelCheck, CancelCheck);
     table.add(vontel::MethodId::SysAdminCancelCheck, SysAdminCancelCheck, Access::Anyone);
     table.add(vontel::MethodId::FNBuildCorrectionReceipt, FNBuildCorrectionReceipt);
+    table.add(vontel::MethodId::FNBeginCorrectionReceipt, FNBeginCorrectionReceipt);
+    table.add(vontel::MethodId::FNBuildCorrectionReceipt2, FNBuildCorrectionReceipt2);
     table.add(vontel::MethodId::CashIncome, CashIncome);
     table.add(vontel::MethodId::CashOutcome, CashOutcome);
     table.add(vontel::MethodId::PrintReportWithoutCleaning, PrintReportWithoutCleaning);

@@ -48,6 +48,13 @@ struct Transient {
     bool receiptOpen = false;
     int receiptType = 0;
     std::int64_t receiptTotal = 0;
+    // A correction receipt (FNOpenCheckCorrection); the finished items as 1059 records; the item
+    // being formed, its records without the tags bound to it (operationTags); a correction receipt
+    // begun (FNBeginCorrectionReceipt), taking the document's tags until it is built.
+    bool receiptCorrection = false;
+    std::vector<std::string> receiptItems;
+    std::string receiptItem;
+    bool correctionBegun = false;
     // A marking code checked and waiting to be accepted or declined.
     std::string markingCode;
     // The report type of a registration report begun (FNBeginRegistrationReport), or -1.
