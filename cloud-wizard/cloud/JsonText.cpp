@@ -4,6 +4,13 @@
 
 namespace nimbar {
 
+JsonValue::JsonValue() = default;
+JsonValue::JsonValue(const JsonValue&) = default;
+JsonValue::JsonValue(JsonValue&&) noexcept = default;
+JsonValue& JsonValue::operator=(const JsonValue&) = default;
+JsonValue& JsonValue::operator=(JsonValue&&) noexcept = default;
+JsonValue::~JsonValue() = default;
+
 namespace {
 
 constexpr int kMaxDepth = 256;
@@ -241,7 +248,8 @@ private:
 void CollectMasked(const JsonValue& value, std::initializer_list<QStringView> names,
                    std::vector<std::pair<qsizetype, qsizetype>>& spans)
 {
-    for (const auto& [name, member] : value.members) {
+    for (const auto& [memberName, member] : value.members) {
+        const QString& name = memberName; // older compilers cannot capture a structured binding
         const bool secret = std::any_of(names.begin(), names.end(),
                                         [&](QStringView n) { return SameAsciiText(name, n); });
         if (secret && member.kind == JsonValue::Kind::String)

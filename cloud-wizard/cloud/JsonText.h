@@ -20,6 +20,14 @@ struct JsonValue {
     std::vector<JsonValue> items;                         // Array
     std::vector<std::pair<QString, JsonValue>> members;  // Object, in document order
     qsizetype begin = 0, end = 0;                         // the value's span in the source text
+
+    // Defined where the type is complete: a member pair of the type itself cannot be checked before.
+    JsonValue();
+    JsonValue(const JsonValue&);
+    JsonValue(JsonValue&&) noexcept;
+    JsonValue& operator=(const JsonValue&);
+    JsonValue& operator=(JsonValue&&) noexcept;
+    ~JsonValue();
 };
 
 // The whole text as one JSON value (RFC 8259; white space around it allowed); nullopt when it is not
