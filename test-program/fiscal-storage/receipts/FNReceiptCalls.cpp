@@ -1,0 +1,157 @@
+#include "FNReceiptCalls.h"
+
+#include "FNReportLines.h"
+#include "FNTagEditor.h"
+#include "QtText.h"
+#include "untUtil.h"
+
+#include <QLocale>
+
+#include <iterator>
+
+namespace quorbin {
+
+using common::GetResQ;
+
+namespace {
+
+constexpr TCodeItem kPaymentItemSigns[] = {
+    {1, "Товар"}, {2, "Подакцизный товар"}, {3, "Работа"}, {4, "Услуга"}, {5, "Ставка азартной игры"},
+    {6, "Выигрыш азартной игры"}, {7, "Лотерейный билет"}, {8, "Выигрыш лотереи"}, {9, "Предоставление РИД"},
+    {10, "Платеж"}, {11, "Агентское вознаграждение"}, {12, "Выплата"}, {13, "Иной предмет расчета"},
+    {14, "Имущественное право"}, {15, "Внереализационный доход"}, {16, "Страховые взносы"}, {17, "Торговый сбор"},
+    {18, "Курортный сбор"}, {19, "Залог"}, {20, "Расход"}, {21, "Взносы на ОПС ИП"}, {22, "Взносы на ОПС"},
+    {23, "Взносы на ОМС ИП"}, {24, "Взносы на ОМС"}, {25, "Взносы на ОСС"}, {26, "Платеж казино"}, {30, "АТНМ"},
+    {31, "АТМ"}, {32, "ТНМ"}, {33, "ТМ"},
+};
+
+constexpr TCodeItem kMeasureUnits[] = {
+    {0, "шт. или ед."}, {10, "Грамм"}, {11, "Килограмм"}, {12, "Тонна"}, {20, "Сантиметр"}, {21, "Дециметр"},
+    {22, "Метр"}, {30, "Квадратный сантиметр"}, {31, "Квадратный дециметр"}, {32, "Квадратный метр"},
+    {40, "Миллилитр"}, {41, "Литр"}, {42, "Кубический метр"}, {50, "Киловатт час"}, {51, "Гигакалория"},
+    {70, "Сутки"}, {71, "Час"}, {72, "Минута"}, {73, "Секунда"}, {80, "Килобайт"}, {81, "Мегабайт"},
+    {82, "Гигабайт"}, {83, "Терабайт"}, {255, "Иное"},
+};
+
+constexpr TCodeItem kTaxSystems[] = {{1, "ОСН"}, {2, "УСНД"}, {4, "УСНДМР"}, {8, "ЕНВД"}, {16, "ЕСХН"}, {32, "ПСН"}};
+
+vontel::Currency Summ(const QString& text, const char* field) { return common::GetSumm(text.toStdString(), field); }
+
+vontel::Text Text(const QString& s) { return s.toStdU16String(); }
+
+} // namespace
+
+std::span<const TCodeItem> PaymentItemSigns() { return kPaymentItemSigns; }
+std::span<const TCodeItem> MeasureUnits() { return kMeasureUnits; }
+std::span<const TCodeItem> TaxSystems() { return kTaxSystems; }
+
+int OpenCheckTypeOf(int index)
+{
+    constexpr int codes[] = {0, 2, 1, 3};
+    return index >= 0 && index < 4 ? codes[index] : index;
+}
+
+int ItemCheckTypeOf(int index) { return index + 1; }
+
+void SetItemProperties(TDriver& drv, const TReceiptItem& item)
+{
+    drv.setTaxValueEnabled(item.taxValueEnabled);
+    drv.setSumm1Enabled(item.summ1Enabled);
+    drv.setCheckType(ItemCheckTypeOf(item.checkTypeIndex));
+    common::CheckIntStr(item.quantity.toStdString(), common::GetRes("Количество"));
+    drv.setTaxValue(Summ(item.taxValue, "TaxValue"));
+    drv.setTax1(item.tax1Index + 1);
+    drv.setSumm1(Summ(item.summ1, "Summ1"));
+    drv.setPaymentTypeSign(item.paymentTypeIndex + 1);
+    drv.setPaymentItemSign(item.paymentItemCode);
+    drv.setDepartment(item.departmentIndex);
+    drv.setPrice(Summ(item.price, "Price"));
+    drv.setQuantity(FloatOfText(item.quantity));
+    drv.setStringForPrinting(Text(item.name));
+    drv.setMeasureUnit(item.measureUnitCode);
+    drv.setDivisionalQuantity(item.divisionalQuantity);
+    drv.setNumerator(Text(item.numerator));
+    drv.setDenominator(Text(item.denominator));
+}
+
+void SetCloseProperties(TDriver& drv, const TReceiptClose& close)
+{
+    const std::array<vontel::Currency, 11> extra = close.extra;
+    drv.setSumm1(Summ(close.summ1, "Summ1"));
+    drv.setSumm2(Summ(close.summ2, "Summ2"));
+    for (int k = 3; k <= 13; ++k) drv.set("Summ" + std::to_string(k), extra[static_cast<std::size_t>(k - 3)]);
+    drv.setSumm14(Summ(close.summ14, "Summ14"));
+    drv.setSumm15(Summ(close.summ15, "Summ15"));
+    drv.setSumm16(Summ(close.summ16, "Summ16"));
+    for (int k = 1; k <= 6; ++k) {
+        const std::string field = "TaxValue" + std::to_string(k);
+        drv.set(field, Summ(close.taxValues[static_cast<std::size_t>(k - 1)], field.c_str()));
+    }
+    // Whole kopecks.
+    drv.setRoundingSumm(static_cast<vontel::Currency>(StrToInt(Text(close.rounding))) * vontel::kCurrencyScale);
+    drv.setTaxType(close.taxSystemCode);
+    drv.setStringForPrinting(Text(close.text));
+}
+
+QStringList CloseLines(TDriver& drv)
+{
+    return {GetResQ("Сдача: ") + QString::fromStdString(drv.AmountToStr(drv.Change())),
+            GetResQ("№ ФД : ") + QString::number(static_cast<quint32>(drv.DocumentNumber())),
+            GetResQ("ФП   : ") + QString::number(static_cast<quint32>(drv.FiscalSign()))};
+}
+
+QString CurrencyText(vontel::Currency amount)
+{
+    const bool negative = amount < 0;
+    const std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+    QString text = QString::number(u / vontel::kCurrencyScale);
+    QString fraction = QStringLiteral("%1").arg(u % vontel::kCurrencyScale, 4, 10, QChar(u'0'));
+    while (fraction.endsWith(u'0')) fraction.chop(1);
+    if (!fraction.isEmpty()) text += QLocale().decimalPoint() + fraction;
+    return negative ? u'-' + text : text;
+}
+
+QStringList NonClearableLines(const TDriver& drv)
+{
+    const vontel::Currency sums[] = {drv.Summ1(), drv.Summ2(), drv.Summ3(), drv.Summ4()};
+    QStringList lines;
+    for (int k = 0; k < 4; ++k) lines << GetResQ("Сумма %1: ").arg(k + 1) + CurrencyText(sums[k]);
+    return lines;
+}
+
+void SetCorrection2Properties(TDriver& drv, const std::array<QString, 12>& summs, int correctionType,
+                              int calculationSignIndex, int taxSystemIndex)
+{
+    for (int k = 1; k <= 12; ++k) {
+        const std::string field = "Summ" + std::to_string(k);
+        drv.set(field, Summ(summs[static_cast<std::size_t>(k - 1)], field.c_str()));
+    }
+    drv.setCorrectionType(correctionType);
+    if (calculationSignIndex == 0) drv.setCalculationSign(1);
+    if (calculationSignIndex == 1) drv.setCalculationSign(3);
+    drv.setTaxType(1 << taxSystemIndex);
+}
+
+void SetCorrection1Properties(TDriver& drv, const QString& summ1, int calculationSignIndex)
+{
+    drv.setSumm1(Summ(summ1, "Summ1"));
+    drv.setCheckType(calculationSignIndex == 0 ? 1 : 3);
+}
+
+void SendCorrectionBasis(TDriver& drv, const QString& reason, const QString& docNumber, QDate date)
+{
+    drv.SendTagStr(1177, Text(reason));
+    drv.SendTagStr(1179, Text(docNumber));
+    drv.SendTagUnixTime(1178, vontel::DateFromParts(date.year(), date.month(), date.day()));
+}
+
+QStringList CorrectionLines(const TDriver& drv)
+{
+    TFNLines lines;
+    lines.Unsigned(GetResQ("Номер чека"), drv.ReceiptNumber());
+    lines.Unsigned(GetResQ("Номер ФД"), drv.DocumentNumber());
+    lines.Unsigned(GetResQ("Фискальный признак"), drv.FiscalSign());
+    return lines.Lines();
+}
+
+} // namespace quorbin
