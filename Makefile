@@ -1,11 +1,14 @@
 # make run: installs what is missing, builds, and starts Quorbin on the virtual register.
 # make test: installs what is missing, builds, runs every test, then the tests without a window under
 # ASan/UBSan and the concurrency tests under TSan.
+# make fuzz: builds the decoders' libFuzzer targets with clang and runs each for FUZZ_SECONDS.
 # Optimised without debug information, and line tables only in the sanitizer builds: the build is
 # most of the time of CI.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 20
 # The server's concurrency tests, the driver object and the log also run under ThreadSanitizer.
 TSAN_TESTS ?= halvex_ports_concurrency_tests halvex_server_concurrency_tests logging_tests vontel_tests
 JOBS       ?= $(shell nproc)
@@ -16,7 +19,7 @@ ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: all deps build build-asan build-tsan run test test-main test-asan test-tsan bench clean
+.PHONY: all deps build build-asan build-tsan run test test-main test-asan test-tsan bench fuzz clean
 
 all: build
 
@@ -61,6 +64,17 @@ test-tsan: build-tsan
 
 test: test-main test-asan test-tsan
 
+# The fuzz targets need clang (libFuzzer); the rest of the tree is not built in this folder.
+$(FUZZ_BUILD)/build.ninja:
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLORVIK_FUZZ=ON $(CMAKE_FLAGS)
+
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang (apt-get install clang)"; exit 1; }
+	@$(MAKE) --no-print-directory $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
+	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	$(BUILD)/bin/vontel-bench
 	$(BUILD)/bin/quorbin-bench
@@ -70,4 +84,4 @@ bench: build
 	$(BUILD)/bin/halvex-load-bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -26,6 +26,34 @@ function(lorvik_add_test name)
                TIMEOUT 120 ${lock})
 endfunction()
 
+# lorvik_add_fuzz_target(<name> SOURCES <files...> CORPUS <folder> LIBS <targets...>)
+# A decoder of untrusted input with its saved corpus. The sources define LLVMFuzzerTestOneInput.
+# Under every compiler <name>_replay runs each corpus file through it once (a test, also in the
+# sanitizer run); with clang <name> is also a libFuzzer program, which `make fuzz` runs for a
+# bounded time from a copy of the corpus (the list is bin/fuzz/fuzzers.txt).
+function(lorvik_add_fuzz_target name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  get_filename_component(corpus ${F_CORPUS} ABSOLUTE)
+  if(NOT IS_DIRECTORY ${corpus})
+    message(FATAL_ERROR "${name}: the corpus ${corpus} is missing")
+  endif()
+  add_executable(${name}_replay ${F_SOURCES})
+  set_target_properties(${name}_replay PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
+  target_link_libraries(${name}_replay PRIVATE lorvik_fuzz_replay_main ${F_LIBS})
+  add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
+  set_tests_properties(${name}_replay PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set_property(GLOBAL APPEND PROPERTY LORVIK_LOGIC_TESTS ${name}_replay)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT LORVIK_TSAN)
+    add_executable(${name} ${F_SOURCES})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fuzz)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE lorvik_testing ${F_LIBS})
+    set_property(GLOBAL APPEND PROPERTY LORVIK_FUZZERS ${name})
+    set_property(GLOBAL APPEND PROPERTY LORVIK_FUZZ_LIST "$<TARGET_FILE:${name}>\t${corpus}")
+  endif()
+endfunction()
+
 # lorvik_add_tests()
 # The tests/ folder of the current area. A missing one is an error, never a silent skip: an area
 # whose tests went missing would otherwise pass.

@@ -6,6 +6,7 @@
 #include <QDomDocument>
 #include <QFile>
 #include <QSaveFile>
+#include <QStringList>
 #include <QXmlStreamWriter>
 
 #include <utility>
@@ -69,7 +70,16 @@ QByteArray OFDTemplateXml(const TOFDTemplate& values)
     writer.setAutoFormatting(true);
     writer.writeStartDocument(QStringLiteral("1.0"));
     writer.writeStartElement(kRoot);
-    for (const auto& [name, member] : kElements) writer.writeTextElement(QLatin1String(name), values.*member);
+    for (const auto& [name, member] : kElements) {
+        // A reader turns a raw CR into a line feed; as a character reference it reads back as itself.
+        writer.writeStartElement(QLatin1String(name));
+        const QStringList parts = (values.*member).split(u'\r');
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            if (i > 0) writer.writeEntityReference(QStringLiteral("#13"));
+            writer.writeCharacters(parts[i]);
+        }
+        writer.writeEndElement();
+    }
     writer.writeEndElement();
     writer.writeEndDocument();
     return xml;

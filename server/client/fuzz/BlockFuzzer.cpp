@@ -1,9 +1,12 @@
-#include "BlockFuzzing.h"
-
+// The block decoder fuzzed: the bytes a peer might send, fed to the decoder in pieces, every block
+// that comes out carried out by an interpreter with a small object and decoded as each kind of
+// result. Nothing may crash, hang or read out of bounds.
 #include "BlockInterpreter.h"
 #include "Messages.h"
 #include "WireFormat.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace halvex {
@@ -52,7 +55,7 @@ void TryResults(const TDataBlock& block)
 
 } // namespace
 
-void FuzzBlockInput(const std::uint8_t* data, std::size_t size)
+static void FuzzBlockInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return;
@@ -88,3 +91,9 @@ void FuzzBlockInput(const std::uint8_t* data, std::size_t size)
 }
 
 } // namespace halvex
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    halvex::FuzzBlockInput(data, size);
+    return 0;
+}

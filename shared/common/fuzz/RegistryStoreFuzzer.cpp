@@ -1,0 +1,112 @@
+// The settings store fuzzed with the text of registry.ini: reading a key's values raises nothing but
+// the store's own error, and after one value was written and saved, every other entry of the file
+// reads as it did before; a file that cannot be read whole is left as it was.
+#include "FuzzCheck.h"
+#include "RegistryKey.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace {
+
+QString g_root;
+int g_run = 0;
+
+std::map<QString, QVariant> Entries(const QString& fileName, bool* whole = nullptr)
+{
+    QSettings settings(fileName, QSettings::IniFormat);
+    if (whole) *whole = settings.status() == QSettings::NoError;
+    std::map<QString, QVariant> entries;
+    for (const QString& key : settings.allKeys())
+        entries.emplace(key, settings.value(key));
+    return entries;
+}
+
+void RemoveRoot()
+{
+    QDir(g_root).removeRecursively();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // In memory where there is such a folder: every input is saved and synced to disk.
+    std::string folder = QDir(QStringLiteral("/dev/shm")).exists() ? "/dev/shm" : QDir::tempPath().toStdString();
+    folder += "/lorvik-registry-fuzz-XXXXXX";
+    FUZZ_CHECK(::mkdtemp(folder.data()) != nullptr);
+    g_root = QString::fromStdString(folder);
+    std::atexit(RemoveRoot);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // A new folder for every input: QSettings keeps what it read of a file by its name.
+    const QString home = g_root + QStringLiteral("/%1").arg(++g_run);
+    FUZZ_CHECK(QDir().mkpath(home + QStringLiteral("/Lorvik")));
+    ::setenv("XDG_CONFIG_HOME", home.toLocal8Bit().constData(), 1);
+    const QString fileName = common::RegistryKey::fileName();
+    FUZZ_CHECK(fileName.startsWith(home));
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    {
+        QFile file(fileName);
+        FUZZ_CHECK(file.open(QIODevice::WriteOnly) && file.write(input) == input.size());
+    }
+    bool whole = false;
+    const std::map<QString, QVariant> before = Entries(fileName, &whole);
+
+    const QString written = QStringLiteral("SOFTWARE/Lorvik/Fuzz/Written");
+    {
+        common::RegistryKey key(QStringLiteral("\\SOFTWARE\\Lorvik\\Fuzz"));
+        try {
+            for (const QString& name : key.valueNames()) {
+                try {
+                    key.readString(name);
+                } catch (const common::ERegistryException&) {
+                }
+                try {
+                    key.readInteger(name);
+                } catch (const common::ERegistryException&) {
+                }
+            }
+            key.writeString(QStringLiteral("Written"), QStringLiteral("value"));
+            key.flush();
+        } catch (const common::ERegistryException&) {
+        }
+    }
+
+    QFile file(fileName);
+    FUZZ_CHECK(file.open(QIODevice::ReadOnly));
+    const QByteArray output = file.readAll();
+    file.close();
+    // A file that could not be read whole is never written back.
+    FUZZ_CHECK(whole || output == input);
+    if (output != input) {
+        // Read through a copy, so nothing QSettings kept of the file takes part.
+        const QString copy = home + QStringLiteral("/copy.ini");
+        FUZZ_CHECK(QFile::copy(fileName, copy));
+        const std::map<QString, QVariant> after = Entries(copy);
+        for (const auto& [key, value] : before) {
+            if (key == written)
+                continue;
+            const auto it = after.find(key);
+            FUZZ_CHECK(it != after.end());
+            FUZZ_CHECK(it->second == value);
+        }
+        const auto it = after.find(written);
+        FUZZ_CHECK(it != after.end() && it->second == QVariant(QStringLiteral("str:value")));
+    }
+    QDir(home).removeRecursively();
+    return 0;
+}

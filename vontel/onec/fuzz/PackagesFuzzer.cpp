@@ -1,0 +1,77 @@
+// The 1C packages fuzzed: every package kind reads a text or refuses it with the package error alone;
+// what is read stays in the bounds the register takes (tax variants 0-5, amounts finite and within
+// the currency range, their products too); and the fiscal parameters written back as a package read
+// as the same values.
+#include "FuzzCheck.h"
+#include "Packages1C.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+using namespace vontel::onec;
+
+namespace {
+
+// The largest amount a currency value (ten-thousandths in 64 bits) holds.
+constexpr double kMaxAmount = 922337203685477.0;
+
+bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAmount; }
+
+void CheckPayments(const Payments& p)
+{
+    for (double v : {p.cash, p.electronic, p.prePayment, p.postPayment, p.barter})
+        FUZZ_CHECK(InRange(v) && v >= 0);
+    FUZZ_CHECK(std::isfinite(p.Total()));
+}
+
+template <class Parse>
+void Try(Parse parse)
+{
+    try {
+        parse();
+    } catch (const PackageError& e) {
+        FUZZ_CHECK(*e.what() != '\0');
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view xml(reinterpret_cast<const char*>(data), size);
+    Try([&] { ParseInputParameters(xml); });
+    Try([&] {
+        const CheckPackage check = ParseCheckPackage(xml);
+        FUZZ_CHECK(check.taxVariant >= 0 && check.taxVariant <= 5);
+        for (const Position& p : check.positions) {
+            if (!p.item)
+                continue;
+            FUZZ_CHECK(InRange(p.item->quantity) && InRange(p.item->price) && InRange(p.item->amount));
+            FUZZ_CHECK(InRange(p.item->quantity * p.item->price));
+            FUZZ_CHECK(p.item->tax >= 1 && p.item->tax <= 6);
+        }
+        CheckPayments(check.payments);
+    });
+    Try([&] {
+        const CorrectionPackage correction = ParseCorrectionPackage(xml);
+        FUZZ_CHECK(correction.taxVariant >= 0 && correction.taxVariant <= 5);
+        CheckPayments(correction.payments);
+    });
+    Try([&] { ParseTextDocument(xml); });
+    Try([&] {
+        const MarkingRequest request = ParseMarkingRequest(xml);
+        FUZZ_CHECK(!request.guid.empty() && !request.markingCode.empty());
+        FUZZ_CHECK(InRange(request.quantity));
+    });
+    Try([&] {
+        const auto values = ParseFiscalParameters(xml);
+        const std::vector<std::pair<std::string, std::string>> list(values.begin(), values.end());
+        FUZZ_CHECK(ParseFiscalParameters(ParametersDocument("ParametersFiscal", list)) == values);
+    });
+    return 0;
+}
