@@ -85,6 +85,51 @@ public:
     TScopedShowRequests& operator=(const TScopedShowRequests&) = delete;
 };
 
+// The server until it ends: the window, the TCP listener and the local one, the message loop.
+// When neither listener can start, the reason is given back with -1: it is shown only after the
+// window has gone, so that none of the window's pending reports comes up with it.
+int Serve(const QStringList& params, bool embedding, QString& fatal)
+{
+    const TScopedQtTimerHost timers;
+    TStartSettings start = StartSettings(params, embedding);
+    const TListenerSettings listenerSettings = LoadListenerSettings();
+    auto listener = std::make_unique<TServerListener>();
+    ConfigureListener(listener->Server(), listenerSettings, start.Warnings);
+    TServerListener& listenerRef = *listener;
+    TfmMain window(std::move(listener), start);
+    listenerRef.SetQuestionParent(&window);
+    QObject::connect(&window, &TfmMain::Closed, QCoreApplication::instance(), &QCoreApplication::quit);
+    const TStopSignals stopSignals;
+    QObject::connect(&stopSignals, &TStopSignals::StopRequested, &window, &QWidget::close);
+    // After the window, so that its lists see every local client; freed before it. A local
+    // listener that cannot start is reported as the TCP listener's failure is, and TCP goes on.
+    std::unique_ptr<TLocalServer> localServer;
+    try {
+        localServer = std::make_unique<TLocalServer>(listenerSettings.FirstBlockTimeout);
+    } catch (...) {
+        const QString failure = common::ExceptionText(std::current_exception());
+        qWarning("%s", qUtf8Printable(failure));
+        if (!listenerRef.Server().Active()) {
+            const QString tcp = window.ListenerFailure().isEmpty() ? common::GetResQ("выключен в настройках")
+                                                                    : window.ListenerFailure();
+            fatal = common::GetResQ("Сервер не может принимать клиентов и завершает работу.") + QStringLiteral("\n") +
+                    common::GetResQ("Локальный сокет: ") + failure + QStringLiteral("\n") + common::GetResQ("TCP: ") +
+                    tcp;
+            return -1;
+        }
+        QMetaObject::invokeMethod(&window, [&window, failure] {
+            common::GetDialogs().message(&window, common::ApplicationTitle(), failure, QMessageBox::Critical);
+        }, Qt::QueuedConnection);
+    }
+    const TScopedShowRequests showRequests(window);
+    if (embedding) ComObjects::SetOnLastRelease(QuitLater);
+    // Without a tray the window is the only way to reach the server.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) window.ShowWindow();
+    const int result = QCoreApplication::exec();
+    ComObjects::SetOnLastRelease({});
+    return result;
+}
+
 } // namespace
 
 int RunHalvex(int argc, char** argv)
@@ -110,45 +155,9 @@ int RunHalvex(int argc, char** argv)
             return Fail(common::GetResQ("Сервер уже запущен, но не ответил на просьбу показать окно"), CanAsk(embedding));
         case TRunningServer::None: break;
         }
-
-        const TScopedQtTimerHost timers;
-        TStartSettings start = StartSettings(params, embedding);
-        const TListenerSettings listenerSettings = LoadListenerSettings();
-        auto listener = std::make_unique<TServerListener>();
-        ConfigureListener(listener->Server(), listenerSettings, start.Warnings);
-        TServerListener& listenerRef = *listener;
-        TfmMain window(std::move(listener), start);
-        listenerRef.SetQuestionParent(&window);
-        QObject::connect(&window, &TfmMain::Closed, &app, &QCoreApplication::quit);
-        const TStopSignals stopSignals;
-        QObject::connect(&stopSignals, &TStopSignals::StopRequested, &window, &QWidget::close);
-        // After the window, so that its lists see every local client; freed before it. A local
-        // listener that cannot start is reported as the TCP listener's failure is, and TCP goes on.
-        std::unique_ptr<TLocalServer> localServer;
-        try {
-            localServer = std::make_unique<TLocalServer>(listenerSettings.FirstBlockTimeout);
-        } catch (...) {
-            const QString failure = common::ExceptionText(std::current_exception());
-            qWarning("%s", qUtf8Printable(failure));
-            if (!listenerRef.Server().Active()) {
-                const QString tcp = window.ListenerFailure().isEmpty() ? common::GetResQ("выключен в настройках")
-                                                                        : window.ListenerFailure();
-                return Fail(common::GetResQ("Сервер не может принимать клиентов и завершает работу.") +
-                                QStringLiteral("\n") + common::GetResQ("Локальный сокет: ") + failure +
-                                QStringLiteral("\n") + common::GetResQ("TCP: ") + tcp,
-                            CanAsk(embedding));
-            }
-            QMetaObject::invokeMethod(&window, [&window, failure] {
-                common::GetDialogs().message(&window, common::ApplicationTitle(), failure, QMessageBox::Critical);
-            }, Qt::QueuedConnection);
-        }
-        const TScopedShowRequests showRequests(window);
-        if (embedding) ComObjects::SetOnLastRelease(QuitLater);
-        // Without a tray the window is the only way to reach the server.
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) window.ShowWindow();
-        const int result = app.exec();
-        ComObjects::SetOnLastRelease({});
-        return result;
+        QString fatal;
+        const int result = Serve(params, embedding, fatal);
+        return fatal.isEmpty() ? result : Fail(fatal, CanAsk(embedding));
     } catch (...) {
         // The error, titled "Сервер ФР"; the program ends.
         return Fail(common::ExceptionText(std::current_exception()), CanAsk(embedding));
