@@ -286,7 +286,8 @@ void TSocketDispatcher::Serve(Connection& c)
             const int r = ::poll(&p, 1, wait);
             if (r < 0 && errno == EINTR)
                 continue;
-            if (firstBlockDeadline && Clock::now() >= *firstBlockDeadline) {
+            // Bytes that came just in time are still read; a block they do not complete is due at once.
+            if (firstBlockDeadline && r <= 0 && Clock::now() >= *firstBlockDeadline) {
                 FLogger.Info(c.peer + ": no request in time, disconnected");
                 break;
             }
