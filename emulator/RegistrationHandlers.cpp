@@ -77,6 +77,21 @@ std::string AutomatNumber(const DeviceState& s)
 
 void Print(Call& c, const std::string& line) { c.device.transient().printed.push_back(line); }
 
+// The extended work mode: field 21 of table 18, and the signs a model that takes them as tags of the
+// registration document sent for it (excise goods, gambling, lottery, a printer in an automat).
+Integer WorkModeExOf(const DeviceState& s, const Transient& t)
+{
+    static constexpr std::pair<int, int> kSignTags[] = {{1207, 0}, {1193, 1}, {1126, 2}, {1221, 3}};
+    auto bits = static_cast<Integer>(vontel::ToInteger(CellValue(s, kFSTable, 1, 21)) & 0xFF);
+    for (const std::string& record : t.documentTags) {
+        if (record.size() < 5) continue; // tag, length, at least one byte of value
+        const int tag = static_cast<std::uint8_t>(record[0]) | static_cast<std::uint8_t>(record[1]) << 8;
+        for (const auto& [signTag, bit] : kSignTags)
+            if (tag == signTag && record[4] != 0) bits |= Integer{1} << bit;
+    }
+    return bits;
+}
+
 // Builds the registration or re-registration document: checks, storage state, table 18, the
 // result kept for FNGetFiscalizationResult, the printed report.
 Integer BuildReport(Call& c, bool reregistration)
@@ -125,6 +140,7 @@ Integer BuildReport(Call& c, bool reregistration)
     SetCell(c, 4, vontel::FromUtf8(fnSerial));
     SetCell(c, 5, static_cast<Integer>(c.in.TaxType() & 0xFF));
     SetCell(c, 6, static_cast<Integer>(c.in.WorkMode() & 0xFF));
+    const Integer workModeEx = WorkModeExOf(c.state, t);
     t.documentTags.clear();
     t.fnDocumentBegun = 0;
 
@@ -139,7 +155,7 @@ Integer BuildReport(Call& c, bool reregistration)
     d.fields["FNSerial"] = vontel::FromUtf8(fnSerial);
     d.fields["TaxType"] = static_cast<Integer>(c.in.TaxType() & 0xFF);
     d.fields["WorkMode"] = static_cast<Integer>(c.in.WorkMode() & 0xFF);
-    d.fields["WorkModeEx"] = static_cast<Integer>(vontel::ToInteger(CellValue(c.state, kFSTable, 1, 21)) & 0xFF);
+    d.fields["WorkModeEx"] = workModeEx;
     d.fields["RegistrationReasonCode"] = reason;
     d.fields["RegistrationReasonCodeEx"] = vontel::ToInteger(CellValue(c.state, kFSTable, 1, 22));
     if (c.in.WorkMode() & 4)

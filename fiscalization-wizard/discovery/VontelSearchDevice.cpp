@@ -165,25 +165,35 @@ bool TVontelSearchDevice::ProbeRate(int baudrate)
     drv.setMaxCommandSendCount(1);
     drv.setMaxAnswerReadCount(1);
     drv.setBaudRate(TVontelBaudrate::BaudrateToCode(baudrate));
-    Check(drv, drv.LockPort());
+    // The device is listed only once the port is free again, so the wizard can take it at once.
+    QString text;
+    int model = 0;
+    QString name, serial;
+    {
+        Check(drv, drv.LockPort());
+        struct UnlockAtEnd {
+            vontel::Vontel& drv;
+            // Unlocking is a call: the link closes after it.
+            ~UnlockAtEnd()
+            {
+                drv.UnlockPort();
+                drv.Disconnect();
+            }
+        } unlock{drv};
 
-    struct UnlockAtEnd {
-        vontel::Vontel& drv;
-        ~UnlockAtEnd() { drv.UnlockPort(); }
-    } unlock{drv};
-
-    const int metrics = drv.GetDeviceMetrics();
-    if (metrics < 0) Check(drv, metrics);
-    const QString description = FromVontel(drv.ResultCodeDescription());
-    const int model = drv.UModel();
-    const QString name = FromVontel(drv.UDescription()).trimmed();
-    const int serialCode = drv.ReadSerialNumber();
-    const QString serialText = serialCode == 0 ? FromVontel(drv.SerialNumber()) : FromVontel(drv.ResultCodeDescription());
-    const QString serial = serialText.trimmed();
-
-    QString text =
-        QStringLiteral("%1, COM%2, %3, ").arg(name, QString::number(port), QString::number(baudrate)) + common::GetResQ("ЗН: ") + serialText;
-    if (metrics > 0) text += QStringLiteral(": %1, %2").arg(QString::number(metrics), description);
+        const int metrics = drv.GetDeviceMetrics();
+        if (metrics < 0) Check(drv, metrics);
+        const QString description = FromVontel(drv.ResultCodeDescription());
+        model = drv.UModel();
+        name = FromVontel(drv.UDescription()).trimmed();
+        const int serialCode = drv.ReadSerialNumber();
+        const QString serialText =
+            serialCode == 0 ? FromVontel(drv.SerialNumber()) : FromVontel(drv.ResultCodeDescription());
+        serial = serialText.trimmed();
+        text = QStringLiteral("%1, COM%2, %3, ").arg(name, QString::number(port), QString::number(baudrate)) +
+               common::GetResQ("ЗН: ") + serialText;
+        if (metrics > 0) text += QStringLiteral(": %1, %2").arg(QString::number(metrics), description);
+    }
     {
         std::lock_guard lock(FLock);
         FState.DeviceID = model;
@@ -194,7 +204,6 @@ bool TVontelSearchDevice::ProbeRate(int baudrate)
         FSerial = serial;
         FParams.Baudrate = baudrate;
     }
-    drv.Disconnect();
     return true;
 }
 

@@ -162,6 +162,29 @@ TEST(Q7Files, SavedInPlaceOfTheOldFile)
     EXPECT_THROW(LoadQ7RegParams(p, dir.filePath("missing.txt")), common::EError);
 }
 
+// The file's four signs give bits 0 to 3 of the extended work mode; the other signs none.
+TEST(Q7Files, ExtendedWorkModeFromTheSigns)
+{
+    struct Case {
+        bool TRegParams::*sign;
+        unsigned bits;
+    };
+    const Case cases[] = {
+        {&TRegParams::ExciseSign, 0b0001},       {&TRegParams::GameSign, 0b0010},
+        {&TRegParams::LotterySign, 0b0100},      {&TRegParams::PrinterInAutomat, 0b1000},
+        {&TRegParams::DeliveryTradeSign, 0},     {&TRegParams::PayTerminalSign, 0},
+    };
+    TRegParams all;
+    EXPECT_EQ(Q7WorkModeEx(all), 0);
+    for (const Case& c : cases) {
+        TRegParams p;
+        p.*c.sign = true;
+        all.*c.sign = true;
+        EXPECT_EQ(Q7WorkModeEx(p), c.bits) << c.bits;
+    }
+    EXPECT_EQ(Q7WorkModeEx(all), 0b1111) << "bits 4 to 6 stay clear";
+}
+
 TEST(WorkSteps, TimeDifference)
 {
     EXPECT_EQ(TimeDiffText(0), "время совпадает");

@@ -1,9 +1,11 @@
 #include "PageLook.h"
 #include "PageWindow.h"
+#include "Q7ChainFile.h"
 #include "fmuCheckStatusBeforeCloseFN.h"
 #include "fmuCheckStatusBeforeRegistration.h"
 #include "fmuCloseFN.h"
 #include "fmuEnterSerial.h"
+#include "fmuFiscalizationInfo.h"
 #include "fmuKKTParamsQ7.h"
 #include "fmuOpenRegParamsQ7.h"
 #include "fmuRegParamsQ7.h"
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gmock/gmock.h>
@@ -166,29 +169,51 @@ TEST_F(WorkStepPages, FailingArchiveCloseShowsRedAndHidesQ7)
     EXPECT_EQ(Controller().NextPageClass, HomePageClass()) << "back to the work types after a failure too";
 }
 
+// The report page: every line of the report on the register's printer, then fed and cut; the
+// same lines saved in Windows-1251 with CR LF under the name the user chose.
+TEST_F(WorkStepPages, ReportPagePrintsAndSavesItsLines)
+{
+    Controller().RegParams.FirstTime = true;
+    reg().Answer("GetFontMetrics", 0, {{"PrintWidth", vontel::Integer{576}}, {"CharWidth", vontel::Integer{12}}});
+    reg().Answer("FNGetFiscalizationResult", 0,
+                 {{"INN", Text("1234567894")}, {"KKTRegistrationNumber", Text("0000000001012345")}});
+    Open<TfmFiscalizationInfo>();
+    const QStringList lines = Find<QPlainTextEdit>("Memo")->toPlainText().split(u'\n');
+    ASSERT_GT(lines.size(), 5);
+    EXPECT_TRUE(Find<QPlainTextEdit>("Memo")->toPlainText().contains("1234567894"));
+    EXPECT_FALSE(Find<QPushButton>("btnSaveQ7")->isVisible()) << "not in Q7 mode";
+
+    reg().Reset();
+    const std::size_t disconnects = DriverCalls("Disconnect").size();
+    Find<QPushButton>("btnPrintReceipt")->click();
+    std::vector<std::string> printed;
+    for (const std::string& call : Log())
+        if (call.rfind("print ", 0) == 0) printed.push_back(call.substr(6));
+    ASSERT_EQ(printed.size(), static_cast<std::size_t>(lines.size()));
+    for (int i = 0; i < lines.size(); ++i) EXPECT_EQ(printed[i], lines[i].toStdString());
+    EXPECT_THAT(Log(), ::testing::Contains("FeedDocument"));
+    EXPECT_EQ(Log().back(), "CutCheck");
+    EXPECT_EQ(DriverCalls("Disconnect").size(), disconnects + 1);
+
+    // Cancelled, nothing is written; chosen, the lines are.
+    Find<QPushButton>("btnSave")->click();
+    EXPECT_EQ(dialogs.proposedNames.back(), "Fiscalization.txt");
+    EXPECT_EQ(QDir(dir.path()).entryList({"*.txt"}).size(), 0);
+    dialogs.fileNames = {dir.filePath("report.txt")};
+    Find<QPushButton>("btnSave")->click();
+    QFile saved(dir.filePath("report.txt"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), common::QStringToCp1251(lines.join("\r\n") + "\r\n"));
+    EXPECT_THAT(Messages(), ElementsAre());
+}
+
 class Q7Pages : public PageWindow {
 protected:
-    // The chain writes Windows-1251.
-    QString WriteFile(const QString& name, const QByteArray& utf8)
+    QString WriteFile(const QString& name, const QString& inn, const QString& rnm)
     {
-        const QByteArray bytes = common::QStringToCp1251(QString::fromUtf8(utf8));
         const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        EXPECT_TRUE(testing::WriteQ7ChainFile(path, inn, rnm));
         return path;
-    }
-    static QByteArray RegFile(const char* inn, const char* rnm)
-    {
-        return QByteArray("наименование пользователя: ООО Ромашка\r\nАдрес: Москва\r\nИНН пользователя: ") + inn +
-               "\r\nрег. номер ККТ: " + rnm +
-               "\r\nсистемы налогообложения: 1\r\nПризнак банковского агента: 0\r\nПризнак банковского субагента: 0\r\n"
-               "признак платежного агента: 0\r\nПризнак платежного субагента: 0\r\nавтономный режим: 0\r\n"
-               "признак АС БСО: 0\r\nпризнак шифрования: 1\r\nавтоматический режим: 0\r\nпризнак услуги: 0\r\n"
-               "признак расчетов в интернете: 0\r\nпризнак лотереи: 1\r\nпризнак развозной торговли: 0\r\n"
-               "признак продажи подакцизных товаров: 1\r\nпризнак проведения игр: 0\r\n"
-               "признак платежный терминал: 0\r\nпризнак установки принтера в автомате: 0\r\nместо расчетов: Зал\r\n"
-               "наименование ОФД: ОФД\r\nИНН ОФД: 7704358518\r\nСервер ОФД: ofd.example:7777\r\nПорт: 7777\r\n";
     }
 };
 
@@ -222,7 +247,7 @@ TEST_F(Q7Pages, TheChainsFileIsCheckedBeforeItIsTaken)
         dialogs.messages.clear();
         Controller() = TController();
         reg().Answer("ReadSerialNumber", 0, {{"SerialNumber", Text("0012345678901234")}});
-        dialogs.fileNames.push_back(WriteFile("reg.txt", RegFile(c.inn.c_str(), c.rnm.c_str())));
+        dialogs.fileNames.push_back(WriteFile("reg.txt", QString::fromStdString(c.inn), QString::fromStdString(c.rnm)));
         Open<TfmOpenRegParamsQ7>();
         ClickNext();
         EXPECT_THAT(Messages(), ElementsAre(c.message)) << c.inn;
@@ -236,7 +261,7 @@ TEST_F(Q7Pages, TheChainsFileIsCheckedBeforeItIsTaken)
     Controller() = TController();
     reg().Answer("FNGetSerial", 0, {{"SerialNumber", Text("9999078900001234")}});
     reg().Answer("ReadSerialNumber", 0, {{"SerialNumber", Text("0012345678901234")}});
-    dialogs.fileNames.push_back(WriteFile("reg.txt", RegFile("1234567894", good.c_str())));
+    dialogs.fileNames.push_back(WriteFile("reg.txt", "1234567894", QString::fromStdString(good)));
     Open<TfmOpenRegParamsQ7>();
     ClickNext();
     EXPECT_THAT(Messages(), ElementsAre());
