@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -66,7 +67,7 @@ TablesDialog::TablesDialog(Vontel& driver, QWidget* parent)
     grdFields_->horizontalHeader()->setSectionResizeMode(ColNumber, QHeaderView::ResizeToContents);
     grdFields_->setColumnWidth(ColValue, 180);
     grdFields_->setColumnWidth(ColLimits, 150);
-    lstTables_->setMinimumWidth(260);
+    lstTables_->setMinimumWidth(300);
     seRow_->setMinimum(1);
 
     auto* rowLine = new QHBoxLayout;
@@ -82,7 +83,8 @@ TablesDialog::TablesDialog(Vontel& driver, QWidget* parent)
     auto* body = new QHBoxLayout;
     body->addWidget(lstTables_);
     body->addLayout(right, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(GetResQ("Закрыть"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnClose"));
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(body);
     layout->addWidget(buttons);
