@@ -122,9 +122,11 @@ protected:
         EXPECT_TRUE(on) << "on " << Shown()->metaObject()->className() << " instead of "
                         << Page::staticMetaObject.className() << "; boxes: " << ::testing::PrintToString(Messages());
         // A look at every page: PELLINGO_PAGE_SHOTS names a folder for a picture of each one reached.
-        if (const char* shots = std::getenv("PELLINGO_PAGE_SHOTS"); on && shots)
+        if (const char* shots = std::getenv("PELLINGO_PAGE_SHOTS"); on && shots) {
+            QCoreApplication::processEvents(); // the page laid out
             window->grab().save(QStringLiteral("%1/%2-%3.png").arg(shots).arg(++shot, 2, 10, QLatin1Char('0'))
                                     .arg(Page::staticMetaObject.className()).remove("pellingo::"));
+        }
         return on;
     }
     template <class Widget>
