@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace common {
 
@@ -63,10 +64,22 @@ std::string ReadLanguage(const std::string& fileName)
     return lang && *lang == "EN" ? "EN" : "RU";
 }
 
+namespace {
+std::mutex g_languageMutex;
+std::optional<std::string> g_language;
+} // namespace
+
 std::string GetLanguage()
 {
-    static const std::string cached = ReadLanguage(GetLanguageParamsFileName());
-    return cached;
+    std::lock_guard lock(g_languageMutex);
+    if (!g_language) g_language = ReadLanguage(GetLanguageParamsFileName());
+    return *g_language;
+}
+
+void RereadLanguage()
+{
+    std::lock_guard lock(g_languageMutex);
+    g_language.reset();
 }
 
 void SetLanguage(const std::string& lang)

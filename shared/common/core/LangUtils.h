@@ -9,6 +9,9 @@ namespace common {
 std::string GetLanguageParamsFileName();
 // "RU" or "EN": [Locale] Lang of locale.ini, cached for the rest of the run; anything odd gives "RU".
 std::string GetLanguage();
+// The next GetLanguage reads locale.ini again: a test that starts the program over in another
+// language within one run.
+void RereadLanguage();
 // What GetLanguage makes of the given locale.ini, read afresh each time.
 std::string ReadLanguage(const std::string& fileName);
 // Writes [Locale] Lang=; the cached value stays, so a change takes effect at the next start.

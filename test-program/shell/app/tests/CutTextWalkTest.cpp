@@ -1,0 +1,283 @@
+// Every page of the program at the window's default size, in Russian and in English: each label,
+// button, check box, radio button and group box title shows its text whole, and no page needs more
+// room than it has there (a wider page squeezes the group list, a higher one makes the window
+// grow). A widget that elides its text on purpose carries the property "elided" (true) and is left
+// out.
+#include "LangUtils.h"
+#include "PageControl.h"
+#include "ShellFixture.h"
+#include "TabbedPage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+#include <QTest>
+#include <QRegularExpression>
+#include <QTextDocument>
+
+#include <cmath>
+#include <optional>
+
+using namespace quorbin;
+
+namespace {
+
+// The text as drawn: "&&" is an ampersand, a single "&" marks the mnemonic and is not drawn.
+QString DrawnText(const QString& text)
+{
+    QString drawn;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        drawn += text[i];
+    }
+    return drawn;
+}
+
+int TextWidth(const QFontMetrics& fm, const QString& text)
+{
+    int width = 0;
+    for (const QString& line : DrawnText(text).split(u'\n')) width = std::max(width, fm.horizontalAdvance(line));
+    return width;
+}
+
+struct TCut {
+    QString text;
+    int need;
+    int have;
+};
+
+// What a label needs: its text on one line (or wrapped within its width) inside its contents.
+std::optional<TCut> LabelCut(const QLabel* label)
+{
+    if (label->text().isEmpty()) return std::nullopt;
+    const QRect contents = label->contentsRect();
+    const int margins = 2 * label->margin() + std::max(label->indent(), 0);
+    if (label->wordWrap()) {
+        const int need = label->heightForWidth(label->width());
+        if (need > label->height()) return TCut{label->text(), need, label->height()};
+        // A word longer than the line does not wrap.
+        if (!Qt::mightBeRichText(label->text())) {
+            int longest = 0;
+            for (const QString& word : label->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+                longest = std::max(longest, label->fontMetrics().horizontalAdvance(word));
+            if (longest + margins > contents.width()) return TCut{label->text(), longest + margins, contents.width()};
+        }
+        return std::nullopt;
+    }
+    int need;
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()))) {
+        QTextDocument doc;
+        doc.setDefaultFont(label->font());
+        doc.setDocumentMargin(0);
+        doc.setHtml(label->text());
+        need = static_cast<int>(std::ceil(doc.idealWidth()));
+    } else {
+        need = TextWidth(label->fontMetrics(), label->text());
+    }
+    need += margins;
+    if (need > contents.width()) return TCut{label->text(), need, contents.width()};
+    return std::nullopt;
+}
+
+// A push button: the text and icon within the frame and margins of the style.
+std::optional<TCut> PushButtonCut(const QPushButton* button)
+{
+    if (button->text().isEmpty()) return std::nullopt;
+    const QStyle* style = button->style();
+    int need = TextWidth(button->fontMetrics(), button->text()) + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+               2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+    if (!button->icon().isNull()) need += button->iconSize().width() + 4;
+    if (button->menu()) need += style->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    if (need > button->width()) return TCut{button->text(), need, button->width()};
+    return std::nullopt;
+}
+
+// A check box or radio button: the indicator, its spacing and the text (the style's size hint).
+std::optional<TCut> CheckCut(const QAbstractButton* button)
+{
+    if (button->text().isEmpty()) return std::nullopt;
+    const int need = button->sizeHint().width();
+    if (need > button->width()) return TCut{button->text(), need, button->width()};
+    return std::nullopt;
+}
+
+// A group box's title (and check box) as the style places it, within the box.
+std::optional<TCut> GroupBoxCut(const QGroupBox* box)
+{
+    if (box->title().isEmpty()) return std::nullopt;
+    QStyleOptionGroupBox option;
+    option.initFrom(box);
+    option.text = box->title();
+    option.lineWidth = 1;
+    option.textAlignment = box->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (box->isFlat()) option.features |= QStyleOptionFrame::Flat;
+    if (box->isCheckable()) option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    const QStyle* style = box->style();
+    QRect title = style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+    if (box->isCheckable())
+        title = title.united(style->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxCheckBox, box));
+    // The label rectangle is the text's own size; it must lie within the box.
+    const QRect inside = box->rect();
+    if (title.left() < inside.left() || title.right() > inside.right())
+        return TCut{box->title(), title.right() + 1, inside.width()};
+    return std::nullopt;
+}
+
+std::optional<TCut> CutOf(const QWidget* widget)
+{
+    if (widget->property("elided").toBool()) return std::nullopt;
+    if (auto* label = qobject_cast<const QLabel*>(widget)) return LabelCut(label);
+    if (auto* button = qobject_cast<const QPushButton*>(widget)) return PushButtonCut(button);
+    if (qobject_cast<const QCheckBox*>(widget) || qobject_cast<const QRadioButton*>(widget))
+        return CheckCut(static_cast<const QAbstractButton*>(widget));
+    if (auto* box = qobject_cast<const QGroupBox*>(widget)) return GroupBoxCut(box);
+    return std::nullopt;
+}
+
+QString Describe(const QWidget* widget, const TCut& cut)
+{
+    return QStringLiteral("%1 %2 \"%3\" needs %4 px, has %5")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(), cut.text)
+        .arg(cut.need)
+        .arg(cut.have);
+}
+
+// The cut texts among the visible widgets below root.
+QStringList CutTexts(const QWidget* root)
+{
+    QStringList cuts;
+    for (const QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible()) continue;
+        if (const auto cut = CutOf(widget)) cuts << Describe(widget, *cut);
+    }
+    return cuts;
+}
+
+class CutTextWalk : public quorbin::testing::ShellTest {
+protected:
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        // Later tests of this run start in the default language.
+        common::RereadLanguage();
+    }
+
+    // Opens the window in the language and walks every group and tab; the cuts found, one per line.
+    // Each page is judged alone: the window and the list start at their default sizes for it.
+    QStringList Walk(const char* language)
+    {
+        common::SetLanguage(language);
+        common::RereadLanguage();
+        Open();
+        const QSize size = window->size();
+        QListWidget* list = window->ListBox();
+        auto* splitter = window->findChild<QSplitter*>(QStringLiteral("Splitter"));
+        const QList<int> panes = splitter->sizes();
+        const int listWidth = list->viewport()->width();
+        QStringList cuts;
+        // root: the page; the room it has at the default size is its parent's now, less what it took
+        // from the group list and added to the window.
+        auto check = [&](const QString& where, const QWidget* root) {
+            for (const QString& cut : CutTexts(root)) cuts << where + QStringLiteral(": ") + cut;
+            const int squeezed = std::max(0, listWidth - list->viewport()->width());
+            const QSize grown = (window->size() - size).expandedTo(QSize(0, 0));
+            // A page wider than its room overflows its parent, which shows what there is.
+            const QWidget* site = root->parentWidget();
+            const QSize room(site->width() - squeezed - grown.width(), site->height() - grown.height());
+            const QSize need = root->minimumSizeHint().expandedTo(root->minimumSize());
+            if (need.width() > room.width())
+                cuts << where + QStringLiteral(": the page needs %1 px wide, has %2 (the group list is squeezed to %3 px)")
+                                    .arg(need.width())
+                                    .arg(room.width())
+                                    .arg(list->viewport()->width());
+            if (need.height() > room.height())
+                cuts << where + QStringLiteral(": the page needs %1 px high, has %2 (the window grows to %3 px)")
+                                    .arg(need.height())
+                                    .arg(room.height())
+                                    .arg(window->height());
+        };
+        auto reset = [&] {
+            window->resize(size);
+            splitter->setSizes(panes);
+            QCoreApplication::processEvents();
+        };
+        for (int group = 0; group < list->count(); ++group) {
+            list->setCurrentRow(group);
+            TPage* page = window->GroupPage(group);
+            const QString name = list->item(group)->text().trimmed();
+            auto* container = qobject_cast<TfmTabbedPage*>(page);
+            if (!container) {
+                reset();
+                check(name, page);
+                continue;
+            }
+            TPageControl* tabs = container->PageControl();
+            for (int tab = 0; tab < tabs->PageCount(); ++tab) {
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->TabRect(tab).center());
+                reset();
+                check(name + QStringLiteral(" / ") + tabs->Caption(tab), container->TabPage(tab));
+            }
+        }
+        return cuts;
+    }
+};
+
+TEST_F(CutTextWalk, Russian)
+{
+    const QStringList cuts = Walk("RU");
+    EXPECT_TRUE(cuts.isEmpty()) << cuts.join(u'\n').toStdString();
+}
+
+TEST_F(CutTextWalk, English)
+{
+    const QStringList cuts = Walk("EN");
+    EXPECT_EQ(window->ListBox()->item(0)->text(), "  01. Status") << "the English catalogue is loaded";
+    EXPECT_TRUE(cuts.isEmpty()) << cuts.join(u'\n').toStdString();
+}
+
+// The checks themselves, on widgets made to fit and made too small.
+TEST(CutTexts, FlagsOnlyWhatDoesNotFit)
+{
+    QWidget root;
+    root.resize(600, 400);
+    auto place = [&root](QWidget* w, int width, int height = 24) {
+        w->setParent(&root);
+        w->setGeometry(0, 0, width, height);
+        w->setObjectName(QStringLiteral("w%1").arg(root.children().size()));
+        return w;
+    };
+    const QString text = QStringLiteral("Кодировка CP866");
+    place(new QLabel(text), 300);
+    place(new QLabel(text), 40);
+    auto* wrapped = new QLabel(text + QStringLiteral(" и ещё немного слов"));
+    wrapped->setWordWrap(true);
+    place(wrapped, 120, 80);
+    place(new QPushButton(QStringLiteral("&Открыть порт")), 200);
+    place(new QPushButton(QStringLiteral("Открыть порт")), 30);
+    place(new QCheckBox(text), 300);
+    place(new QCheckBox(text), 60);
+    place(new QRadioButton(QStringLiteral("UDP")), 20);
+    place(new QGroupBox(QStringLiteral("Проверка связи с устройством")), 300, 100);
+    place(new QGroupBox(QStringLiteral("Проверка связи с устройством")), 50, 100);
+    auto* elided = new QLabel(text);
+    elided->setProperty("elided", true);
+    place(elided, 10);
+    root.show();
+    const QStringList cuts = CutTexts(&root);
+    ASSERT_EQ(cuts.size(), 5) << cuts.join(u'\n').toStdString();
+    EXPECT_TRUE(cuts[0].startsWith(QStringLiteral("QLabel w2 \"Кодировка CP866\" needs "))) << cuts[0].toStdString();
+    EXPECT_TRUE(cuts[1].startsWith(QStringLiteral("QPushButton w5 "))) << cuts[1].toStdString();
+    EXPECT_TRUE(cuts[2].startsWith(QStringLiteral("QCheckBox w7 "))) << cuts[2].toStdString();
+    EXPECT_TRUE(cuts[3].startsWith(QStringLiteral("QRadioButton w8 "))) << cuts[3].toStdString();
+    EXPECT_TRUE(cuts[4].startsWith(QStringLiteral("QGroupBox w10 "))) << cuts[4].toStdString();
+}
+
+} // namespace
