@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 using namespace vontel;
 
@@ -90,6 +91,25 @@ TEST_F(FNStorage, RegistrationTakesTheTablesAndIsKeptAsADocument)
     EXPECT_EQ(text.rfind("ОТЧЕТ О РЕГИСТРАЦИИ\n", 0), 0u) << text;
     EXPECT_NE(text.find("Номер автомата (1036): A-17"), std::string::npos) << text;
     EXPECT_NE(text.find("Коды причин изменения сведений о ККТ (1205): 2147483649"), std::string::npos) << text;
+}
+
+// A model that takes the extended work mode as tags of the registration document: the signs sent
+// join what table 18 holds; a sign sent as 0 sets nothing.
+TEST_F(FNStorage, ExtendedWorkModeFromTheSignTagsOfTheDocument)
+{
+    ASSERT_EQ(Write(18, 21, "16"), 0);
+    drv.setReportTypeInt(0);
+    ASSERT_EQ(drv.FNBeginRegistrationReport(), 0);
+    for (auto [tag, value] : {std::pair{1207, 1}, std::pair{1126, 1}, std::pair{1193, 0}}) {
+        drv.setTagNumber(tag);
+        drv.setTagType(0); // a byte
+        drv.setTagValueInt(value);
+        ASSERT_EQ(drv.FNSendTag(), 0) << tag;
+    }
+    Register();
+    drv.setRegistrationNumber(1);
+    ASSERT_EQ(drv.FNGetFiscalizationResultByNumber(), 0);
+    EXPECT_EQ(drv.WorkModeEx(), 16 | 0b0101);
 }
 
 TEST_F(FNStorage, SessionDocumentsAndBegunDocuments)

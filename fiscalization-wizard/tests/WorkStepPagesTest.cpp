@@ -1,7 +1,9 @@
 #include "PageLook.h"
 #include "PageWindow.h"
 #include "Q7ChainFile.h"
+#include "fmuBeforeCloseFN.h"
 #include "fmuCheckStatusBeforeCloseFN.h"
+#include "fmuCheckStatusBeforeReRegistration.h"
 #include "fmuCheckStatusBeforeRegistration.h"
 #include "fmuCloseFN.h"
 #include "fmuEnterSerial.h"
@@ -167,6 +169,47 @@ TEST_F(WorkStepPages, FailingArchiveCloseShowsRedAndHidesQ7)
     EXPECT_EQ(DriverCalls("Disconnect").size(), 1u);
     ClickNext();
     EXPECT_EQ(Controller().NextPageClass, HomePageClass()) << "back to the work types after a failure too";
+}
+
+// Each status check leads on its own route, disconnected: registration to the serial entry,
+// re-registration to the client type, closing to the cashier's name, which is written before the
+// archive closes and must not be empty.
+TEST_F(WorkStepPages, StatusChecksLeadOnTheirRoutes)
+{
+    struct Case {
+        std::function<std::unique_ptr<TParamPage>()> make;
+        const QMetaObject* next;
+    };
+    const Case cases[] = {
+        {[] { return std::make_unique<TFmCheckStatusBeforeRegistration>(); }, &TfmEnterSerial::staticMetaObject},
+        {[] { return std::make_unique<TFmCheckStatusBeforeReRegistration>(); }, &TfmSelectClientType::staticMetaObject},
+        {[] { return std::make_unique<TFmCheckStatusBeforeCloseFN>(); }, &TfmBeforeCloseFN::staticMetaObject},
+    };
+    for (const Case& c : cases) {
+        window.reset();
+        reg().Reset();
+        Controller() = TController();
+        reg().Answer("GetECRStatus", 0, {{"ECRMode", vontel::Integer{4}}});
+        Open<TParamPage>(c.make);
+        ASSERT_TRUE(NextEnabled()) << c.next->className();
+        const std::size_t disconnects = DriverCalls("Disconnect").size();
+        ClickNext();
+        EXPECT_EQ(Controller().NextPageClass, c.next) << c.next->className();
+        EXPECT_EQ(DriverCalls("Disconnect").size(), disconnects + 1) << c.next->className();
+    }
+
+    window.reset();
+    reg().Reset();
+    Controller() = TController();
+    Open<TfmBeforeCloseFN>();
+    ClickNext();
+    EXPECT_THAT(Messages(), ElementsAre("Введите имя и должность кассира"));
+    EXPECT_EQ(Controller().NextPageClass, nullptr);
+    EXPECT_THAT(Log(), ElementsAre());
+    Find<QLineEdit>("edtCashier")->setText("Старший кассир Иванов");
+    ClickNext();
+    EXPECT_THAT(Log(), ::testing::Contains("write 2.30.2=Старший кассир Иванов"));
+    EXPECT_EQ(Controller().NextPageClass, &TfmCloseFN::staticMetaObject);
 }
 
 // The report page: every line of the report on the register's printer, then fed and cut; the
