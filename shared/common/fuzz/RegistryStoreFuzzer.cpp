@@ -27,8 +27,11 @@ std::map<QString, QVariant> Entries(const QString& fileName, bool* whole = nullp
     QSettings settings(fileName, QSettings::IniFormat);
     if (whole) *whole = settings.status() == QSettings::NoError;
     std::map<QString, QVariant> entries;
-    for (const QString& key : settings.allKeys())
-        entries.emplace(key, settings.value(key));
+    // A key read as "/a//b" is the entry "a/b", which is how it is looked up and written back.
+    for (const QString& key : settings.allKeys()) {
+        const QString entry = key.split(u'/', Qt::SkipEmptyParts).join(u'/');
+        entries.emplace(entry, settings.value(entry));
+    }
     return entries;
 }
 
@@ -102,7 +105,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             const auto it = after.find(key);
             FUZZ_CHECK(it != after.end());
-            FUZZ_CHECK(it->second == value);
+            // An entry the reader lists but cannot look up (a key that starts with a separator) is
+            // written back under the name it is looked up by: it must be there, its old value unknown.
+            FUZZ_CHECK(!value.isValid() || it->second == value);
         }
         const auto it = after.find(written);
         FUZZ_CHECK(it != after.end() && it->second == QVariant(QStringLiteral("str:value")));

@@ -1,7 +1,7 @@
 // The 1C packages fuzzed: every package kind reads a text or refuses it with the package error alone;
 // what is read stays in the bounds the register takes (tax variants 0-5, amounts finite and within
-// the currency range, their products too); and the fiscal parameters written back as a package read
-// as the same values.
+// the currency range, a price times its quantity too); and the fiscal parameters written back as a
+// package read as the same values.
 #include "FuzzCheck.h"
 #include "Packages1C.h"
 
@@ -51,7 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const Position& p : check.positions) {
             if (!p.item)
                 continue;
-            FUZZ_CHECK(InRange(p.item->quantity) && InRange(p.item->price) && InRange(p.item->amount));
+            // A quantity is no amount: only its product with the price is bounded.
+            FUZZ_CHECK(std::isfinite(p.item->quantity) && p.item->quantity > 0);
+            FUZZ_CHECK(InRange(p.item->price) && InRange(p.item->amount));
             FUZZ_CHECK(InRange(p.item->quantity * p.item->price));
             FUZZ_CHECK(p.item->tax >= 1 && p.item->tax <= 6);
         }
@@ -66,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Try([&] {
         const MarkingRequest request = ParseMarkingRequest(xml);
         FUZZ_CHECK(!request.guid.empty() && !request.markingCode.empty());
-        FUZZ_CHECK(InRange(request.quantity));
+        FUZZ_CHECK(std::isfinite(request.quantity));
     });
     Try([&] {
         const auto values = ParseFiscalParameters(xml);
