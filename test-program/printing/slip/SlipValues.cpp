@@ -12,9 +12,8 @@ namespace quorbin {
 namespace {
 
 // The system's decimal separator only; no group separators, no exponent for amounts.
-bool ToDouble(const QString& text, double& value)
+bool ToDouble(const QString& text, QLocale locale, double& value)
 {
-    QLocale locale = QLocale::system();
     locale.setNumberOptions(QLocale::RejectGroupSeparator);
     bool ok = false;
     value = locale.toDouble(text.trimmed(), &ok);
@@ -30,17 +29,27 @@ vontel::ConversionError NotANumber(const QString& message)
 
 vontel::Currency StrToCurr(const QString& text)
 {
+    return StrToCurr(text, QLocale::system());
+}
+
+vontel::Currency StrToCurr(const QString& text, const QLocale& locale)
+{
     double value = 0;
     // The currency type's range: about 922 trillion.
-    if (!ToDouble(text, value) || std::fabs(value) >= 922337203685477.0)
+    if (!ToDouble(text, locale, value) || std::fabs(value) >= 922337203685477.0)
         throw NotANumber(common::GetResQ("\"%1\" не является допустимой суммой").arg(text));
     return vontel::CurrencyFromDouble(value);
 }
 
 double StrToFloat(const QString& text)
 {
+    return StrToFloat(text, QLocale::system());
+}
+
+double StrToFloat(const QString& text, const QLocale& locale)
+{
     double value = 0;
-    if (!ToDouble(text, value))
+    if (!ToDouble(text, locale, value))
         throw NotANumber(common::GetResQ("\"%1\" не является допустимым числом").arg(text));
     return value;
 }

@@ -3,6 +3,7 @@
 // decimal separator), with blanks around them allowed, as the platform's conversions read them.
 #include "Value.h"
 
+#include <QLocale>
 #include <QString>
 
 namespace quorbin {
@@ -11,6 +12,9 @@ namespace quorbin {
 vontel::Currency StrToCurr(const QString& text);
 // vontel::ConversionError naming the text when it is no number.
 double StrToFloat(const QString& text);
+// The same under another locale than the user's.
+vontel::Currency StrToCurr(const QString& text, const QLocale& locale);
+double StrToFloat(const QString& text, const QLocale& locale);
 // StrToInt of the text with the blanks around it removed.
 vontel::Integer TrimmedInt(const QString& text);
 

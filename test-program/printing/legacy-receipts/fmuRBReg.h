@@ -1,0 +1,41 @@
+#pragma once
+// "Беларусь": annulments and the Belarusian receipt close with discounts per tax. Amounts are read
+// under the user's locale (its decimal separator), unlike the other receipt pages.
+#include "Page.h"
+#include "Value.h"
+
+#include <QLocale>
+
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class TfmRBReg;
+}
+
+namespace quorbin {
+
+class TfmRBReg : public TPage {
+    Q_OBJECT
+public:
+    explicit TfmRBReg(QWidget* parent = nullptr);
+    ~TfmRBReg() override;
+
+    // The locale the amounts are read in (the user's; tests set another).
+    void SetLocale(const QLocale& locale) { FLocale = locale; }
+
+private:
+    // Runs body as a page operation, then releases the port lock, also when body failed.
+    void Unlocking(void (TfmRBReg::*body)());
+    void Annulment();
+    void AnnulmentRB();
+    void CloseCheckBel();
+    vontel::Currency Curr(const QLineEdit* edit) const;
+    void SetSumms(int count);
+
+    std::unique_ptr<Ui::TfmRBReg> FUi;
+    QLocale FLocale = QLocale::system();
+};
+
+} // namespace quorbin
