@@ -1,5 +1,6 @@
 #include "FNStorage.h"
 
+#include "FNTagDictionary.h"
 #include "NotificationCrc.h"
 
 #include <cstdio>
@@ -76,7 +77,22 @@ const TagSpec* SpecOf(int tag)
 {
     for (const TagSpec& s : kRegistrationTags)
         if (s.tag == tag) return &s;
-    return nullptr;
+    // The other tags by the storage's dictionary; amounts are VLN kopecks.
+    static thread_local TagSpec found;
+    const FNTagInfo* info = FindFNTag(tag);
+    if (!info) return nullptr;
+    Kind kind = Kind::Hex;
+    switch (info->type) {
+    case 0: kind = Kind::Byte; break;
+    case 1:
+    case 2: kind = Kind::U32; break;
+    case 3: kind = Kind::Sum; break;
+    case 6: kind = Kind::Time; break;
+    case 7: kind = Kind::Str; break;
+    default: break;
+    }
+    found = TagSpec{tag, kind, info->description.data()};
+    return &found;
 }
 
 void PutU16(std::string& out, unsigned v)

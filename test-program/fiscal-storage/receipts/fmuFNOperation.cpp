@@ -2,6 +2,7 @@
 
 #include "EError.h"
 #include "FNReceiptCalls.h"
+#include "ComboWidths.h"
 #include "FormRegistry.h"
 #include "MemoReport.h"
 #include "QtText.h"
@@ -32,6 +33,7 @@ TfmFNOperation::TfmFNOperation(QWidget* parent)
     FUi->cbTaxSystem->setCurrentIndex(0);
     for (QLineEdit* edit : {FUi->edtNumerator, FUi->edtDenominator})
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+    FitComboBoxes(this);
     connect(FUi->chkDivisionalQuantity, &QCheckBox::toggled, this, &TfmFNOperation::UpdateQuantityControls);
     UpdateQuantityControls();
 

@@ -1,6 +1,7 @@
 #include "fmuFNOperation2.h"
 
 #include "FNReceiptCalls.h"
+#include "ComboWidths.h"
 #include "FormRegistry.h"
 #include "MemoReport.h"
 #include "ui_fmuFNOperation2.h"
@@ -16,6 +17,7 @@ TfmFNOperation2::TfmFNOperation2(QWidget* parent)
 {
     FUi->setupUi(this);
     UseFixedFont(FUi->Memo);
+    FitComboBoxes(this);
     ConnectOperation(FUi->btnFNBeginCorrectionReceipt, &TfmFNOperation2::BeginCorrectionReceipt);
     ConnectOperation(FUi->btnFNBuildCorrectionReceipt2, &TfmFNOperation2::BuildCorrectionReceipt2);
     ConnectOperation(FUi->btnFNBuildCorrectionReceiptBasis, &TfmFNOperation2::BuildCorrectionReceiptBasis);

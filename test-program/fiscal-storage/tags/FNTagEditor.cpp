@@ -11,17 +11,19 @@ namespace quorbin {
 
 namespace {
 
+#define tr_noop(text) text
+
 constexpr TTagTypeItem kTagTypes[] = {
-    {"0. Тип Byte", 0},
-    {"1. Тип Uint16", 1},
-    {"2. Тип UInt32", 2},
-    {"3. Тип VLN", 3},
-    {"11. Тип FVLN", 11},
-    {"5. Тип \"битовое поле\"", 5},
-    {"6. Тип UnixTime\"", 6},
-    {"7. Тип \"строка\"\"", 7},
-    {"8. Тип STLV", 8},
-    {"9. Тип ByteArray", 9},
+    {tr_noop("0. Тип Byte"), 0},
+    {tr_noop("1. Тип Uint16"), 1},
+    {tr_noop("2. Тип UInt32"), 2},
+    {tr_noop("3. Тип VLN"), 3},
+    {tr_noop("11. Тип FVLN"), 11},
+    {tr_noop("5. Тип \"битовое поле\""), 5},
+    {tr_noop("6. Тип UnixTime\""), 6},
+    {tr_noop("7. Тип \"строка\"\""), 7},
+    {tr_noop("8. Тип STLV"), 8},
+    {tr_noop("9. Тип ByteArray"), 9},
 };
 
 } // namespace

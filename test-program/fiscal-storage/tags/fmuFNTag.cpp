@@ -1,6 +1,7 @@
 #include "fmuFNTag.h"
 
 #include "FNTagEditor.h"
+#include "ComboWidths.h"
 #include "FormRegistry.h"
 #include "NumberKeys.h"
 #include "QtText.h"
@@ -23,6 +24,7 @@ TfmFNTag::TfmFNTag(QWidget* parent)
     FUi->cbTagType->setCurrentIndex(0);
     connect(FUi->cbTagType, &QComboBox::currentIndexChanged, this, [this] { UpdateValueControls(TagType()); });
     UpdateValueControls(TagType());
+    FitComboBoxes(this);
     ConnectOperation(FUi->btnFNSendTag, &TfmFNTag::SendTag);
     ConnectOperation(FUi->btnFNSendTagOperation, &TfmFNTag::SendTagOperation);
     ConnectOperation(FUi->btnFNGetTagDescription, &TfmFNTag::GetTagDescription);
