@@ -35,6 +35,22 @@ std::map<QString, QVariant> Entries(const QString& fileName, bool* whole = nullp
     return entries;
 }
 
+// The same value, a list of texts read back as a list of variants included (one element in the
+// "@String(...)" form makes the reader give the latter).
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    if (a == b) return true;
+    const auto isList = [](const QVariant& v) {
+        return v.typeId() == QMetaType::QStringList || v.typeId() == QMetaType::QVariantList;
+    };
+    if (!isList(a) || !isList(b)) return false;
+    const QVariantList x = a.toList(), y = b.toList();
+    if (x.size() != y.size()) return false;
+    for (qsizetype i = 0; i < x.size(); ++i)
+        if (!SameValue(x[i], y[i])) return false;
+    return true;
+}
+
 void RemoveRoot()
 {
     QDir(g_root).removeRecursively();
@@ -62,12 +78,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString fileName = common::RegistryKey::fileName();
     FUZZ_CHECK(fileName.startsWith(home));
     const QByteArray input(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    {
-        QFile file(fileName);
+    // What the file holds is read from a copy: a reader of the file itself would leave what it read
+    // in QSettings' cache for the store to find.
+    const QString original = home + QStringLiteral("/original.ini");
+    for (const QString& name : {fileName, original}) {
+        QFile file(name);
         FUZZ_CHECK(file.open(QIODevice::WriteOnly) && file.write(input) == input.size());
     }
     bool whole = false;
-    const std::map<QString, QVariant> before = Entries(fileName, &whole);
+    const std::map<QString, QVariant> before = Entries(original, &whole);
 
     const QString written = QStringLiteral("SOFTWARE/Lorvik/Fuzz/Written");
     {
@@ -107,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             FUZZ_CHECK(it != after.end());
             // An entry the reader lists but cannot look up (a key that starts with a separator) is
             // written back under the name it is looked up by: it must be there, its old value unknown.
-            FUZZ_CHECK(!value.isValid() || it->second == value);
+            FUZZ_CHECK(!value.isValid() || SameValue(it->second, value));
         }
         const auto it = after.find(written);
         FUZZ_CHECK(it != after.end() && it->second == QVariant(QStringLiteral("str:value")));
