@@ -98,7 +98,7 @@ void DriverServices::AddToDatabase(const std::string& file, const ReceiptRecord&
             data += '\n';
     }
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    common::WriteFileData(file, data + FormatRecord(record) + "\n");
+    common::WriteFileData(file, data + FormatRecord(record) + "\n", 0600); // the customers' receipts
 }
 
 void DriverServices::SetFirmwareUpdateTime(std::chrono::milliseconds time) { gFirmwareUpdateMs = time.count(); }

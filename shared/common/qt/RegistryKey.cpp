@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <map>
 #include <mutex>
 #include <unistd.h>
@@ -73,9 +74,24 @@ QString DecodeName(const QString& stored)
 
 // Files that did not read whole stay as they are: the keys of this process use an empty stand-in
 // instead (defaults), so nothing that other programs keep there is lost by a write-back.
+// A file changed since (repaired, say) is looked at afresh.
+struct StandIn {
+    QString file;
+    QByteArray stamp; // the damaged file's size, time and inode when it was refused
+};
+
+// Size, modification time and inode: a file written anew differs in one of them.
+QByteArray Stamp(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0) return {};
+    return QByteArray::number(qlonglong(st.st_size)) + ':' + QByteArray::number(qlonglong(st.st_mtim.tv_sec)) + ':' +
+           QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qulonglong(st.st_ino));
+}
+
 struct StandIns {
     std::mutex mutex;
-    std::map<QString, QString> files; // the damaged file -> its stand-in
+    std::map<QString, StandIn> files; // the damaged file -> its stand-in
     std::unique_ptr<QTemporaryDir> folder;
     RegistryKey::DamageReporter reporter;
 };
@@ -105,12 +121,17 @@ QString FileInUse(const QString& file)
 {
     StandIns& s = GetStandIns();
     std::lock_guard lock(s.mutex);
-    if (const auto it = s.files.find(file); it != s.files.end()) return it->second;
+    const QByteArray stamp = Stamp(file);
+    if (const auto it = s.files.find(file); it != s.files.end()) {
+        if (it->second.stamp == stamp) return it->second.file;
+        s.files.erase(it);
+    }
     const QString damage = Damage(file);
     if (damage.isEmpty()) return file;
     if (!s.folder) s.folder = std::make_unique<QTemporaryDir>();
-    const QString standIn = s.folder->filePath(QStringLiteral("registry-%1.ini").arg(s.files.size()));
-    s.files.emplace(file, standIn);
+    static int count = 0;
+    const QString standIn = s.folder->filePath(QStringLiteral("registry-%1.ini").arg(++count));
+    s.files.emplace(file, StandIn{standIn, stamp});
     const QString text = GetResQ("Файл настроек \"%1\" прочитан не целиком (%2). Он оставлен без изменений; "
                                  "до конца работы программа использует настройки по умолчанию и не сохраняет их.")
                              .arg(QDir::toNativeSeparators(file), damage);

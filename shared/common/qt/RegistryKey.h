@@ -11,7 +11,8 @@
 //
 // A file that does not read whole (a quote left open, say) is never written back: the first key opened
 // on it reports it once, and the keys of this process then work on empty settings held elsewhere, so
-// that the entries of other programs survive. A new file is created readable by its owner only.
+// that the entries of other programs survive; once the file is changed (repaired), the next key looks
+// at it afresh. A new file is created readable by its owner only.
 //
 // Several RegistryKey objects, in one process or several, may use the file at once: QSettings locks
 // it and merges each writer's own changes when it saves.

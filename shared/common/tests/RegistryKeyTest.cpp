@@ -276,11 +276,25 @@ TEST(RegistryFile, AFileThatDoesNotReadWholeIsNeverWrittenBack)
         EXPECT_EQ(halvex.readInteger("TCPPort"), 4000) << "this run's own changes are seen";
     }
     EXPECT_EQ(RegistryKey("\\SOFTWARE\\Lorvik\\Vontel\\A4\\Params").readInteger("TCPPort"), 4000);
-    RegistryKey::setDamageReporter({});
     EXPECT_EQ(ReadAll(folder.file()), damaged);
     ASSERT_EQ(reports.size(), 1) << "said once";
     EXPECT_TRUE(reports[0].contains(folder.file())) << reports[0].toStdString();
     EXPECT_TRUE(reports[0].contains(QStringLiteral("строке 3"))) << reports[0].toStdString();
+
+    // Repaired while the program runs: the next key reads it, and writes go to it again.
+    QByteArray repaired = damaged;
+    repaired.replace("\"str:left open", "str:closed");
+    WriteAll(folder.file(), repaired);
+    {
+        RegistryKey halvex("\\SOFTWARE\\Lorvik\\Vontel\\A4\\Params");
+        EXPECT_EQ(halvex.readInteger("TCPPort"), 2002);
+        halvex.writeInteger("CloseTimeout", 5);
+        halvex.flush();
+    }
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(RegistryKey("\\Software\\Lorvik\\Nimbar").readString("Login"), "user@example.ru");
+    EXPECT_TRUE(ReadAll(folder.file()).contains("CloseTimeout=int:5"));
+    RegistryKey::setDamageReporter({});
 }
 
 TEST(RegistryFile, NewFileIsPrivateModeIsKeptAndALinkIsWrittenThrough)
