@@ -135,7 +135,10 @@ void AddToDrawer(DeviceState& state, std::int64_t amount)
 
 std::string SaveState(const DeviceState& s)
 {
-    std::string out(kHeader);
+    std::string out;
+    // One allocation for the whole text: a large state is written often.
+    out.reserve(512 + 48 * (s.modelParams.size() + s.tableCells.size()) + 96 * s.values.size());
+    out += kHeader;
     out += "\nversion=1\n";
     auto line = [&out](std::string_view key, const std::string& value) {
         out += key;
@@ -158,8 +161,13 @@ std::string SaveState(const DeviceState& s)
         auto [t, r, f] = key;
         line("cell." + std::to_string(t) + "." + std::to_string(r) + "." + std::to_string(f), ValueToField(value));
     }
-    for (const auto& [name, value] : s.values)
-        line("value." + Hex(name), ValueToField(value));
+    for (const auto& [name, value] : s.values) {
+        out += "value.";
+        out += Hex(name);
+        out += '=';
+        out += ValueToField(value);
+        out += '\n';
+    }
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include "FileUtils.h"
 #include "StateFileGuard.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,12 @@ namespace {
 // Another process's write is noticed within this time; checking the files on every call would
 // cost more than the call itself.
 constexpr auto kFileCheckInterval = std::chrono::milliseconds(100);
+// A state file this large is not rewritten after every change, but at most once in this time, or
+// in twenty times what the last write took, whichever is longer: each write costs its whole size,
+// and writing may take no more than a twentieth of a long run's time.
+constexpr std::size_t kDeferredSaveSize = 256 * 1024;
+constexpr auto kDeferredSaveInterval = std::chrono::milliseconds(250);
+constexpr int kSaveShare = 20;
 
 VirtualRegister::FileStamp Stamp(const std::string& file)
 {
@@ -54,13 +61,62 @@ VirtualRegister::VirtualRegister(std::string stateFile) : stateFile_(std::move(s
     reloadIfChangedLocked();
 }
 
+VirtualRegister::~VirtualRegister()
+{
+    std::unique_lock lock(mutex_);
+    closing_ = true;
+    wake_.notify_all();
+    if (flusher_.joinable()) {
+        lock.unlock();
+        flusher_.join();
+        lock.lock();
+    }
+    if (dirty_)
+        saveLocked();
+}
+
+void VirtualRegister::changedLocked()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (lastSize_ < kDeferredSaveSize || now - lastSave_ >= saveInterval()) {
+        saveLocked();
+        return;
+    }
+    dirty_ = true;
+    if (!flusher_.joinable())
+        flusher_ = std::thread([this] { flushLoop(); });
+    wake_.notify_all();
+}
+
+std::chrono::steady_clock::duration VirtualRegister::saveInterval() const
+{
+    return std::max<std::chrono::steady_clock::duration>(kDeferredSaveInterval, lastSaveTime_ * kSaveShare);
+}
+
+void VirtualRegister::flushLoop()
+{
+    std::unique_lock lock(mutex_);
+    while (!closing_) {
+        if (!dirty_) {
+            wake_.wait(lock);
+            continue;
+        }
+        if (wake_.wait_until(lock, lastSave_ + saveInterval(), [this] { return closing_; }))
+            break;
+        if (dirty_)
+            saveLocked();
+    }
+}
+
 void VirtualRegister::checkFilesLocked()
 {
     auto now = std::chrono::steady_clock::now();
     if (now - lastFileCheck_ < kFileCheckInterval)
         return;
     lastFileCheck_ = now;
-    reloadIfChangedLocked();
+    // A change not yet written wins over another process's, as it would have written it already.
+    if (!dirty_)
+        reloadIfChangedLocked();
     takeFaultFileLocked();
 }
 
@@ -82,6 +138,9 @@ void VirtualRegister::reloadIfChangedLocked()
 
 void VirtualRegister::saveLocked()
 {
+    dirty_ = false;
+    const auto start = std::chrono::steady_clock::now();
+    lastSave_ = start;
     if (stateFile_.empty())
         return;
     if (!StateFileWritable(stateFile_)) {
@@ -91,9 +150,13 @@ void VirtualRegister::saveLocked()
     try {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(stateFile_).parent_path(), ec);
-        common::WriteFileData(stateFile_, SaveState(state_));
+        const std::string text = SaveState(state_);
+        common::WriteFileData(stateFile_, text);
         fileStamp_ = Stamp(stateFile_);
         saveError_.clear();
+        lastSize_ = text.size();
+        lastSave_ = std::chrono::steady_clock::now();
+        lastSaveTime_ = lastSave_ - start;
     } catch (const std::exception& e) {
         saveError_ = e.what();
     }
@@ -201,7 +264,7 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
     RecordJournal(call, journalMark, request.method, answer.resultCode);
     AppendTape(stateFile_, transient_.printed, printedBefore);
     if (call.isChanged())
-        saveLocked();
+        changedLocked();
 }
 
 void VirtualRegister::InjectFault(vontel::MethodId method, vontel::Integer code, int count)

@@ -6,7 +6,9 @@
 // without running it; injections queue up, so 80, 80 then the real answer is
 // InjectFault(m, 80, 2). For trying a program by hand, a file <name>.faults beside the state file
 // with lines "MethodName code [count]" is taken in (and removed) at the next call.
-// Changes of the files by another process are noticed within a tenth of a second.
+// Changes of the files by another process are noticed within a tenth of a second. A large state
+// (its document store grown by a long run of receipts) is written at most a few times a second, by
+// a thread of the register, and always when the register goes.
 // What the register prints is also appended to <name>.tape beside the state file, one line each, so
 // a test or an operator can read the paper of a register in another process.
 #include "DeviceState.h"
@@ -14,12 +16,14 @@
 #include "Register.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace emu {
@@ -111,6 +115,8 @@ class VirtualRegister : public vontel::Register {
 public:
     // An empty file name keeps the state in memory only.
     explicit VirtualRegister(std::string stateFile);
+    // Writes a change not yet written.
+    ~VirtualRegister() override;
     void Execute(const vontel::Request& request, vontel::Answer& answer) override;
     // The port lock tells the driver objects sharing this register apart by their links.
     void ExecuteFor(const vontel::Request& request, vontel::Answer& answer, const void* client) override;
@@ -147,6 +153,10 @@ private:
     void checkFilesLocked();
     void reloadIfChangedLocked();
     void saveLocked();
+    // After a call changed the state: written now, or soon when the file is large.
+    void changedLocked();
+    void flushLoop();
+    std::chrono::steady_clock::duration saveInterval() const;
     void takeFaultFileLocked();
     bool takeFaultLocked(vontel::MethodId method, vontel::Integer& code);
 
@@ -158,6 +168,14 @@ private:
     FileStamp fileStamp_; // the state file as last seen
     std::chrono::steady_clock::time_point lastFileCheck_{};
     std::string saveError_;
+    // A change waiting for its write, the last write, its size, and the thread that writes it.
+    bool dirty_ = false;
+    std::chrono::steady_clock::time_point lastSave_{};
+    std::size_t lastSize_ = 0;
+    std::chrono::steady_clock::duration lastSaveTime_{};
+    bool closing_ = false;
+    std::condition_variable wake_;
+    std::thread flusher_;
 };
 
 } // namespace emu

@@ -9,6 +9,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vontel {
 
 namespace {
@@ -88,17 +93,30 @@ std::vector<ReceiptRecord> DriverServices::ReadDatabase(const std::string& file)
 
 void DriverServices::AddToDatabase(const std::string& file, const ReceiptRecord& record)
 {
-    std::string data;
     std::error_code ec;
-    if (std::filesystem::exists(file, ec)) {
-        if (std::filesystem::file_size(file, ec) > kMaxDatabaseFile)
-            return;
-        data = common::ReadFileData(file);
-        if (!data.empty() && data.back() != '\n')
-            data += '\n';
-    }
     std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-    common::WriteFileData(file, data + FormatRecord(record) + "\n", 0600); // the customers' receipts
+    // Appended, not rewritten: a rewrite of the whole file for each receipt slows a long run of
+    // receipts down as the file grows. Made private: the customers' receipts.
+    const int fd = ::open(file.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    std::string line = FormatRecord(record) + "\n";
+    if (::fstat(fd, &st) == 0 && static_cast<std::uintmax_t>(st.st_size) <= kMaxDatabaseFile) {
+        // A last line cut short (a write that did not end) stays a line of its own.
+        char last = '\n';
+        if (st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) == 1 && last != '\n')
+            line.insert(line.begin(), '\n');
+        std::size_t done = 0;
+        while (done < line.size()) {
+            const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::fsync(fd);
+    }
+    ::close(fd);
 }
 
 void DriverServices::SetFirmwareUpdateTime(std::chrono::milliseconds time) { gFirmwareUpdateMs = time.count(); }

@@ -71,7 +71,7 @@ TEST_F(Emulated, ModelParametersByNumberAndByIndex)
         ASSERT_EQ(drv.ReadModelParamValue(), 0);
         EXPECT_EQ(drv.ModelParamValue(), c.value);
     }
-    drv.setModelParamNumber(31);
+    drv.setModelParamNumber(33);
     EXPECT_EQ(drv.ReadModelParamValue(), rc::BadParameters);
 
     drv.setModelParamIndex(0);

@@ -1,0 +1,162 @@
+// The receipt generator of "Тестовые чеки" at volume: receipts of 10 items in shifts of 500, each
+// shift closed with its Z report, against the in-process virtual register with its state file (the
+// register's document store grows with every receipt), then a shorter run against the emulator
+// program over a pseudo-terminal. Reports receipts per second overall and for the first and the
+// last thousand. Targets: at least 200 receipts per second in-process, and the last thousand no
+// slower than the first.
+//
+//   load-test-bench [receipts]      (default 10000, in-process; a tenth of it over the terminal)
+#include "Link.h"
+#include "EmulatorProcess.h"
+#include "LoadTest.h"
+#include "PortMap.h"
+#include "VirtualRegister.h"
+#include "Vontel.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kDefaultReceipts = 10000;
+constexpr int kItems = 10;
+constexpr int kShift = 500;
+constexpr int kBlock = 1000;
+constexpr double kTargetRate = 200;
+constexpr int kPortNumber = 9;
+
+void Usage(std::FILE* out)
+{
+    std::fprintf(out, "usage: load-test-bench [receipts]\n"
+                      "  receipts  how many receipts the in-process run makes (default %d; a whole\n"
+                      "            number of shifts of %d); the run over a pseudo-terminal makes a tenth\n",
+                 kDefaultReceipts, kShift);
+}
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+struct RunResult {
+    double seconds = 0;
+    std::vector<double> blockSeconds; // per kBlock receipts
+    int receipts = 0;
+    std::string error;
+};
+
+RunResult Run(vontel::Vontel& drv, int receipts)
+{
+    quorbin::TTestReceiptParams params;
+    params.Department = 1;
+    params.OperationCount = kItems;
+    params.ReceiptCount = std::min(receipts, kShift);
+    params.CloseDay = true;
+    params.DayCount = std::max(1, receipts / kShift);
+    RunResult result;
+    Clock::time_point blockStart = Clock::now();
+    quorbin::TLoadTest::Hooks hooks;
+    hooks.Progress = [&](const quorbin::TReceiptTestState& state) {
+        if (state.RecCount % kBlock != 0) return;
+        const Clock::time_point now = Clock::now();
+        result.blockSeconds.push_back(Seconds(now - blockStart));
+        blockStart = now;
+    };
+    quorbin::TLoadTest test(drv, 26, hooks);
+    const Clock::time_point start = Clock::now();
+    try {
+        test.Run(params);
+    } catch (const std::exception& e) {
+        result.error = e.what();
+    }
+    if (result.error.empty() && drv.ResultCode() != 0) result.error = vontel::ToUtf8(drv.ResultCodeDescription());
+    result.seconds = Seconds(Clock::now() - start);
+    result.receipts = test.State().RecCount;
+    return result;
+}
+
+bool Report(const char* where, const RunResult& r, bool checkTargets)
+{
+    bool ok = r.error.empty();
+    const double rate = r.receipts / r.seconds;
+    std::printf("%-22s %6d receipts of %d items in %7.2f s  %8.1f receipts/s", where, r.receipts, kItems, r.seconds,
+                rate);
+    if (checkTargets) {
+        ok &= rate >= kTargetRate;
+        std::printf("  target >= %.0f  %s", kTargetRate, rate >= kTargetRate ? "ok" : "MISSED");
+    }
+    std::printf("\n");
+    if (r.blockSeconds.size() >= 2) {
+        const double first = kBlock / r.blockSeconds.front();
+        const double last = kBlock / r.blockSeconds.back();
+        // A tenth of slack for the machine's noise.
+        const bool kept = last >= first * 0.9;
+        std::printf("%-22s first thousand %8.1f receipts/s, last thousand %8.1f receipts/s  %s\n", "", first, last,
+                    checkTargets ? (kept ? "ok" : "SLOWER") : "");
+        if (checkTargets) ok &= kept;
+    }
+    if (!r.error.empty()) std::printf("%-22s ended by: %s\n", "", r.error.c_str());
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int receipts = kDefaultReceipts;
+    if (argc > 2) {
+        Usage(stderr);
+        return 2;
+    }
+    if (argc == 2) {
+        if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+            Usage(stdout);
+            return 0;
+        }
+        char* end = nullptr;
+        const long value = std::strtol(argv[1], &end, 10);
+        if (*argv[1] == '\0' || *end != '\0' || value < 1 || value > 10000000) {
+            std::fprintf(stderr, "load-test-bench: \"%s\" is not a number of receipts\n", argv[1]);
+            Usage(stderr);
+            return 2;
+        }
+        receipts = static_cast<int>(value);
+    }
+
+    std::string folder = (std::filesystem::temp_directory_path() / "load-test-bench-XXXXXX").string();
+    if (!::mkdtemp(folder.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    bool ok = true;
+    {
+        auto device = std::make_shared<emu::VirtualRegister>(folder + "/bench.state");
+        vontel::Vontel drv;
+        drv.setLink(std::make_shared<vontel::DirectLink>(device));
+        ok &= Report("in-process register", Run(drv, receipts), true);
+        std::printf("%-22s state file %.1f MB\n", "",
+                    static_cast<double>(std::filesystem::file_size(folder + "/bench.state")) / 1e6);
+    }
+    try {
+        emu::EmulatorProcess emulator({"--state-dir", folder + "/emulator"});
+        common::PortMap().SetTarget(kPortNumber, emulator.SlavePath());
+        vontel::Vontel drv;
+        drv.setComNumber(kPortNumber);
+        drv.setTimeout(2000);
+        ok &= Report("pseudo-terminal", Run(drv, std::max(1, receipts / 10)), false);
+    } catch (const std::exception& e) {
+        std::printf("pseudo-terminal: %s\n", e.what());
+        ok = false;
+    }
+    std::filesystem::remove_all(folder);
+    return ok ? 0 : 1;
+}
