@@ -57,10 +57,11 @@ test-asan: build-asan
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 600 \
 	  -E 'NOT_BUILT|^translation_'
 
-# Only the programs built above run; the rest of the tree is not built in this folder.
+# Only the programs built above run; the rest of the tree is not built in this folder (the fuzz
+# replays run in the two passes before).
 test-tsan: build-tsan
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600 -E 'NOT_BUILT|^translation_'
+	  ctest --output-on-failure -j $(JOBS) --timeout 600 -E 'NOT_BUILT|^translation_|_fuzz_replay$$'
 
 test: test-main test-asan test-tsan
 
