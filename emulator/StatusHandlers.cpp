@@ -142,13 +142,14 @@ Integer Connect(Call& c)
     return Ok;
 }
 
+// Every device code is described, so a list read code by code reaches each code the register can
+// return; a code it never returns reads as reserved.
 Integer ReadErrorDescription(Call& c)
 {
-    Integer code = c.in.ErrorCode();
-    auto text = code >= 0 && code <= 0xFF ? vontel::FindResultCodeDescription(code) : std::nullopt;
-    if (!text)
+    const Integer code = c.in.ErrorCode();
+    if (code < 0 || code > 0xFF)
         return vontel::rc::BadParameters;
-    c.out.setErrorDescription(*text);
+    c.out.setErrorDescription(vontel::FindResultCodeDescription(code).value_or(vontel::FromUtf8("Зарезервировано")));
     return Ok;
 }
 

@@ -260,15 +260,29 @@ TEST_F(Emulated, UnhandledMethodIsNotSupported)
     EXPECT_EQ(answer.resultCode, rc::NotSupported);
 }
 
-TEST_F(Emulated, ErrorDescriptionsStopAtTheFirstUnknownCode)
+TEST_F(Emulated, EveryDeviceCodeIsDescribed)
 {
     drv.setErrorCode(0x5D);
     ASSERT_EQ(drv.ReadErrorDescription(), 0);
     EXPECT_EQ(drv.ErrorDescription(), u"Таблица не определена");
+    // A list read code by code reaches every code, those the register returns with their own text.
+    for (Integer code = 0; code <= 0xFF; ++code) {
+        drv.setErrorCode(code);
+        ASSERT_EQ(drv.ReadErrorDescription(), 0) << code;
+        EXPECT_FALSE(drv.ErrorDescription().empty()) << code;
+    }
+    for (Integer code : {0x4A, 0xA4, 0xA9, 0xC0}) {
+        drv.setErrorCode(code);
+        drv.ReadErrorDescription();
+        EXPECT_NE(drv.ErrorDescription(), u"Зарезервировано") << code;
+    }
     drv.setErrorCode(0x0C);
-    EXPECT_NE(drv.ReadErrorDescription(), 0);
-    drv.setErrorCode(-1);
-    EXPECT_NE(drv.ReadErrorDescription(), 0) << "driver codes are not the device's";
+    drv.ReadErrorDescription();
+    EXPECT_EQ(drv.ErrorDescription(), u"Зарезервировано");
+    for (Integer code : {-1, 0x100}) {
+        drv.setErrorCode(code);
+        EXPECT_NE(drv.ReadErrorDescription(), 0) << "not a device code: " << code;
+    }
 }
 
 } // namespace

@@ -103,7 +103,7 @@ constexpr const char* kSKNOBits[] = {
 
 void AddSKNOStatus(TStatusLines& r, vontel::Integer status)
 {
-    r.Add(GetResQ("Статус СКНО:") + u' ' + Hex(status, 4));
+    r.Add(GetResQ("Статус СКНО:") + u' ' + Hex(status, 4) + u'h');
     for (const QString& line : SKNOBitLines(status))
         r.Add(line);
 }

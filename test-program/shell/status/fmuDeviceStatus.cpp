@@ -10,13 +10,21 @@ namespace quorbin {
 
 namespace {
 
-// The capabilities read after the status call, as the report needs them.
-TStatusCaps StatusCaps(TDriver& drv)
+// The capabilities each report uses, read after its status call: a model that cannot answer one
+// the report does not use still gets the report.
+TStatusCaps LongStatusCaps(TDriver& drv)
 {
     TStatusCaps caps;
     caps.FN = drv.CapFN();
     caps.RedaRura = drv.CapRedaRura();
     caps.SKNO = drv.CapSKNO();
+    return caps;
+}
+
+TStatusCaps ShortStatusCaps(TDriver& drv)
+{
+    TStatusCaps caps;
+    caps.FN = drv.CapFN();
     caps.LastPrintResult = drv.CapLastPrintResult();
     return caps;
 }
@@ -46,7 +54,7 @@ void TfmDeviceStatus::EcrStatus()
     FUi->Memo->clear();
     TDriver& drv = Driver();
     Check(drv.GetECRStatus());
-    ShowReport(FUi->Memo, LongStatusReport(drv, StatusCaps(drv)));
+    ShowReport(FUi->Memo, LongStatusReport(drv, LongStatusCaps(drv)));
 }
 
 void TfmDeviceStatus::ShortEcrStatus()
@@ -54,7 +62,7 @@ void TfmDeviceStatus::ShortEcrStatus()
     FUi->Memo->clear();
     TDriver& drv = Driver();
     Check(drv.GetShortECRStatus());
-    ShowReport(FUi->Memo, ShortStatusReport(drv, StatusCaps(drv)));
+    ShowReport(FUi->Memo, ShortStatusReport(drv, ShortStatusCaps(drv)));
 }
 
 void TfmDeviceStatus::DeviceMetrics()

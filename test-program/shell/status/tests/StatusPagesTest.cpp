@@ -15,16 +15,20 @@ using vontel::FromUtf8;
 class StatusPageTest : public PageTest {
 protected:
     QString Memo() { return Find<QPlainTextEdit>("Memo")->toPlainText(); }
-    // The four capability reads after a status call: fiscal storage, RedaRura, SKNO, last print.
-    void ScriptCaps()
+    // The capability reads after a status call, each answered in turn: the long report reads the
+    // fiscal storage, RedaRura and SKNO; the short one the fiscal storage and the last print.
+    void ScriptCaps(std::initializer_list<bool> values)
     {
-        for (bool value : {true, false, false, true}) reg->Answer("ReadModelParamValue", 0, {{"ModelParamValue", value}});
+        for (bool value : values) reg->Answer("ReadModelParamValue", 0, {{"ModelParamValue", value}});
     }
-    static std::vector<std::string> CapReads(const char* status)
+    static std::vector<std::string> CapReads(const char* status, std::initializer_list<int> params)
     {
-        return {std::string("call ") + status + "=0", "set ModelParamNumber=71", "call ReadModelParamValue=0",
-                "set ModelParamNumber=28",            "call ReadModelParamValue=0", "set ModelParamNumber=57",
-                "call ReadModelParamValue=0",         "set ModelParamNumber=50",    "call ReadModelParamValue=0"};
+        std::vector<std::string> journal{std::string("call ") + status + "=0"};
+        for (int param : params) {
+            journal.push_back("set ModelParamNumber=" + std::to_string(param));
+            journal.push_back("call ReadModelParamValue=0");
+        }
+        return journal;
     }
 };
 
@@ -39,17 +43,17 @@ TEST_F(StatusPageTest, DeviceStatusButtons)
     reg->Codes("ReadErrorDescription", {0, 0, 0x33});
     reg->Answer("ReadSerialNumber", 0, {{"SerialNumber", FromUtf8("0012345678901234")}});
     // For both status buttons.
-    ScriptCaps();
-    ScriptCaps();
+    ScriptCaps({true, false, false});
+    ScriptCaps({true, true});
     RunTable({
-        {"btnEcrStatus", {}, CapReads("GetECRStatus"),
+        {"btnEcrStatus", {}, CapReads("GetECRStatus", {71, 28, 57}),
          [&] {
              EXPECT_TRUE(Memo().startsWith(QString::fromUtf8("\n ----------------------------------------\n Запрос состояния:")));
              EXPECT_TRUE(Memo().contains(QString::fromUtf8("  4, Закрытая смена")));
              EXPECT_FALSE(Memo().contains(QString::fromUtf8("Версия ПО ФП")));
              EXPECT_EQ(Find<QPlainTextEdit>("Memo")->textCursor().position(), 0);
          }},
-        {"btnShortEcrStatus", {}, CapReads("GetShortECRStatus"),
+        {"btnShortEcrStatus", {}, CapReads("GetShortECRStatus", {71, 50}),
          [&] {
              EXPECT_TRUE(Memo().contains(QString::fromUtf8(" Краткий запрос состояния:")));
              EXPECT_TRUE(Memo().contains(QString::fromUtf8(" Результат последней печати: 0")));
@@ -99,6 +103,24 @@ TEST_F(StatusPageTest, AFailedStatusLeavesTheMemoEmpty)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(StatusPageTest, AModelThatCannotAnswerAnUnusedCapabilityGetsItsReport)
+{
+    Open<TfmDeviceStatus>();
+    // Long: fiscal storage no, RedaRura no, SKNO yes; any further parameter is refused.
+    ScriptCaps({false, false, true});
+    reg->Answer("ReadModelParamValue", 0x33);
+    Click("btnEcrStatus");
+    EXPECT_TRUE(Memo().contains(QString::fromUtf8("\nСтатус СКНО: 0000h\n"))) << Memo().toStdString();
+    EXPECT_TRUE(Memo().contains(QString::fromUtf8("Версия ПО ФП")));
+    // Short: fiscal storage yes, last print yes; RedaRura and SKNO, which it does not use, refused.
+    reg->Reset();
+    ScriptCaps({true, true});
+    reg->Answer("ReadModelParamValue", 0x33);
+    Click("btnShortEcrStatus");
+    EXPECT_TRUE(Memo().contains(QString::fromUtf8(" Результат последней печати: 0")));
+    EXPECT_FALSE(Memo().contains(QString::fromUtf8("ЭКЛЗ есть")));
+}
+
 TEST_F(StatusPageTest, TheTableDialogGetsThePagesWindow)
 {
     Open<TfmDeviceStatus>();
@@ -116,9 +138,11 @@ TEST_F(StatusPageTest, StatusOfTheVirtualRegister)
     EXPECT_EQ(Driver().ResultCode(), 0);
     EXPECT_TRUE(Memo().contains(QString::fromUtf8(" Заводской номер           : 0012345678901234")));
     Click("btnErrorList");
-    // Codes without a description end the list before 255.
+    // Every code the register can return is listed, up to the last one.
     EXPECT_TRUE(Memo().contains(QString::fromUtf8(" 00: Ошибок нет")));
-    EXPECT_FALSE(Memo().contains(QStringLiteral(" FF: ")));
+    EXPECT_TRUE(Memo().contains(QString::fromUtf8(" 0C: Зарезервировано")));
+    EXPECT_TRUE(Memo().contains(QString::fromUtf8(" C0: Контроль даты и времени")));
+    EXPECT_TRUE(Memo().contains(QString::fromUtf8(" FF: Зарезервировано")));
 }
 
 class IBMPrinterPageTest : public StatusPageTest {};
