@@ -35,6 +35,9 @@ public:
     // One exchange. Returns 0 with the answer bytes, or a negative result code (rc::NoLink...)
     // when no answer came; answer then holds whatever bytes did arrive.
     virtual Integer Exchange(std::string_view request, std::string& answer) = 0;
+    // What the last failed exchange tried, for its description (the device path of a port that
+    // could not be opened); empty when there is nothing to add.
+    virtual std::string ErrorDetail() const { return {}; }
 };
 
 // In-process: the request is decoded, handed to the register and the answer encoded, so the bytes

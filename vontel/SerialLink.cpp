@@ -73,6 +73,8 @@ Integer SerialLink::Send(std::string_view command, std::string& answer)
         protocol_->Send(*command_);
     } catch (const halvex::EDriverError& e) {
         answer.clear();
+        if (const auto* com = dynamic_cast<const halvex::TComPort*>(port_.get()))
+            errorDetail_ = com->LastOpenError();
         return CodeOf(e);
     } catch (const halvex::EPacketFormatError&) {
         answer.clear();
@@ -82,9 +84,16 @@ Integer SerialLink::Send(std::string_view command, std::string& answer)
     return rc::Ok;
 }
 
+std::string SerialLink::ErrorDetail() const
+{
+    std::lock_guard lock(mutex_);
+    return errorDetail_;
+}
+
 Integer SerialLink::Exchange(std::string_view request, std::string& answer)
 {
     std::lock_guard lock(mutex_);
+    errorDetail_.clear();
     return parts_.Run(request, answer,
                       [this](std::string_view command, std::string& reply) { return Send(command, reply); });
 }

@@ -83,12 +83,15 @@ public:
     // request, in parts where it must. A failure of the line gives rc::NoLink, a port that cannot
     // be opened rc::PortUnavailable or rc::PortBusy, a malformed answer rc::BadAnswer.
     Integer Exchange(std::string_view request, std::string& answer) override;
+    // After rc::PortUnavailable: the device path tried and why it failed.
+    std::string ErrorDetail() const override;
 
 private:
     // One protocol exchange; 0 or a negative result code.
     Integer Send(std::string_view command, std::string& answer);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
+    std::string errorDetail_;
     std::unique_ptr<halvex::TConnectionParams> params_;
     std::shared_ptr<halvex::ISerialPort> port_;
     std::shared_ptr<halvex::IPrinterProtocol> protocol_;

@@ -120,6 +120,12 @@ void Vontel::setTypedValue(PropertyId id, Value value)
     std::lock_guard lock(mutex_);
     if (journal_)
         journal_->OnSet(id, value);
+    // Setting Connected connects or disconnects, as the driver does: the property then says
+    // whether the link is up, never a link that failed.
+    if (id == PropertyId::Connected) {
+        runLocked(std::get<Boolean>(value) ? MethodId::Connect : MethodId::Disconnect, std::nullopt);
+        return;
+    }
     // The two value properties of a table field go together: a number set is also its text, so
     // WriteTable, which carries the text, writes the value set last.
     if (id == PropertyId::ValueOfFieldInteger)
@@ -264,8 +270,14 @@ Integer Vontel::exchangeLocked(MethodId id)
     }
 
     Integer code = link_->Exchange(requestBytes_, answerBytes_);
-    if (code != rc::Ok)
-        return finishLocked(code, nullptr);
+    if (code != rc::Ok) {
+        // A port that cannot be opened names the device path tried.
+        const std::string detail = code == rc::PortUnavailable ? link_->ErrorDetail() : std::string();
+        if (detail.empty())
+            return finishLocked(code, nullptr);
+        const Text description = vontel::ResultCodeDescription(code) + u": " + FromUtf8(detail);
+        return finishLocked(code, &description);
+    }
     if (!DecodeAnswer(answerBytes_, answer_) || answer_.method != id)
         return finishLocked(rc::BadAnswer, nullptr);
     // Convert every field before storing any, so a bad answer leaves the properties as they were.
@@ -338,6 +350,12 @@ void Vontel::SetShowTablesDlgHandler(ShowPropertiesHandler handler)
 {
     std::lock_guard lock(gHookMutex);
     gShowTablesDlg = std::move(handler);
+}
+
+bool Vontel::HasShowPropertiesHandler()
+{
+    std::lock_guard lock(gHookMutex);
+    return static_cast<bool>(gShowProperties);
 }
 
 CreateHook SetCreateHook(CreateHook hook)

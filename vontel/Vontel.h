@@ -83,6 +83,8 @@ public:
     // What ShowTablesDlg runs (the driver's table editor), in the same way. Without a handler
     // ShowTablesDlg goes to the register.
     static void SetShowTablesDlgHandler(ShowPropertiesHandler handler);
+    // Whether a settings dialog is installed, so a program can say so instead of a call that does nothing.
+    static bool HasShowPropertiesHandler();
 
     // Typed access for the generated accessors.
     template <class T>

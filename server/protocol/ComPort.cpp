@@ -141,9 +141,9 @@ std::string TComPort::DeviceName() const
     return "COM" + std::to_string(FParams.ComNumber);
 }
 
-UniqueFd TComPort::OpenDevice(int& error, std::string& why)
+UniqueFd TComPort::OpenDevice(int& error, std::string& why, std::string& path)
 {
-    const std::string path = FResolver(FParams.ComNumber, why);
+    path = FResolver(FParams.ComNumber, why);
     if (path.empty()) {
         error = ENOENT;
         return {};
@@ -168,8 +168,10 @@ void TComPort::Open()
     for (int attempt = 1;; ++attempt) {
         int error = 0;
         std::string why;
-        UniqueFd fd = OpenDevice(error, why);
+        std::string path;
+        UniqueFd fd = OpenDevice(error, why, path);
         if (fd) {
+            FLastOpenError.clear();
             Configure(fd);
             FHandle = std::move(fd);
             FHandleStr = std::to_string(FHandle.Get());
@@ -177,7 +179,10 @@ void TComPort::Open()
             return;
         }
         FHandleStr = "InvalidHandle";
-        FLogger.Error(Format("%s ERROR: 0x%.8x, %s", "CreateFile", error, why.empty() ? ErrorText(error) : why));
+        // The path tried is named, so a port map entry that leads nowhere can be found.
+        const std::string reason = why.empty() ? ErrorText(error) : why;
+        FLastOpenError = path.empty() ? reason : path + ": " + reason;
+        FLogger.Error(Format("%s ERROR: 0x%.8x, %s", "CreateFile", error, reason) + (path.empty() ? "" : " (" + path + ")"));
         if (error == EBUSY) throw EDriverError(kErrPortBusy);
         if (!FParams.ReconnectPort || attempt == kOpenAttempts) throw EDriverError(kErrPortUnavailable);
     }

@@ -68,6 +68,9 @@ public:
     std::string DeviceName() const;
     // The descriptor after opening, "InvalidHandle" after a failed open, "Invalid Handle" after closing.
     const std::string& HandleStr() const { return FHandleStr; }
+    // Why the last Open failed, naming the device path tried ("/dev/ttyS2: No such file or
+    // directory"); empty after a successful one.
+    const std::string& LastOpenError() const { return FLastOpenError; }
     const TComTimeouts& Timeouts() const { return FTimeouts; }
     // The device-change handler: a completed removal closes the port.
     void DeviceChanged(int event);
@@ -78,7 +81,7 @@ private:
         int error = 0; // errno of a failed call; 0 on success or time-out
     };
 
-    UniqueFd OpenDevice(int& error, std::string& why);
+    UniqueFd OpenDevice(int& error, std::string& why, std::string& path);
     void Configure(const UniqueFd& fd);
     Transfer ReadBytes(char* buffer, std::size_t count);
     Transfer WriteBytes(std::string_view data);
@@ -91,6 +94,7 @@ private:
     common::TLogger FLogger{"TComPort"};
     UniqueFd FHandle;
     std::string FHandleStr = "Invalid Handle";
+    std::string FLastOpenError;
     TConnectionParams& FParams;
     DevicePathResolver FResolver;
     TComTimeouts FTimeouts;

@@ -1,5 +1,7 @@
 #include "EError.h"
 #include "PortMap.h"
+#include "ResultCodes.h"
+#include "Vontel.h"
 #include "VontelTesting.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +54,24 @@ TEST_F(PortMapTest, PortNumbersListVirtualAndExistingDevices)
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), 1), numbers.end());
     EXPECT_NE(std::find(numbers.begin(), numbers.end(), 7), numbers.end());
     EXPECT_EQ(std::find(numbers.begin(), numbers.end(), 9), numbers.end());
+}
+
+TEST_F(PortMapTest, APortThatCannotBeOpenedNamesTheDevicePathTried)
+{
+    const std::string path = dir_ / "no-such-device";
+    PortMap().SetTarget(4, path);
+    vontel::Vontel drv;
+    drv.setComNumber(4);
+    EXPECT_EQ(drv.GetECRStatus(), vontel::rc::PortUnavailable);
+    EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), "Порт недоступен: " + path + ": No such file or directory");
+    // Another failure does not keep the path.
+    drv.setComNumber(1);
+    drv.setLinkProvider([](const vontel::ConnectionParams&, vontel::Integer& error) -> std::shared_ptr<vontel::Link> {
+        error = vontel::rc::PortUnavailable;
+        return nullptr;
+    });
+    EXPECT_EQ(drv.GetECRStatus(), vontel::rc::PortUnavailable);
+    EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), "Порт недоступен");
 }
 
 } // namespace

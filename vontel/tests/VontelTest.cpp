@@ -280,14 +280,38 @@ TEST(VontelLinks, AChangedPortOpensAnotherLink)
     EXPECT_THAT(opened, ElementsAre(1, 3, 3));
 }
 
+TEST(VontelLinks, SettingConnectedConnectsOrDisconnects)
+{
+    Vontel drv;
+    Integer error = rc::PortUnavailable;
+    auto reg = std::make_shared<ScriptedRegister>();
+    drv.setLinkProvider([&](const ConnectionParams&, Integer& code) -> std::shared_ptr<Link> {
+        code = error;
+        return error == rc::Ok ? std::make_shared<DirectLink>(reg) : nullptr;
+    });
+    drv.setConnected(true);
+    EXPECT_FALSE(drv.Connected()) << "a link that failed";
+    EXPECT_EQ(drv.ResultCode(), rc::PortUnavailable);
+    error = rc::Ok;
+    drv.setConnected(true);
+    EXPECT_TRUE(drv.Connected());
+    EXPECT_EQ(drv.ResultCode(), 0);
+    EXPECT_EQ(reg->CallNames(), std::vector<std::string>{"Connect"});
+    drv.setConnected(false);
+    EXPECT_FALSE(drv.Connected());
+    EXPECT_EQ(reg->CallNames(), std::vector<std::string>{"Connect"}) << "disconnecting is the driver's own";
+}
+
 TEST(VontelShowProperties, RunsTheInstalledDialogWithoutTheLock)
 {
     Vontel drv;
     EXPECT_EQ(drv.ShowProperties(), 0);
+    EXPECT_FALSE(Vontel::HasShowPropertiesHandler());
     Vontel::SetShowPropertiesHandler([](Vontel& v) {
         v.setPassword(1); // the dialog edits the object
         return Integer{0};
     });
+    EXPECT_TRUE(Vontel::HasShowPropertiesHandler());
     EXPECT_EQ(drv.ShowProperties(), 0);
     Vontel::SetShowPropertiesHandler({});
     EXPECT_EQ(drv.Password(), 1);

@@ -56,7 +56,9 @@ TEST_F(ComPortTest, MissingPortIsUnavailable)
         EXPECT_STREQ(e.what(), "СOM порт недоступен");
     }
     EXPECT_EQ(port.HandleStr(), "InvalidHandle");
-    EXPECT_TRUE(log.ContainsInOrder({"[ERROR] TComPort CreateFile ERROR: 0x00000002, No such file or directory"}));
+    const std::string path = link.Folder() + "/nothing";
+    EXPECT_TRUE(log.ContainsInOrder({"[ERROR] TComPort CreateFile ERROR: 0x00000002, No such file or directory (" + path + ")"}));
+    EXPECT_EQ(port.LastOpenError(), path + ": No such file or directory");
 }
 
 TEST_F(ComPortTest, ReconnectPortTriesThreeTimes)
