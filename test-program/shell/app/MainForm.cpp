@@ -20,6 +20,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QUrl>
 
@@ -77,6 +78,30 @@ QString SheetName(const QString& className)
     return QStringLiteral("ts") + (className.startsWith(QLatin1String("Tfm")) ? className.mid(3) : className);
 }
 
+// A result field shows the start of a long text (the code, the first bytes) and the whole of it
+// as its tool tip.
+void ShowResultText(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+    edit->setToolTip(text);
+}
+
+// The driver's own settings dialog; a driver without one is said to have none, rather than the
+// button doing nothing. Returns whether the dialog ran.
+bool ShowDriverDialog(QWidget* parent)
+{
+    if (!vontel::Vontel::HasShowPropertiesHandler()) {
+        common::GetDialogs().message(parent, common::GetResQ("Внимание"),
+                                     common::GetResQ("У драйвера нет окна свойств. Параметры связи задаются на "
+                                                     "странице \"Связь\" группы \"Прочее\"."),
+                                     QMessageBox::Information);
+        return false;
+    }
+    Driver().ShowProperties();
+    return true;
+}
+
 int PageMinimumWidth(const QWidget* page)
 {
     return page ? std::max(page->minimumWidth(), page->minimumSizeHint().width()) : 0;
@@ -114,7 +139,9 @@ TfmMain::TfmMain(std::span<const TPageGroup> groups, QWidget* parent)
     connect(FUi->btnProperties, &QPushButton::clicked, this, [this] { ShowDriverProperties(); });
     connect(FUi->btnClose, &QPushButton::clicked, this, &QWidget::close);
     connect(FUi->miExit, &QAction::triggered, this, &QWidget::close);
-    connect(FUi->miProperties, &QAction::triggered, this, [this] { common::Guarded([] { Driver().ShowProperties(); }, this); });
+    connect(FUi->miProperties, &QAction::triggered, this, [this] {
+        common::Guarded([this] { ShowDriverDialog(this); }, this);
+    });
     connect(FUi->miRussian, &QAction::triggered, this, [this] { ChooseLanguage("RU"); });
     connect(FUi->miEnglish, &QAction::triggered, this, [this] { ChooseLanguage("EN"); });
     connect(FUi->miAbout, &QAction::triggered, this, [this] { ShowAbout(); });
@@ -198,6 +225,8 @@ void TfmMain::CreatePages(std::span<const TPageGroup> groups)
         const QString name = group.translated ? common::GetResQ(group.name) : QString::fromUtf8(group.name);
         auto* item = new QListWidgetItem(QStringLiteral("  %1. %2").arg(number, 2, 10, QChar(u'0')).arg(name));
         item->setSizeHint(QSize(0, kListItemHeight));
+        // A name longer than the list is wide shows whole as the item's tip.
+        item->setToolTip(name);
         item->setData(Qt::UserRole, QVariant::fromValue<QObject*>(groupPage));
         FUi->ListBox->addItem(item);
     }
@@ -250,9 +279,9 @@ void TfmMain::PageChanged(TChangeType ChangeType) noexcept
         if (ChangeType == ctStart) {
             ++FOperations;
             FTickCount.start();
-            FUi->edtInput->clear();
-            FUi->edtOutput->clear();
-            FUi->edtResult->clear();
+            ShowResultText(FUi->edtInput, {});
+            ShowResultText(FUi->edtOutput, {});
+            ShowResultText(FUi->edtResult, {});
             FUi->edtTime->clear();
             FUi->edtOperator->clear();
             // Paints the empty fields; the operator's input waits until the operation is done.
@@ -263,9 +292,9 @@ void TfmMain::PageChanged(TChangeType ChangeType) noexcept
         TDriver& driver = Driver();
         const int code = driver.ResultCode();
         const QString description = FromText(driver.ResultCodeDescription());
-        FUi->edtInput->setText(FromText(driver.ECRInput()));
-        FUi->edtOutput->setText(FromText(driver.ECROutput()));
-        FUi->edtResult->setText(QStringLiteral("(%1) %2").arg(code).arg(description));
+        ShowResultText(FUi->edtInput, FromText(driver.ECRInput()));
+        ShowResultText(FUi->edtOutput, FromText(driver.ECROutput()));
+        ShowResultText(FUi->edtResult, QStringLiteral("(%1) %2").arg(code).arg(description));
         FUi->edtTime->setText(QString::number(FTickCount.isValid() ? FTickCount.elapsed() : 0) + u' ' + common::GetResQ("мс"));
         FUi->edtOperator->setText(QString::number(driver.OperatorNumber()));
     } catch (...) {
@@ -344,7 +373,7 @@ void TfmMain::ShowDriverProperties()
 {
     common::Guarded(
         [this] {
-            Driver().ShowProperties();
+            if (!ShowDriverDialog(this)) return;
             FUi->edtPassword->setText(QString::number(Driver().Password()));
             if (FPage) FPage->UpdatePage();
         },

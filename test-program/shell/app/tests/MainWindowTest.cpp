@@ -116,6 +116,44 @@ TEST_F(MainWindow, FailingOperationStillFillsAllFiveResultFields)
     EXPECT_TRUE(status->btnStatus->isEnabled());
 }
 
+TEST_F(MainWindow, ALongResultShowsItsStartAndTheWholeTextAsTip)
+{
+    UseScriptedRegister();
+    const QString description = QString::fromUtf8("Команда не поддерживается в данной реализации ККТ ") + QString(300, u'Ж');
+    reg->Answer("GetECRStatus", vontel::rc::NotSupported,
+                {{"ResultCodeDescription", description.toStdU16String()}, {"ECRModeDescription", std::u16string(400, u'Щ')}});
+    Open();
+    auto* status = dynamic_cast<TStatusPage*>(qobject_cast<TfmTabbedPage*>(window->ShownPage())->ActivePage());
+    ASSERT_NE(status, nullptr);
+    status->btnStatus->click();
+    EXPECT_EQ(Find("edtResult")->text(), "(55) " + description);
+    for (const char* field : {"edtResult", "edtInput", "edtOutput"}) {
+        SCOPED_TRACE(field);
+        QLineEdit* edit = Find(field);
+        if (QByteArray(field) != "edtInput")
+            EXPECT_GT(edit->fontMetrics().horizontalAdvance(edit->text()), edit->width()) << "longer than the field";
+        EXPECT_EQ(edit->cursorPosition(), 0) << "the start is in sight";
+        EXPECT_EQ(edit->toolTip(), edit->text());
+    }
+    // The next operation's result replaces the tip with its text.
+    reg->Reset();
+    status->btnStatus->click();
+    EXPECT_EQ(Find("edtResult")->toolTip(), Find("edtResult")->text());
+    EXPECT_TRUE(Find("edtResult")->text().startsWith("(0) ")) << Find("edtResult")->text().toStdString();
+}
+
+TEST_F(MainWindow, WithoutADriverDialogBothButtonsSaySo)
+{
+    Open();
+    TStatusPage::Log().clear();
+    Find<QPushButton>("btnProperties")->click();
+    Action("miProperties")->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    for (const auto& message : dialogs.messages)
+        EXPECT_TRUE(message.text.startsWith(QString::fromUtf8("У драйвера нет окна свойств."))) << message.text.toStdString();
+    EXPECT_TRUE(TStatusPage::Log().isEmpty()) << "no dialog ran, nothing to refresh";
+}
+
 TEST_F(MainWindow, ClickingThePageAlreadyShownCallsNeitherUpdate)
 {
     Open();

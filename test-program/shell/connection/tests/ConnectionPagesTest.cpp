@@ -2,6 +2,7 @@
 // per button the properties set in order, the method, and what the page then shows.
 #include "BrowseComputer.h"
 #include "PageFixture.h"
+#include "ResultCodes.h"
 #include "fmuConnection.h"
 #include "fmuConnectionTest.h"
 #include "fmuFindDevice.h"
@@ -65,8 +66,19 @@ TEST_F(ConnectionPageTest, ButtonsSetCallAndShow)
         {"btnWaitConnection", [&] { wait->setValue(5000); }, {"set ConnectionTimeout=5000", "call WaitConnection=0"}, {}},
         {"btnWaitForPrinting", {}, {"set ConnectionTimeout=5000", "call WaitForPrinting=0"}, {}},
         {"btnWaitForCheckClose", {}, {"set ConnectionTimeout=5000", "call WaitForCheckClose=0"}, {}},
-        {"chkConnected", {}, {"set Connected=True"}, [&] { EXPECT_TRUE(connected->isChecked()); }},
+        {"chkConnected", {}, {"set Connected=True", "call Connect=0"}, [&] { EXPECT_TRUE(connected->isChecked()); }},
+        {"chkConnected", {}, {"set Connected=False", "call Disconnect=0"}, [&] { EXPECT_FALSE(connected->isChecked()); }},
     });
+}
+
+TEST_F(ConnectionPageTest, TheConnectedBoxNeverShowsAFailedLink)
+{
+    Open<TfmConnection>();
+    reg->Codes("Connect", {vontel::rc::PortUnavailable});
+    auto* connected = Find<QCheckBox>("chkConnected");
+    connected->click();
+    EXPECT_FALSE(connected->isChecked());
+    EXPECT_EQ(Driver().ResultCode(), vontel::rc::PortUnavailable);
 }
 
 TEST_F(ConnectionPageTest, AFailedReadOfTheParametersLeavesTheFields)
