@@ -33,7 +33,15 @@ const V8Variant& TCall::Param(long i) const
 
 V8Variant& TCall::OutParam(long i) { return const_cast<V8Variant&>(Param(i)); }
 
-Text TCall::InText(long i) const { return V8AsWString(Param(i)); }
+Text TCall::InText(long i) const
+{
+    const V8Variant& v = Param(i);
+    // An 8-bit text would read as empty and reach the driver as a missing package.
+    if ((v.vt & VTYPE_MASK) == VTYPE_PSTR)
+        throw std::invalid_argument("Параметр " + std::to_string(i + 1)
+                                    + ": ожидался текст в UTF-16 (wide string), передан 8-битный текст");
+    return V8AsWString(v);
+}
 
 int32_t TCall::InInt(long i) const { return V8AsInt(Param(i)); }
 

@@ -164,6 +164,66 @@ TEST_F(AddInTest, FullReceiptThroughTheAddIn)
     EXPECT_NE(log.find("TDriver30 ProcessCheck " + common::Utf16ToUtf8(device)), std::string::npos);
 }
 
+TEST_F(AddInTest, TextsThatCannotBeTrustedAreRefusedAndNothingIsFiscalised)
+{
+    AddInLibrary library(PINDREL34_ADDIN);
+    ASSERT_TRUE(library.Loaded()) << library.Error();
+    HostObject object(library, u"Pindrel34");
+    ASSERT_TRUE(object.Created());
+    ASSERT_TRUE(object.Call(u"Open", {V8Variant{}}));
+    const std::u16string device = TextOf(object.Params[0]);
+    ASSERT_TRUE(object.Call(u"OpenShift", {object.Text(device), object.Text(u""), V8Variant{}}));
+    ASSERT_TRUE(object.Result.bVal);
+    const int documents = RegisterState().documentNumber;
+    auto lastError = [&] {
+        EXPECT_TRUE(object.Call(u"GetLastError", {V8Variant{}}));
+        return common::Utf16ToUtf8(TextOf(object.Params[0]));
+    };
+
+    std::u16string withReplacement = kReceipt;
+    withReplacement.replace(withReplacement.find(u"Батон"), 1, u"\uFFFD");
+    const struct {
+        const char* name;
+        std::u16string package;
+        std::string error;
+    } refused[] = {
+        {"a lone high surrogate", std::u16string(kReceipt).replace(std::u16string_view(kReceipt).find(u"Кефир"), 1, 1, char16_t(0xD83D)),
+         "Параметр CheckPackage: текст содержит недопустимый символ UTF-16 (одиночный суррогат) в позиции "},
+        {"a lone low surrogate at the end", std::u16string(kReceipt) + char16_t(0xDC00),
+         "Параметр CheckPackage: текст содержит недопустимый символ UTF-16 (одиночный суррогат) в позиции "},
+        {"a replacement character", withReplacement, "Параметр CheckPackage: текст содержит символ замены U+FFFD в позиции "},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(object.Call(u"ProcessCheck", {object.Text(device), HostBool(false), object.Text(c.package), {}}));
+        EXPECT_FALSE(object.Result.bVal);
+        EXPECT_EQ(lastError().rfind(c.error, 0), 0u) << lastError();
+    }
+
+    // A package as an 8-bit text: refused by the add-in (its log line: Extention30Test).
+    const std::string receipt8 = common::Utf16ToUtf8(kReceipt);
+    EXPECT_FALSE(object.Call(u"ProcessCheck",
+                             {object.Text(device), HostBool(false), HostPString(object.Memory, receipt8), {}}));
+    EXPECT_EQ(RegisterState().documentNumber, documents) << "nothing was fiscalised";
+
+    // An error text quotes at most a hundred characters of the value.
+    const std::u16string longName(5000, u'Ж');
+    ASSERT_TRUE(object.Call(u"SetParameter", {object.Text(longName), object.Text(u"1")}));
+    EXPECT_FALSE(object.Result.bVal);
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += "Ж";
+    EXPECT_EQ(lastError(), "Неизвестный параметр: " + hundred + "\u2026");
+    ASSERT_TRUE(object.Call(u"PrintCheckCopy", {object.Text(device), object.Text(std::u16string(300, u'7'))}));
+    EXPECT_EQ(lastError(), "Неверный номер чека: " + std::string(100, '7') + "\u2026");
+
+    // The same receipt, whole, still goes through.
+    ASSERT_TRUE(object.Call(u"ProcessCheck", {object.Text(device), HostBool(false), object.Text(kReceipt), {}}));
+    EXPECT_TRUE(object.Result.bVal) << lastError();
+    object.Destroy();
+    EXPECT_EQ(object.Memory.LiveBlocks(), 0u);
+    EXPECT_TRUE(object.Memory.BadFrees().empty());
+}
+
 TEST_F(AddInTest, TheTwoBuildsDifferInNameAndFormat)
 {
     struct {

@@ -232,6 +232,17 @@ TEST_F(Extention30Test, TooFewParametersFailWithALogLine)
     EXPECT_TRUE(object.Host.Errors.empty());
 }
 
+TEST_F(Extention30Test, AnEightBitTextIsRefusedAsNotWide)
+{
+    HostObject& object = Make();
+    EXPECT_FALSE(object.Call(u"ProcessCheck", {object.Text(u"d"), HostBool(false), HostPString(object.Memory, "<c/>"), {}}));
+    EXPECT_NE(Log().find("[ERROR] TExtention30 Параметр 3: ожидался текст в UTF-16 (wide string), передан 8-битный текст\r\n"),
+              std::string::npos)
+        << Log();
+    ASSERT_NE(Fake, nullptr);
+    EXPECT_TRUE(Fake->Calls.empty()) << "the driver was not asked to fiscalise";
+}
+
 TEST_F(Extention30Test, FirstCallCreatesTheDriverOnce)
 {
     HostObject& object = Make();

@@ -65,6 +65,19 @@ V8Variant HostWString(TrackingMemoryManager& mm, std::u16string_view text)
     return v;
 }
 
+V8Variant HostPString(TrackingMemoryManager& mm, std::string_view text)
+{
+    V8Variant v{};
+    void* p = nullptr;
+    mm.AllocMemory(&p, text.size() + 1);
+    std::memcpy(p, text.data(), text.size());
+    static_cast<char*>(p)[text.size()] = '\0';
+    v.vt = VTYPE_PSTR;
+    v.pstrVal = static_cast<char*>(p);
+    v.strLen = static_cast<uint32_t>(text.size());
+    return v;
+}
+
 V8Variant HostInt(int32_t value)
 {
     V8Variant v{};

@@ -61,6 +61,8 @@ public:
 
 // Value records as the host builds them; texts in the tracking manager's memory.
 V8Variant HostWString(TrackingMemoryManager& mm, std::u16string_view text);
+// An 8-bit text, as a host passes a string that is not wide.
+V8Variant HostPString(TrackingMemoryManager& mm, std::string_view text);
 V8Variant HostInt(int32_t value);
 V8Variant HostDouble(double value);
 V8Variant HostBool(bool value);

@@ -1,5 +1,6 @@
 #include "Packages1C.h"
 
+#include "StringUtils.h"
 #include "Value.h"
 
 #include <pugixml.hpp>
@@ -46,7 +47,7 @@ double Number(const pugi::xml_node& node, const char* attribute, double fallback
         ++first;
     const auto [end, ec] = std::from_chars(first, text.c_str() + text.size(), value);
     if (ec != std::errc() || end != text.c_str() + text.size() || !std::isfinite(value))
-        throw PackageError(std::string("Неверное значение атрибута ") + attribute + ": " + a.value());
+        throw PackageError(std::string("Неверное значение атрибута ") + attribute + ": " + common::QuotedInput(a.value()));
     return value;
 }
 
@@ -134,7 +135,7 @@ int TaxNumber(std::string_view vatRate)
         if (vatRate == text)
             return number;
     }
-    throw PackageError("Неизвестная ставка НДС: " + std::string(vatRate));
+    throw PackageError("Неизвестная ставка НДС: " + common::QuotedInput(vatRate));
 }
 
 Cashier ParseInputParameters(std::string_view xml)
@@ -177,7 +178,7 @@ CheckPackage ParseCheckPackage(std::string_view xml)
             if (item.name.empty())
                 throw PackageError("Не указано наименование товара");
             if (item.quantity <= 0 || item.price < 0 || item.amount < 0)
-                throw PackageError("Неверное количество или цена: " + item.name);
+                throw PackageError("Неверное количество или цена: " + common::QuotedInput(item.name));
             position.item = std::move(item);
         } else if (kind == "TextString") {
             position.text = node.attribute("Text").value();

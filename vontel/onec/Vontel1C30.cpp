@@ -2,6 +2,8 @@
 
 #include "Packages1C.h"
 #include "ResultCodes.h"
+#include "StringUtils.h"
+#include "Utf8.h"
 
 #include <pugixml.hpp>
 
@@ -28,6 +30,27 @@ public:
 };
 
 std::string U8(const Text& text) { return ToUtf8(text); }
+
+// A text from 1C. One that is not valid UTF-16 (a lone surrogate) or already holds the replacement
+// character is refused: converted, it would put replacement characters on a fiscal document.
+std::string In(const Text& text, std::string_view name)
+{
+    std::optional<std::size_t> at = common::FindLoneSurrogate(text);
+    const char* what = "недопустимый символ UTF-16 (одиночный суррогат)";
+    if (!at) {
+        if (const std::size_t pos = text.find(char16_t(common::kReplacementChar)); pos != Text::npos) {
+            at = pos;
+            what = "символ замены U+FFFD";
+        }
+    }
+    if (at)
+        throw PackageError("Параметр " + std::string(name) + ": текст содержит " + what + " в позиции " +
+                           std::to_string(*at + 1));
+    return ToUtf8(text);
+}
+
+// An input value as an error text quotes it: at most a hundred characters.
+std::string Quote(const Text& text) { return common::QuotedInput(ToUtf8(text)); }
 
 std::string Dec(std::int64_t v) { return std::to_string(v); }
 
@@ -145,7 +168,7 @@ TVontel1C30::Device& TVontel1C30::DeviceFor(const Text& id)
 {
     auto it = FDevices.find(id);
     if (it == FDevices.end())
-        throw OperationError(kUnknownDevice, "Устройство не подключено: " + U8(id));
+        throw OperationError(kUnknownDevice, "Устройство не подключено: " + Quote(id));
     return it->second;
 }
 
@@ -264,12 +287,12 @@ bool TVontel1C30::GetParameters(Text& TableParameters)
 bool TVontel1C30::SetParameter(const Text& Name, const Text& Value)
 {
     return Run([&] {
-        const std::string name = U8(Name);
+        const std::string name = In(Name, "Name");
         if (!FindSetting(name))
-            throw PackageError("Неизвестный параметр: " + name);
-        const std::string value = U8(Value);
+            throw PackageError("Неизвестный параметр: " + common::QuotedInput(name));
+        const std::string value = In(Value, "Value");
         if (!ParseInteger(value))
-            throw PackageError("Неверное значение параметра " + name);
+            throw PackageError("Неверное значение параметра " + name + ": " + common::QuotedInput(value));
         FParameters[name] = value;
     });
 }
@@ -326,8 +349,8 @@ bool TVontel1C30::GetAdditionalActions(Text& TableActions)
 bool TVontel1C30::DoAdditionalAction(const Text& ActionName)
 {
     return Run([&] {
-        if (U8(ActionName) != kActions[0].name)
-            throw PackageError("Неизвестное действие: " + U8(ActionName));
+        if (In(ActionName, "ActionName") != kActions[0].name)
+            throw PackageError("Неизвестное действие: " + Quote(ActionName));
         std::unique_ptr<Vontel> driver = Connect();
         driver->setStringForPrinting(FromUtf8(kTestLine));
         Check(*driver, driver->PrintString());
@@ -370,7 +393,7 @@ bool TVontel1C30::OperationFN(const Text& DeviceID, Integer OperationType, const
         Vontel& d = *DeviceFor(DeviceID).driver;
         if (OperationType < 1 || OperationType > 3)
             throw PackageError("Неверный тип операции с ФН: " + Dec(OperationType));
-        const auto values = onec::ParseFiscalParameters(U8(ParametersFiscal));
+        const auto values = onec::ParseFiscalParameters(In(ParametersFiscal, "ParametersFiscal"));
         Check(d, d.GetECRStatus());
         if (d.ECRMode() != 4)
             throw OperationError(kNotAllowedNow, "Операция с ФН возможна только при закрытой смене");
@@ -406,7 +429,7 @@ bool TVontel1C30::OpenShift(const Text& DeviceID, const Text& InputParameters, T
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        const onec::Cashier cashier = onec::ParseInputParameters(U8(InputParameters));
+        const onec::Cashier cashier = onec::ParseInputParameters(In(InputParameters, "InputParameters"));
         SendCashier(d, cashier.name, cashier.vatin);
         Check(d, d.FNOpenSession());
         OutputParameters = FromUtf8(ShiftAnswer(d));
@@ -417,7 +440,7 @@ bool TVontel1C30::CloseShift(const Text& DeviceID, const Text& InputParameters, 
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        const onec::Cashier cashier = onec::ParseInputParameters(U8(InputParameters));
+        const onec::Cashier cashier = onec::ParseInputParameters(In(InputParameters, "InputParameters"));
         SendCashier(d, cashier.name, cashier.vatin);
         Check(d, d.FNCloseSession());
         OutputParameters = FromUtf8(ShiftAnswer(d));
@@ -429,7 +452,7 @@ bool TVontel1C30::ProcessCheck(const Text& DeviceID, bool Electronically, const 
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        const onec::CheckPackage check = onec::ParseCheckPackage(U8(CheckPackage));
+        const onec::CheckPackage check = onec::ParseCheckPackage(In(CheckPackage, "CheckPackage"));
         double total = 0;
         for (const onec::Position& p : check.positions) {
             if (p.item)
@@ -490,7 +513,7 @@ bool TVontel1C30::ProcessCorrectionCheck(const Text& DeviceID, const Text& Check
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        const onec::CorrectionPackage c = onec::ParseCorrectionPackage(U8(CheckPackage));
+        const onec::CorrectionPackage c = onec::ParseCorrectionPackage(In(CheckPackage, "CheckPackage"));
         SendCashier(d, c.cashier.name, c.cashier.vatin);
         d.setCorrectionType(c.correctionType);
         d.setCalculationSign(static_cast<Integer>(c.operation));
@@ -510,7 +533,7 @@ bool TVontel1C30::PrintTextDocument(const Text& DeviceID, const Text& DocumentPa
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        for (const std::string& line : onec::ParseTextDocument(U8(DocumentPackage))) {
+        for (const std::string& line : onec::ParseTextDocument(In(DocumentPackage, "DocumentPackage"))) {
             d.setStringForPrinting(FromUtf8(line));
             Check(d, d.PrintString());
         }
@@ -521,7 +544,7 @@ bool TVontel1C30::CashInOutcome(const Text& DeviceID, const Text& InputParameter
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        const onec::Cashier cashier = onec::ParseInputParameters(U8(InputParameters));
+        const onec::Cashier cashier = onec::ParseInputParameters(In(InputParameters, "InputParameters"));
         if (!(Amount > 0 || Amount < 0))
             throw PackageError("Не указана сумма внесения или выемки");
         if (!CurrencyInRange(Amount))
@@ -536,7 +559,7 @@ bool TVontel1C30::PrintXReport(const Text& DeviceID, const Text& InputParameters
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        const onec::Cashier cashier = onec::ParseInputParameters(U8(InputParameters));
+        const onec::Cashier cashier = onec::ParseInputParameters(In(InputParameters, "InputParameters"));
         SendCashier(d, cashier.name, cashier.vatin);
         Check(d, d.PrintReportWithoutCleaning());
     });
@@ -546,9 +569,9 @@ bool TVontel1C30::PrintCheckCopy(const Text& DeviceID, const Text& CheckNumber)
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        const std::optional<Integer> number = ParseInteger(U8(CheckNumber));
+        const std::optional<Integer> number = ParseInteger(In(CheckNumber, "CheckNumber"));
         if (!number || *number <= 0)
-            throw PackageError("Неверный номер чека: " + U8(CheckNumber));
+            throw PackageError("Неверный номер чека: " + Quote(CheckNumber));
         d.setDocumentNumber(*number);
         Check(d, d.RepeatDocument());
     });
@@ -558,7 +581,7 @@ bool TVontel1C30::GetCurrentStatus(const Text& DeviceID, const Text& InputParame
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        onec::ParseInputParameters(U8(InputParameters));
+        onec::ParseInputParameters(In(InputParameters, "InputParameters"));
         OutputParameters = FromUtf8(ShiftAnswer(d));
     });
 }
@@ -568,7 +591,7 @@ bool TVontel1C30::ReportCurrentStatusOfSettlements(const Text& DeviceID, const T
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        const onec::Cashier cashier = onec::ParseInputParameters(U8(InputParameters));
+        const onec::Cashier cashier = onec::ParseInputParameters(In(InputParameters, "InputParameters"));
         SendCashier(d, cashier.name, cashier.vatin);
         Check(d, d.FNBuildCalculationStateReport());
         OutputParameters = FromUtf8(DocumentAnswer(d, "OutputParameters"));
@@ -622,7 +645,7 @@ bool TVontel1C30::RequestKM(const Text& DeviceID, const Text& RequestKM, Text& R
         Device& device = DeviceFor(DeviceID);
         if (!device.markingSession)
             throw OperationError(kNotAllowedNow, "Сессия регистрации кодов маркировки не открыта");
-        const onec::MarkingRequest request = onec::ParseMarkingRequest(U8(RequestKM));
+        const onec::MarkingRequest request = onec::ParseMarkingRequest(In(RequestKM, "RequestKM"));
         Vontel& d = *device.driver;
         d.setBarCode(FromUtf8(request.markingCode));
         d.setItemStatus(request.plannedStatus);
@@ -658,9 +681,9 @@ bool TVontel1C30::ConfirmKM(const Text& DeviceID, const Text& RequestGUID, Integ
 {
     return Run([&] {
         Device& device = DeviceFor(DeviceID);
-        auto it = device.markingChecks.find(U8(RequestGUID));
+        auto it = device.markingChecks.find(In(RequestGUID, "RequestGUID"));
         if (it == device.markingChecks.end())
-            throw OperationError(kNotAllowedNow, "Неизвестный запрос кода маркировки: " + U8(RequestGUID));
+            throw OperationError(kNotAllowedNow, "Неизвестный запрос кода маркировки: " + Quote(RequestGUID));
         if (ConfirmationType != 0 && ConfirmationType != 1)
             throw PackageError("Неверный тип подтверждения: " + Dec(ConfirmationType));
         Vontel& d = *device.driver;

@@ -123,4 +123,18 @@ std::string_view Utf8Left(std::string_view utf8, std::size_t count)
     return utf8.substr(0, pos);
 }
 
+std::optional<std::size_t> FindLoneSurrogate(std::u16string_view text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            ++i;
+            continue;
+        }
+        if (c >= 0xD800 && c <= 0xDFFF)
+            return i;
+    }
+    return std::nullopt;
+}
+
 } // namespace common

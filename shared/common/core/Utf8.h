@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 <-> UTF-16 for texts that come from outside (devices, files, datagrams): every malformed
 // sequence becomes U+FFFD, so a bad byte never throws and never swallows the bytes after it.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,8 @@ char32_t DecodeUtf16(std::u16string_view text, std::size_t& pos);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 // A lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
+// The position of the first lone surrogate (a text that is not valid UTF-16), if any.
+std::optional<std::size_t> FindLoneSurrogate(std::u16string_view text);
 // The number of code points, malformed bytes counted as DecodeUtf8 counts them.
 std::size_t Utf8Length(std::string_view utf8);
 // The first `count` code points of `utf8`.

@@ -93,5 +93,19 @@ TEST(Utf8, Utf16RoundTripAndCounting)
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
 }
 
+TEST(Utf8, LoneSurrogatesAreFound)
+{
+    EXPECT_EQ(FindLoneSurrogate(u""), std::nullopt);
+    EXPECT_EQ(FindLoneSurrogate(u"Чек \U0001F600 ок"), std::nullopt) << "a pair is valid";
+    const std::u16string high = std::u16string(u"ab") + char16_t(0xD83D) + u"c";
+    EXPECT_EQ(FindLoneSurrogate(high), 2u);
+    const std::u16string low = std::u16string(u"abc") + char16_t(0xDE00);
+    EXPECT_EQ(FindLoneSurrogate(low), 3u);
+    const std::u16string highAtEnd = std::u16string(u"a") + char16_t(0xD800);
+    EXPECT_EQ(FindLoneSurrogate(highAtEnd), 1u);
+    const std::u16string reversed = std::u16string(u"") + char16_t(0xDE00) + char16_t(0xD83D);
+    EXPECT_EQ(FindLoneSurrogate(reversed), 0u);
+}
+
 } // namespace
 } // namespace common
