@@ -2,6 +2,7 @@
 // in-process virtual register through the page's loops (progress bar, percentage and one
 // event-loop turn per step), the notification file written and every notification confirmed.
 // Targets: under 0.2 ms per archive document, under 1 ms per notification.
+#include "BenchArgs.h"
 #include "DeviceState.h"
 #include "FNArchiveExport.h"
 #include "FNStorage.h"
@@ -72,6 +73,10 @@ int main(int argc, char** argv)
     ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    bench::Args(argc, argv,
+                "fn-archive-bench\n  10,000 archive documents and 1,000 notifications exported through the page's\n"
+                "  loops, in items per second against the targets")
+        .Done();
 
     auto device = std::make_shared<emu::VirtualRegister>(std::string());
     device->Update([](emu::DeviceState& s) {

@@ -1,6 +1,7 @@
 // "Изображение" at the size of a receipt picture: a 576 × 1200 picture converted by both methods,
 // its rows packed into dot lines, and the lines loaded by the block loader into the in-process
 // virtual register. Targets: each conversion under 150 ms, packing and loading under 100 ms each.
+#include "BenchArgs.h"
 #include "GraphicsData.h"
 #include "GraphicsLoader.h"
 #include "StateDirectory.h"
@@ -50,8 +51,12 @@ bool Report(const char* step, double ms, double target)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    bench::Args(argc, argv,
+                "graphics-bench\n  a 576 x 1200 picture converted both ways, packed into dot lines and loaded\n"
+                "  into the in-process register, against the targets")
+        .Done();
     // The virtual register keeps its state in a folder of its own, away from the user's.
     std::string folder = (std::filesystem::temp_directory_path() / "graphics-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {

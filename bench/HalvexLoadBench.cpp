@@ -10,6 +10,7 @@
 // Each client sends a command code of its own (0x20 + its number), which the register answers
 // with that code and its "not supported" error byte, so an answer shows whose command it was;
 // every tenth command is the status command 11 (the default operator password).
+#include "BenchArgs.h"
 #include "ComPort.h"
 #include "EmulatorProcess.h"
 #include "HalvexClient.h"
@@ -240,8 +241,12 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
 
 int main(int argc, char** argv)
 {
-    const int clients = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 64) : 16;
-    const int commands = argc > 2 ? std::max(1, std::atoi(argv[2])) : 2000;
+    bench::Args args(argc, argv,
+                     "halvex-load-bench [clients [commands]]\n  clients (1 to 64, default 16) over TCP loopback, each sending its commands\n"
+                     "  (default 2000) to one emulated register through the server, in each protocol");
+    const int clients = static_cast<int>(args.Number(0, 16, 1, 64));
+    const int commands = static_cast<int>(args.Number(1, 2000, 1, 100000000));
+    args.Done();
     try {
         // A folder of its own for the port map and the register's state, removed at the end.
         lorvik::testing::TempFolder folder("halvex-load-bench");

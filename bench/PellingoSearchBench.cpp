@@ -6,6 +6,7 @@
 //   pellingo-search-bench        prints the single-probe times, the time to "found" and the time
 //                                until every probe has finished; exit code 1 when the search takes
 //                                more than 10% over the slowest single probe
+#include "BenchArgs.h"
 #include "EmulatorProcess.h"
 #include "PortMap.h"
 #include "VontelSearchDevice.h"
@@ -70,6 +71,11 @@ Timing Search(const std::vector<int>& ports)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    bench::Args(argc, argv,
+                "pellingo-search-bench\n  the serial search over 8 ports, the register on one: single-probe times,\n"
+                "  the time to \"found\" and to the end; exit status 1 when the search takes more than\n"
+                "  10% over the slowest single probe")
+        .Done();
     char folder[] = "/tmp/pellingo-bench-XXXXXX";
     if (!::mkdtemp(folder)) return 2;
     ::setenv("XDG_CONFIG_HOME", (std::string(folder) + "/config").c_str(), 1);

@@ -1,6 +1,7 @@
 // Calls per second of GetCurrentStatus through the add-in (loaded as the host loads it) against the
 // same call on the driver's 1C class directly, both on the virtual register.
 //   pindrel-bench [calls]
+#include "BenchArgs.h"
 #include "HostSimulator.h"
 #include "NativeApi.h"
 #include "Vontel1C30.h"
@@ -120,7 +121,11 @@ double ThroughAddIn(int calls, bool logging)
 
 int main(int argc, char** argv)
 {
-    const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20000;
+    bench::Args args(argc, argv,
+                     "pindrel-bench [calls]\n  GetCurrentStatus through the loaded add-in against the driver's 1C class,\n"
+                     "  calls per second (default 20000 calls)");
+    const int calls = static_cast<int>(args.Number(0, 20000, 1, 100000000));
+    args.Done();
     const auto folder = std::filesystem::temp_directory_path() / ("pindrel-bench-" + std::to_string(::getpid()));
     setenv("LORVIK_EMULATOR_DIR", (folder / "state").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (folder / "config").c_str(), 1);

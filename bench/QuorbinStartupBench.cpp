@@ -7,6 +7,7 @@
 // first cycle includes the application's own start (fonts, platform, catalogue); the others show
 // the window alone. With --screenshot the first window is saved as a PNG after the given group
 // (1-based) and tab (0-based) were chosen, as the operator would see it.
+#include "BenchArgs.h"
 #include "MainForm.h"
 #include "PageControl.h"
 #include "PageList.h"
@@ -53,13 +54,16 @@ struct Options {
 
 Options Parse(int argc, char** argv)
 {
+    bench::Args args(argc, argv,
+                     "quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]]\n"
+                     "  the main window with all its pages made, shown and closed N times (default 5);\n"
+                     "  with --screenshot, the window showing group N (1 to 18) and tab N saved as PNG");
     Options o;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--cycles")) o.cycles = std::max(1, std::atoi(argv[i + 1]));
-        else if (!std::strcmp(argv[i], "--screenshot")) o.screenshot = argv[i + 1];
-        else if (!std::strcmp(argv[i], "--group")) o.group = std::atoi(argv[i + 1]);
-        else if (!std::strcmp(argv[i], "--tab")) o.tab = std::atoi(argv[i + 1]);
-    }
+    o.cycles = static_cast<int>(args.OptionNumber("cycles", o.cycles, 1, 100000));
+    o.screenshot = args.OptionText("screenshot");
+    o.group = static_cast<int>(args.OptionNumber("group", o.group, 1, 18));
+    o.tab = static_cast<int>(args.OptionNumber("tab", o.tab, 0, 99));
+    args.Done();
     return o;
 }
 

@@ -3,6 +3,7 @@
 // pseudo-terminal the line has no baud delay, so the figures are the software's own cost.
 //
 //   serial-bench [exchanges]      (default 10000 per row)
+#include "BenchArgs.h"
 #include "ComPort.h"
 #include "EmulatorProcess.h"
 #include "PrinterProtocolFactory.h"
@@ -260,7 +261,11 @@ void RunProtocol(int protocolType, int count, const std::string& stateDir)
 
 int main(int argc, char** argv)
 {
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    bench::Args args(argc, argv,
+                     "serial-bench [exchanges]\n  status exchanges with the emulator program over a pseudo-terminal in both\n"
+                     "  protocols (default 10000 per row)");
+    const int count = static_cast<int>(args.Number(0, 10000, 1, 100000000));
+    args.Done();
     std::string dir = (std::filesystem::temp_directory_path() / "serial-bench-XXXXXX").string();
     if (!::mkdtemp(dir.data())) {
         std::perror("mkdtemp");

@@ -1,5 +1,6 @@
 // Calls per second of a status read through DirectLink to the virtual register, with and without
 // the journal, and the heap in use before and after a million calls (it must not grow).
+#include "BenchArgs.h"
 #include "Journal.h"
 #include "StateDirectory.h"
 #include "Vontel.h"
@@ -45,8 +46,12 @@ Result Run(vontel::Vontel& drv, vontel::Integer (vontel::Vontel::*method)())
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    bench::Args(argc, argv,
+                "vontel-bench\n  calls per second of a status read through the in-process register, with and\n"
+                "  without the journal, and the heap before and after a million calls")
+        .Done();
     // The virtual register keeps its state in a folder of its own, away from the user's.
     std::string folder = (std::filesystem::temp_directory_path() / "vontel-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
