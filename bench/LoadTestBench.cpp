@@ -6,6 +6,7 @@
 // slower than the first.
 //
 //   load-test-bench [receipts]      (default 10000, in-process; a tenth of it over the terminal)
+#include "BenchArgs.h"
 #include "Link.h"
 #include "EmulatorProcess.h"
 #include "LoadTest.h"
@@ -31,14 +32,6 @@ constexpr int kShift = 500;
 constexpr int kBlock = 1000;
 constexpr double kTargetRate = 200;
 constexpr int kPortNumber = 9;
-
-void Usage(std::FILE* out)
-{
-    std::fprintf(out, "usage: load-test-bench [receipts]\n"
-                      "  receipts  how many receipts the in-process run makes (default %d; a whole\n"
-                      "            number of shifts of %d); the run over a pseudo-terminal makes a tenth\n",
-                 kDefaultReceipts, kShift);
-}
 
 double Seconds(Clock::duration d)
 {
@@ -110,25 +103,13 @@ bool Report(const char* where, const RunResult& r, bool checkTargets)
 
 int main(int argc, char** argv)
 {
-    int receipts = kDefaultReceipts;
-    if (argc > 2) {
-        Usage(stderr);
-        return 2;
-    }
-    if (argc == 2) {
-        if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-            Usage(stdout);
-            return 0;
-        }
-        char* end = nullptr;
-        const long value = std::strtol(argv[1], &end, 10);
-        if (*argv[1] == '\0' || *end != '\0' || value < 1 || value > 10000000) {
-            std::fprintf(stderr, "load-test-bench: \"%s\" is not a number of receipts\n", argv[1]);
-            Usage(stderr);
-            return 2;
-        }
-        receipts = static_cast<int>(value);
-    }
+    const std::string usage = "load-test-bench [receipts]\n"
+                              "  receipts  how many receipts the in-process run makes (default " +
+                              std::to_string(kDefaultReceipts) + "; a whole\n            number of shifts of " +
+                              std::to_string(kShift) + "); the run over a pseudo-terminal makes a tenth";
+    bench::Args args(argc, argv, usage.c_str());
+    const int receipts = static_cast<int>(args.Number(0, kDefaultReceipts, 1, 10000000));
+    args.Done();
 
     std::string folder = (std::filesystem::temp_directory_path() / "load-test-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
