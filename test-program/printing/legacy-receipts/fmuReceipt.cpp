@@ -12,6 +12,7 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QSpinBox>
 
 namespace quorbin {
 
@@ -62,6 +63,13 @@ TfmReceipt::TfmReceipt(QWidget* parent)
     FillCheckTypes();
     FillOperationTypes();
     for (QComboBox* box : {FUi->cbCheckType, FUi->cbOperationType}) box->view()->installEventFilter(this);
+    // The lists stay narrow beside the sums; they open wide enough for their texts.
+    for (QComboBox* box : {FUi->cbCheckType, FUi->cbOperationType, FUi->cbTax1, FUi->cbTax2, FUi->cbTax3, FUi->cbTax4,
+                           FUi->cbNumber}) {
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        box->setMinimumContentsLength(8);
+    }
+    for (QSpinBox* box : {FUi->seDepartment, FUi->seExciseCode, FUi->seNumber}) box->setMaximumWidth(110);
     FUi->cbNumber->setCurrentIndex(0);
     FUi->seNumber->setEnabled(false);
     connect(FUi->cbNumber, &QComboBox::currentIndexChanged, this,
