@@ -75,6 +75,11 @@ void BeginReceipt(Transient& t, int type, bool correction)
 
 } // namespace
 
+void ForgetFNReceipt(Transient& t)
+{
+    ClearReceipt(t);
+}
+
 bool CashComesIn(int receiptType) { return receiptType == 1 || receiptType == 4; }
 
 std::string AmountText(Currency value)

@@ -53,6 +53,9 @@ struct FNReceiptClose {
 // Answers Change, DocumentNumber and FiscalSign.
 vontel::Integer CloseFNReceipt(Call& c, const FNReceiptClose& close);
 void CancelFNReceipt(Call& c);
+// Forgets the receipt under way, its items and tags, without a word on the tape (a close made by
+// the older commands).
+void ForgetFNReceipt(Transient& t);
 
 // Cash comes in with a sale and a purchase return, goes out with a sale return and a purchase.
 bool CashComesIn(int receiptType);

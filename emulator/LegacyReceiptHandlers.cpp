@@ -8,12 +8,14 @@
 // The busy answers of a real register (80 while it prints, 50 while a close is still being
 // written) come from fault injection: InjectFault(MethodId::Sale, 80, 2), or a .faults file.
 #include "DeviceModel.h"
+#include "FNReceipt.h"
 #include "FNStorage.h"
 #include "Handlers.h"
 #include "VirtualRegister.h"
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace emu {
 
@@ -23,10 +25,6 @@ using vontel::Currency;
 using vontel::Integer;
 namespace rc = vontel::rc;
 
-constexpr Integer kPaymentBelowTotal = 0x45; // payments less than the receipt total
-constexpr Integer kNotEnoughCash = 0x46;     // the drawer holds less cash than the change
-constexpr Integer kSessionOver24h = 0x4E;
-constexpr Integer kReceiptOpen = 0x4A;       // a receipt is open, the command is not allowed
 constexpr Integer kBelowZero = 0x4B;         // the receipt's total would fall below zero
 
 // The older codes (0 sale, 1 purchase, 2 sale return, 3 purchase return) as the receipt types of
@@ -42,18 +40,7 @@ int ReceiptTypeOfOldCode(Integer code)
     }
 }
 
-std::string Amount(Currency value)
-{
-    char text[48];
-    const Currency cents = (value < 0 ? -value : value) / 100;
-    std::snprintf(text, sizeof text, "%s%lld.%02lld", value < 0 ? "-" : "", static_cast<long long>(cents / 100),
-                  static_cast<long long>(cents % 100));
-    return text;
-}
-
 void Print(Call& c, std::string line) { c.device.transient().printed.push_back(std::move(line)); }
-
-bool CashComesIn(int receiptType) { return receiptType == 1 || receiptType == 4; }
 
 // An older register opens the session with the first receipt of the day.
 Integer EnsureSession(Call& c)
@@ -118,8 +105,8 @@ Integer Item(Call& c, int type, const char* title)
         return code;
     c.device.transient().receiptTotal += sum;
     Print(c, title + std::string(" ") + vontel::ToUtf8(c.in.StringForPrinting()));
-    Print(c, "  " + Amount(c.in.Price()) + " * " + vontel::ToUtf8(vontel::ToText(vontel::Value(c.in.Quantity())))
-                 + " = " + Amount(sum));
+    Print(c, "  " + AmountText(c.in.Price()) + " * " + vontel::ToUtf8(vontel::ToText(vontel::Value(c.in.Quantity())))
+                 + " = " + AmountText(sum));
     return rc::Ok;
 }
 
@@ -137,7 +124,7 @@ Integer Reduce(Call& c, Currency sum, const char* title)
     if (sum > t.receiptTotal)
         return kBelowZero;
     t.receiptTotal -= sum;
-    Print(c, title + std::string(" ") + vontel::ToUtf8(c.in.StringForPrinting()) + " -" + Amount(sum));
+    Print(c, title + std::string(" ") + vontel::ToUtf8(c.in.StringForPrinting()) + " -" + AmountText(sum));
     return rc::Ok;
 }
 
@@ -162,7 +149,7 @@ Integer Adjust(Call& c, bool discount, bool storno)
         return Reduce(c, sum, discount ? "СКИДКА" : "СТОРНО НАДБАВКИ");
     t.receiptTotal += sum;
     Print(c, std::string(discount ? "СТОРНО СКИДКИ " : "НАДБАВКА ") + vontel::ToUtf8(c.in.StringForPrinting()) + " +"
-                 + Amount(sum));
+                 + AmountText(sum));
     return rc::Ok;
 }
 
@@ -232,9 +219,9 @@ Integer Close(Call& c, const ClosePayment& pay, bool withKPK)
     const std::string text = vontel::ToUtf8(c.in.StringForPrinting());
     if (!text.empty())
         Print(c, text);
-    Print(c, "ИТОГ " + Amount(total));
+    Print(c, "ИТОГ " + AmountText(total));
     if (change > 0)
-        Print(c, "СДАЧА " + Amount(change));
+        Print(c, "СДАЧА " + AmountText(change));
     c.out.setChange(change);
     c.out.setDocumentNumber(d.number);
     c.out.setFiscalSign(static_cast<Integer>(d.sign));
@@ -245,11 +232,7 @@ Integer Close(Call& c, const ClosePayment& pay, bool withKPK)
         c.out.setKPKStr(vontel::FromUtf8(kpk));
         Print(c, kpk);
     }
-    t.receiptOpen = false;
-    t.receiptType = 0;
-    t.receiptTotal = 0;
-    t.documentTags.clear();
-    t.operationTags.clear();
+    ForgetFNReceipt(t);
     return rc::Ok;
 }
 
@@ -308,7 +291,7 @@ Integer ExcisableOperation(Call& c)
     if (Integer code = Begin(c, type))
         return code;
     c.device.transient().receiptTotal += price;
-    Print(c, vontel::ToUtf8(c.in.StringForPrinting()) + " " + Amount(price));
+    Print(c, vontel::ToUtf8(c.in.StringForPrinting()) + " " + AmountText(price));
     Print(c, line);
     return rc::Ok;
 }
@@ -326,7 +309,7 @@ Integer Annul(Call& c, Currency sum, const char* title)
     NextDocumentNumber(c.state);
     c.out.setDocumentNumber(c.state.documentNumber);
     c.changed();
-    Print(c, std::string(title) + " ДОК. " + std::to_string(number) + " " + Amount(sum));
+    Print(c, std::string(title) + " ДОК. " + std::to_string(number) + " " + AmountText(sum));
     return rc::Ok;
 }
 
