@@ -10,8 +10,9 @@
 
 namespace emu {
 
-// Larger state files are refused unread: a sane state is a few hundred KiB at most.
-inline constexpr std::uintmax_t kMaxStateFileBytes = 4u * 1024 * 1024;
+// Larger state files are refused unread. The electronic journal grows a busy register's file by
+// about 1.5 KiB a receipt, so the bound leaves room for tens of thousands of receipts.
+inline constexpr std::uintmax_t kMaxStateFileBytes = 64u * 1024 * 1024;
 
 // Loads file into state. False when the file is missing or was refused; a refused file has been
 // moved aside and reported. One that could not be moved stays where it is, and StateFileWritable
