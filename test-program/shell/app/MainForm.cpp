@@ -22,6 +22,8 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QUrl>
 
 namespace quorbin {
@@ -61,12 +63,33 @@ QString FromText(const vontel::Text& text)
     return QString::fromStdU16String(text);
 }
 
+// The page's controls move into a scroll box, so that a page larger than the window scrolls instead
+// of squeezing the group list, growing the window or cutting its texts; with room to spare it looks
+// and stretches as before.
+void ScrollContents(TPage* page)
+{
+    QLayout* layout = page->layout();
+    if (!layout) return;
+    auto* contents = new QWidget;
+    contents->setObjectName(QStringLiteral("pageContents"));
+    contents->setLayout(layout); // takes the layout and its widgets over from the page
+    auto* scroll = new QScrollArea(page);
+    scroll->setObjectName(QStringLiteral("pageScroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(contents);
+    auto* outer = new QVBoxLayout(page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+}
+
 // A page of the class named by the entry, or an empty page while the class is not built yet.
 TPage* CreatePage(const TPageEntry& entry, QWidget* parent)
 {
     const QString className = QString::fromLatin1(entry.className);
     TPage* page = CreateRegisteredPage(className, parent);
     if (!page) page = new TPage(parent);
+    ScrollContents(page);
     page->setObjectName(FormObjectName(className));
     page->setWindowTitle(common::GetResQ(entry.caption));
     return page;
