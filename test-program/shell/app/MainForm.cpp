@@ -65,16 +65,14 @@ QString FromText(const vontel::Text& text)
 
 // The page's controls move into a scroll box, so that a page larger than the window scrolls instead
 // of squeezing the group list, growing the window or cutting its texts; with room to spare it looks
-// and stretches as before.
+// and stretches as before. The two boxes stay unnamed, so the stored controls keep their names.
 void ScrollContents(TPage* page)
 {
     QLayout* layout = page->layout();
     if (!layout) return;
     auto* contents = new QWidget;
-    contents->setObjectName(QStringLiteral("pageContents"));
     contents->setLayout(layout); // takes the layout and its widgets over from the page
     auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(QStringLiteral("pageScroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(contents);
