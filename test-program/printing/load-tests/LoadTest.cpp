@@ -224,20 +224,14 @@ void TLoadTest::Receipt(int r, int type)
 
 void TLoadTest::Payment(int r, vontel::Currency total)
 {
-    using Setter = decltype(&vontel::Vontel::setSumm1);
-    static constexpr Setter kSumms[] = {
-        &vontel::Vontel::setSumm1,  &vontel::Vontel::setSumm2,  &vontel::Vontel::setSumm3,  &vontel::Vontel::setSumm4,
-        &vontel::Vontel::setSumm5,  &vontel::Vontel::setSumm6,  &vontel::Vontel::setSumm7,  &vontel::Vontel::setSumm8,
-        &vontel::Vontel::setSumm9,  &vontel::Vontel::setSumm10, &vontel::Vontel::setSumm11, &vontel::Vontel::setSumm12,
-        &vontel::Vontel::setSumm13, &vontel::Vontel::setSumm14, &vontel::Vontel::setSumm15, &vontel::Vontel::setSumm16,
-    };
-    for (Setter set : kSumms) (FDrv.*set)(0);
+    // By name: calls through an array of member pointers trip the bounds check of the sanitizer build.
+    for (int k = 1; k <= 16; ++k) FDrv.set("Summ" + std::to_string(k), vontel::Currency{0});
     int p = FParams.PaymentType;
     if (FParams.PaymentApplyType == atRandom)
         p = 1 + Random(16);
     else if (FParams.PaymentApplyType == atCycle)
         p = GetCycleValue(r, FParams.PaymentType);
-    if (p >= 1 && p <= 16) (FDrv.*kSumms[p - 1])(total);
+    if (p >= 1 && p <= 16) FDrv.set("Summ" + std::to_string(p), total);
 }
 
 void TLoadTest::Item(int k, int r, int type)
