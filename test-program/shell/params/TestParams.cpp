@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <utility>
 #include <unistd.h>
 
 namespace quorbin {
@@ -110,8 +111,18 @@ void FreeTestParams()
     g_testParams.reset();
 }
 
+namespace {
+std::string g_paramsFileName;
+}
+
+void SetParamsFileName(std::string fileName)
+{
+    g_paramsFileName = std::move(fileName);
+}
+
 std::string GetParamsFileName()
 {
+    if (!g_paramsFileName.empty()) return g_paramsFileName;
     const std::string program = common::GetModuleFileName();
     if (program.empty()) return {};
     const std::filesystem::path path(program);

@@ -61,5 +61,7 @@ void FreeTestParams();
 // The program's path with ".dat" for its extension when the program's folder is writable, else the
 // same file name in the per-user data folder.
 std::string GetParamsFileName();
+// Another file in place of the program's (tests, each with a file of its own); empty restores it.
+void SetParamsFileName(std::string fileName);
 
 } // namespace quorbin

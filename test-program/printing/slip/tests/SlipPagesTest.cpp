@@ -2,6 +2,7 @@
 // order and the method called; the editors and their store; the loops of "Буфер отчета".
 #include "PageFixture.h"
 #include "SlipLayouts.h"
+#include "TempFolder.h"
 #include "TestParams.h"
 #include "ValueListEditor.h"
 #include "fmuReportBuffer.h"
@@ -33,6 +34,8 @@ class SlipPageTest : public PageTest {
 protected:
     void SetUp() override
     {
+        // A file of this test's own, never the one beside the program that other runs share.
+        SetParamsFileName(FFolder / "slip.dat");
         PageTest::SetUp();
         ForgetStore();
     }
@@ -40,7 +43,9 @@ protected:
     {
         PageTest::TearDown();
         ForgetStore();
+        SetParamsFileName({});
     }
+    lorvik::testing::TempFolder FFolder;
     // No stored file: the store starts empty and not loaded.
     static void ForgetStore()
     {
