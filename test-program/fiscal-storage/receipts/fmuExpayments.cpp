@@ -6,6 +6,7 @@
 #include "FormRegistry.h"
 #include "QtText.h"
 #include "RegistryKey.h"
+#include "StoredSumms.h"
 #include "ui_fmuExpayments.h"
 #include "untUtil.h"
 
@@ -46,19 +47,7 @@ TfmExPayments::TfmExPayments(QWidget* parent)
     });
     const common::RegistryKey key(QString::fromLatin1(kParamsKey));
     if (key.keyExists()) common::LoadControlParams(objectName(), this, key, common::BadValue::Skip);
-    // A stored sum that is no amount must not stop the program: it counts as 0, and one message
-    // names the first such field.
-    std::exception_ptr first;
-    for (int k = kFirst; k <= kLast; ++k) {
-        try {
-            Summ[k - kFirst] = SummOf(this, k);
-        } catch (const common::EError&) {
-            if (!first) first = std::current_exception();
-            Summ[k - kFirst] = 0;
-            SummEdit(this, k)->setText(QStringLiteral("0"));
-        }
-    }
-    if (first) common::ShowException(first, parentWidget());
+    LoadStoredSumms(this, kFirst, kLast, Summ);
 }
 
 TfmExPayments::~TfmExPayments()

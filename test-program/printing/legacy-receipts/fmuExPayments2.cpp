@@ -6,6 +6,7 @@
 #include "FormRegistry.h"
 #include "QtText.h"
 #include "RegistryKey.h"
+#include "StoredSumms.h"
 #include "ui_fmuExPayments2.h"
 #include "untUtil.h"
 
@@ -45,19 +46,7 @@ TfmExPayments2::TfmExPayments2(QWidget* parent)
         }, this);
     });
     LoadParams();
-    // A stored sum that is no amount must not stop the program: it counts as 0, and one message
-    // says which field it was.
-    std::exception_ptr first;
-    for (int k = 5; k <= 16; ++k) {
-        try {
-            Summ[k - 5] = common::GetSumm(SummEdit(this, k)->text().toStdString(), FieldName(k));
-        } catch (const common::EError&) {
-            if (!first) first = std::current_exception();
-            Summ[k - 5] = 0;
-            SummEdit(this, k)->setText(QStringLiteral("0"));
-        }
-    }
-    if (first) common::ShowException(first, parentWidget());
+    LoadStoredSumms(this, 5, 16, Summ);
 }
 
 TfmExPayments2::~TfmExPayments2()
