@@ -27,7 +27,9 @@ TPageLoop::TPageLoop(TPage* page, QAbstractButton* stopButton, QPlainTextEdit* m
 
 bool TPageLoop::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == FPage && event->type() == QEvent::Close) Stop();
+    // The page is this object's parent. Compared as a QObject: the filter also sees the events a
+    // page sends while it is destroyed, when it is no longer a TPage.
+    if (event->type() == QEvent::Close && watched == parent()) Stop();
     return QObject::eventFilter(watched, event);
 }
 
