@@ -1,6 +1,9 @@
-# make run: installs what is missing, builds, and starts Quorbin on the virtual register.
-# make test: installs what is missing, builds, runs every test, then the tests without a window under
-# ASan/UBSan and the concurrency tests under TSan.
+# make run: installs what is missing, builds the programs optimised, and starts Quorbin on the virtual
+# register.
+# make test: installs what is missing, builds every target once under ASan/UBSan and runs every test
+# there (the page and end-to-end tests included), then builds the concurrency tests under TSan and
+# runs them. The optimised build serves make run and make bench; make test-release runs the tests in
+# it too.
 # make fuzz: builds the decoders' libFuzzer targets with clang and runs each for FUZZ_SECONDS.
 # Optimised without debug information, and line tables only in the sanitizer builds: the build is
 # most of the time of CI.
@@ -19,7 +22,7 @@ ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: all deps build build-asan build-tsan run test test-main test-asan test-tsan bench fuzz clean
+.PHONY: all deps build build-programs build-asan build-tsan run test test-release test-asan test-tsan bench fuzz clean
 
 all: build
 
@@ -35,10 +38,12 @@ $(ASAN_BUILD)/build.ninja:
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The sanitizer run covers the tests without a window (protocols, driver, register, server, add-in,
-# cloud client, wizard logic): a full second build of every form would double the time of CI.
+# The programs, add-ins and benchmarks without the tests.
+build-programs: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+
 build-asan: deps $(ASAN_BUILD)/build.ninja
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target logic-tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DLORVIK_TSAN=ON $(CMAKE_FLAGS)
@@ -46,16 +51,15 @@ $(TSAN_BUILD)/build.ninja:
 build-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)
 
-run: build
+run: build-programs
 	@scripts/run-quorbin $(BUILD)
 
-test-main: build
+test-release: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-asan: build-asan
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 600 \
-	  -E 'NOT_BUILT|^translation_'
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Only the programs built above run; the rest of the tree is not built in this folder (the fuzz
 # replays run in the two passes before).
@@ -63,7 +67,7 @@ test-tsan: build-tsan
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600 -E 'NOT_BUILT|^translation_|_fuzz_replay$$'
 
-test: test-main test-asan test-tsan
+test: test-asan test-tsan
 
 # The fuzz targets need clang (libFuzzer); the rest of the tree is not built in this folder.
 $(FUZZ_BUILD)/build.ninja:
@@ -76,7 +80,7 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
-bench: build
+bench: build-programs
 	$(BUILD)/bin/vontel-bench
 	$(BUILD)/bin/quorbin-bench
 	$(BUILD)/bin/serial-bench
