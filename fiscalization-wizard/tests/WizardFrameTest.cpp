@@ -207,6 +207,28 @@ TEST_F(WizardFrame, ShowingEnablesTheButtons)
     EXPECT_TRUE(window->MenuButton()->isEnabled());
 }
 
+TEST_F(WizardFrame, DriverSettingsButtonSaysWhenTheDriverHasNoDialog)
+{
+    Build();
+    vontel::Vontel::SetShowPropertiesHandler(nullptr);
+    window->MenuButton()->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("У драйвера нет окна свойств. Параметры связи задаются на "
+                                                          "страницах подключения мастера."));
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Information);
+
+    InitDriver();
+    int shown = 0;
+    vontel::Vontel::SetShowPropertiesHandler([&shown](vontel::Vontel&) {
+        ++shown;
+        return 0;
+    });
+    window->MenuButton()->click();
+    vontel::Vontel::SetShowPropertiesHandler(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "the driver's own dialog, no message";
+}
+
 TEST_F(WizardFrame, HomeGoesToPageZeroAndKeepsItsNextState)
 {
     Build();
