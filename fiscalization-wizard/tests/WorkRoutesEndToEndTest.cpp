@@ -354,8 +354,12 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     ASSERT_TRUE(On<TFmCheckStatusBeforeCloseFN>());
     PassTheStatusCheck();
     ASSERT_TRUE(On<TfmBeforeCloseFN>());
-    Type("edtCashier", "Старший кассир Иванов");
+    // The register's cashier names hold 21 characters: a longer name is cut as it is entered.
+    EXPECT_EQ(Find<QLineEdit>("edtCashier")->maxLength(), 21);
+    Type("edtCashier", "Старший кассир Петров П.П.");
+    EXPECT_EQ(Find<QLineEdit>("edtCashier")->text(), "Старший кассир Петров");
     ClickNext();
+    EXPECT_THAT(TakeMessages(), IsEmpty());
     ASSERT_TRUE(On<TfmCloseFN>());
     EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "Архив ФН успешно закрыт ");
     EXPECT_FALSE(Find<QPushButton>("btnSaveQ7")->isVisible()) << "not in Q7 mode";
@@ -364,7 +368,7 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     s = State();
     EXPECT_TRUE(emu::FNClosed(s));
     EXPECT_EQ(emu::FindFNDocument(s, s.documentNumber)->type, emu::kFNCloseFiscalMode);
-    EXPECT_EQ(vontel::ToUtf8(vontel::ToText(s.tableCells.at({2, 30, 2}))), "Старший кассир Иванов");
+    EXPECT_EQ(vontel::ToUtf8(vontel::ToText(s.tableCells.at({2, 30, 2}))), "Старший кассир Петров");
     EXPECT_THAT(Messages(), IsEmpty());
 }
 

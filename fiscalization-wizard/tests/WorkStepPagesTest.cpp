@@ -201,11 +201,14 @@ TEST_F(WorkStepPages, StatusChecksLeadOnTheirRoutes)
     window.reset();
     reg().Reset();
     Controller() = TController();
+    // The cashier's name takes what the register's field holds.
+    reg().Answer("GetFieldStruct", 0, {{"FieldType", true}, {"FieldSize", vontel::Integer{21}}});
     Open<TfmBeforeCloseFN>();
+    EXPECT_EQ(Find<QLineEdit>("edtCashier")->maxLength(), 21);
     ClickNext();
     EXPECT_THAT(Messages(), ElementsAre("Введите имя и должность кассира"));
     EXPECT_EQ(Controller().NextPageClass, nullptr);
-    EXPECT_THAT(Log(), ElementsAre());
+    EXPECT_THAT(Log(), ElementsAre("struct 2..2"));
     Find<QLineEdit>("edtCashier")->setText("Старший кассир Иванов");
     ClickNext();
     EXPECT_THAT(Log(), ::testing::Contains("write 2.30.2=Старший кассир Иванов"));
