@@ -1,6 +1,7 @@
 #include "PageLook.h"
 #include "PageWindow.h"
 #include "Q7ChainFile.h"
+#include "Wait.h"
 #include "fmuBeforeCloseFN.h"
 #include "fmuCheckStatusBeforeCloseFN.h"
 #include "fmuCheckStatusBeforeReRegistration.h"
@@ -223,7 +224,7 @@ TEST_F(WorkStepPages, ReportPagePrintsAndSavesItsLines)
     reg().Answer("GetFontMetrics", 0, {{"PrintWidth", vontel::Integer{576}}, {"CharWidth", vontel::Integer{12}}});
     reg().Answer("FNGetFiscalizationResult", 0,
                  {{"INN", Text("1234567894")}, {"KKTRegistrationNumber", Text("0000000001012345")}});
-    Open<TfmFiscalizationInfo>();
+    auto* page = Open<TfmFiscalizationInfo>();
     const QStringList lines = Find<QPlainTextEdit>("Memo")->toPlainText().split(u'\n');
     ASSERT_GT(lines.size(), 5);
     EXPECT_TRUE(Find<QPlainTextEdit>("Memo")->toPlainText().contains("1234567894"));
@@ -232,6 +233,7 @@ TEST_F(WorkStepPages, ReportPagePrintsAndSavesItsLines)
     reg().Reset();
     const std::size_t disconnects = DriverCalls("Disconnect").size();
     Find<QPushButton>("btnPrintReceipt")->click();
+    ASSERT_TRUE(testing::WaitUntil([page] { return !page->Printing(); }));
     std::vector<std::string> printed;
     for (const std::string& call : Log())
         if (call.rfind("print ", 0) == 0) printed.push_back(call.substr(6));
