@@ -2,6 +2,7 @@
 #include "PageWindow.h"
 #include "Q7ChainFile.h"
 #include "Wait.h"
+#include "WizardDriver.h"
 #include "fmuBeforeCloseFN.h"
 #include "fmuCheckStatusBeforeCloseFN.h"
 #include "fmuCheckStatusBeforeReRegistration.h"
@@ -28,6 +29,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace pellingo {
 namespace {
@@ -253,6 +258,49 @@ TEST_F(WorkStepPages, ReportPagePrintsAndSavesItsLines)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), common::QStringToCp1251(lines.join("\r\n") + "\r\n"));
     EXPECT_THAT(Messages(), ElementsAre());
+}
+
+// A register that holds each line printed until the test lets it go.
+class HeldPrinting : public vontel::Register {
+public:
+    explicit HeldPrinting(std::shared_ptr<vontel::Register> inner) : fInner(std::move(inner)) {}
+    void Execute(const vontel::Request& request, vontel::Answer& answer) override
+    {
+        if (request.method == vontel::MethodId::PrintString) {
+            ++printing;
+            while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        fInner->Execute(request, answer);
+    }
+    std::atomic<int> printing{0};
+    std::atomic<bool> released{false};
+
+private:
+    std::shared_ptr<vontel::Register> fInner;
+};
+
+TEST_F(WorkStepPages, ReportPrintingKeepsTheWindowFreeAndStopsOnTheButton)
+{
+    reg().Answer("GetFontMetrics", 0, {{"PrintWidth", vontel::Integer{576}}, {"CharWidth", vontel::Integer{12}}});
+    auto* page = Open<TfmFiscalizationInfo>();
+    auto held = std::make_shared<HeldPrinting>(device);
+    Driver().setLink(std::make_shared<vontel::DirectLink>(held));
+    reg().Reset();
+
+    auto* print = Find<QPushButton>("btnPrintReceipt");
+    print->click();
+    ASSERT_TRUE(testing::WaitUntil([&] { return held->printing == 1; }));
+    EXPECT_TRUE(page->Printing());
+    EXPECT_EQ(print->text(), "Остановить печать");
+    EXPECT_FALSE(window->NextButton()->isEnabled()) << "the driver is the printing's";
+    print->click(); // stop
+    held->released = true;
+    ASSERT_TRUE(testing::WaitUntil([page] { return !page->Printing(); }));
+    EXPECT_EQ(held->printing, 1) << "no line after the stop";
+    EXPECT_TRUE(reg().CallsOf("FeedDocument").empty());
+    EXPECT_THAT(Messages(), ElementsAre()) << "a stop the user asked for is not an error";
+    EXPECT_EQ(print->text(), "Распечатать чек для регистрации в ЛК ОФД");
+    EXPECT_TRUE(window->NextButton()->isEnabled());
 }
 
 class Q7Pages : public PageWindow {
