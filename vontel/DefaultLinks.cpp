@@ -34,6 +34,19 @@ std::shared_ptr<Register> OpenVirtual(const std::string& name)
     return slot.opener ? slot.opener(name) : nullptr;
 }
 
+// The serial line's settings from the driver's connection properties.
+SerialLink::Settings LineSettings(const ConnectionParams& params)
+{
+    SerialLink::Settings settings;
+    settings.comNumber = params.comNumber;
+    settings.baudRate = params.baudRate;
+    settings.timeout = params.timeout;
+    settings.protocolType = params.protocolType;
+    settings.maxCommandSendCount = params.maxCommandSendCount;
+    settings.maxAnswerReadCount = params.maxAnswerReadCount;
+    return settings;
+}
+
 } // namespace
 
 void SetVirtualRegisterOpener(VirtualRegisterOpener opener)
@@ -51,12 +64,11 @@ LinkProvider DefaultLinkProvider()
             return MakeServerLink(params);
         if (params.connectionType == kTcpConnectionType) {
             // A network register speaks the serial protocols over its TCP connection.
-            SerialLink::Settings settings;
-            settings.comNumber = params.comNumber;
-            settings.timeout = params.timeout;
-            settings.protocolType = params.protocolType;
+            SerialLink::Settings settings = LineSettings(params);
+            // UseIPAddress chooses the address over the computer's name.
+            const Text& host = params.useIPAddress ? params.ipAddress : params.computerName;
             return std::make_shared<SerialLink>(
-                settings, [host = ToUtf8(params.computerName), port = params.tcpPort,
+                settings, [host = ToUtf8(host), port = params.tcpPort,
                            connectTimeout = params.tcpConnectionTimeout](halvex::TConnectionParams& line) {
                     return std::make_shared<TcpPort>(host, port, connectTimeout,
                                                      static_cast<std::uint32_t>(std::max(line.Timeout, 1)));
@@ -70,12 +82,7 @@ LinkProvider DefaultLinkProvider()
         case common::PortTarget::Kind::Device: {
             // The path is looked up again at every open, so a device that came back under another
             // path (an emulator started anew) is found.
-            SerialLink::Settings settings;
-            settings.comNumber = params.comNumber;
-            settings.baudRate = params.baudRate;
-            settings.timeout = params.timeout;
-            settings.protocolType = params.protocolType;
-            return std::make_shared<SerialLink>(settings);
+            return std::make_shared<SerialLink>(LineSettings(params));
         }
         case common::PortTarget::Kind::Invalid:
             break;

@@ -22,9 +22,13 @@ struct ConnectionParams {
     Integer timeout = 0;
     Integer protocolType = 0; // on a serial line: 1 = protocol 2, any other value = classic
     Integer connectionType = 0; // 1: through the server (ServerLink.h); 6: a network register (TcpPort.h)
-    Text computerName;          // the server's computer, or the network register's address
+    Text computerName;          // the server's computer, or the network register's name or address
+    bool useIPAddress = false;  // the network register is reached at ipAddress instead of computerName
+    Text ipAddress;
     Integer tcpPort = 0;        // the network register's port
     Integer tcpConnectionTimeout = 0; // ms
+    Integer maxCommandSendCount = 0;  // writes of a command frame; 0 or less: the protocol's own
+    Integer maxAnswerReadCount = 0;   // answer attempts; 0 or less: the protocol's own
     std::shared_ptr<ServerSession> server; // the server connected by ServerConnect, if any
     friend bool operator==(const ConnectionParams&, const ConnectionParams&) = default;
 };

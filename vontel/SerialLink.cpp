@@ -58,6 +58,10 @@ SerialLink::SerialLink(const Settings& settings, const PortFactory& makePort)
     params_->BaudRate = settings.baudRate;
     params_->Timeout = settings.timeout;
     params_->ProtocolType = settings.protocolType;
+    if (settings.maxCommandSendCount > 0)
+        params_->MaxCmdCount = settings.maxCommandSendCount;
+    if (settings.maxAnswerReadCount > 0)
+        params_->MaxAnsCount = settings.maxAnswerReadCount;
     port_ = makePort(*params_);
     protocol_ = halvex::GetProtocolFactory(params_->ProtocolType).Instance(port_, *params_);
 }

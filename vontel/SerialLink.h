@@ -66,6 +66,8 @@ public:
         Integer timeout = 100;      // the general time-out (byte and handshake reads), ms
         Integer protocolType = 0;   // 1 = protocol 2, any other value = classic
         Integer commandTimeout = 10000; // the wait for the first byte of an answer, ms
+        Integer maxCommandSendCount = 0; // writes of a command frame; 0 or less: the protocol's own
+        Integer maxAnswerReadCount = 0;  // answer attempts; 0 or less: the protocol's own
     };
 
     // Makes the serial port for the link's parameter block (which outlives it).

@@ -1,7 +1,8 @@
 #pragma once
 // A network register's line: the device protocols over a TCP connection to the register's
 // address and port, behind the serial-port seam, so the serial link's protocol code runs on it
-// unchanged. Connection type 6 of the driver (ComputerName, TCPPort, TCPConnectionTimeout).
+// unchanged. Connection type 6 of the driver (ComputerName, or IPAddress with UseIPAddress;
+// TCPPort, TCPConnectionTimeout).
 #include "ISerialPort.h"
 #include "UniqueFd.h"
 

@@ -220,8 +220,12 @@ ConnectionParams Vontel::connectionLocked() const
     p.protocolType = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::ProtocolType)]);
     p.connectionType = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::ConnectionType)]);
     p.computerName = std::get<Text>(props_[static_cast<std::size_t>(PropertyId::ComputerName)]);
+    p.useIPAddress = std::get<Boolean>(props_[static_cast<std::size_t>(PropertyId::UseIPAddress)]);
+    p.ipAddress = std::get<Text>(props_[static_cast<std::size_t>(PropertyId::IPAddress)]);
     p.tcpPort = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::TCPPort)]);
     p.tcpConnectionTimeout = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::TCPConnectionTimeout)]);
+    p.maxCommandSendCount = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::MaxCommandSendCount)]);
+    p.maxAnswerReadCount = std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::MaxAnswerReadCount)]);
     p.server = server_;
     return p;
 }

@@ -5,7 +5,12 @@ namespace nimbar {
 TRadioCheckList::TRadioCheckList(QWidget* parent) : QListWidget(parent)
 {
     connect(this, &QListWidget::itemChanged, this, &TRadioCheckList::OnItemChanged);
-    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { CheckRow(row(item)); });
+    // A click on an entry, on its box or its text, leaves it checked; the page hears of every such
+    // click, also one that changed nothing, so its forward button always follows the list.
+    connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        Apply(row(item));
+        emit CheckedChanged();
+    });
 }
 
 void TRadioCheckList::AddEntry(const QString& text)
@@ -32,6 +37,12 @@ QString TRadioCheckList::CheckedText() const
 
 void TRadioCheckList::CheckRow(int row)
 {
+    if (Apply(row))
+        emit CheckedChanged();
+}
+
+bool TRadioCheckList::Apply(int row)
+{
     bool changed = false;
     fUpdating = true;
     for (int i = 0; i < count(); ++i) {
@@ -44,8 +55,7 @@ void TRadioCheckList::CheckRow(int row)
     fUpdating = false;
     if (row >= 0 && row < count())
         setCurrentRow(row);
-    if (changed)
-        emit CheckedChanged();
+    return changed;
 }
 
 void TRadioCheckList::OnItemChanged(QListWidgetItem* changed)
@@ -55,9 +65,8 @@ void TRadioCheckList::OnItemChanged(QListWidgetItem* changed)
     // The check box itself was clicked: a check clears the others. An entry the click unchecked is
     // checked again by the click handler that follows.
     if (changed->checkState() == Qt::Checked)
-        CheckRow(row(changed));
-    else
-        emit CheckedChanged();
+        Apply(row(changed));
+    emit CheckedChanged();
 }
 
 } // namespace nimbar

@@ -22,6 +22,8 @@ signals:
 
 private:
     void OnItemChanged(QListWidgetItem* item);
+    // Checks the row and clears the others; true when a check state changed.
+    bool Apply(int row);
     bool fUpdating = false;
 };
 

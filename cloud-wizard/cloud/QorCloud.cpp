@@ -2,6 +2,8 @@
 
 #include "JsonText.h"
 
+#include "QtText.h"
+
 namespace nimbar {
 
 namespace {
@@ -61,9 +63,17 @@ bool QorCloud::Call(const QString& method, const QString& body)
         return false;
     QString exceptMessage;
     const QString answer = fSendTessoraFunc(body, MethodUrl(method), exceptMessage);
-    if (!exceptMessage.isEmpty())
+    // The window shows ErrorMessage under its own text: a failure of this call must not show the
+    // service's text of an earlier answer.
+    if (!exceptMessage.isEmpty()) {
+        fQor_Cassa.ErrorMessage = exceptMessage;
         return false;
-    return ParseJsonSimple(answer) && fQor_Cassa.IsSucess;
+    }
+    if (!ParseJsonSimple(answer)) {
+        fQor_Cassa.ErrorMessage = common::GetResQ("Ответ сервера не в ожидаемом формате JSON.");
+        return false;
+    }
+    return fQor_Cassa.IsSucess;
 }
 
 bool QorCloud::Qor_RegisterNewProfile()

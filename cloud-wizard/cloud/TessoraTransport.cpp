@@ -51,6 +51,22 @@ QByteArray MemoText(QByteArray text)
     return out;
 }
 
+// The most of an answer that is not JSON kept in the log (a proxy's or server's error page).
+constexpr qsizetype kMaxLoggedAnswer = 4096;
+
+// An answer the service gave, as the log keeps it: a JSON answer with its tokens masked, any other
+// text cut to a bound. Empty when the answer is a JSON object whose IsSucess is true.
+QString FailedAnswerLogText(const QString& answer)
+{
+    const std::optional<JsonValue> doc = ParseJson(answer);
+    if (!doc || doc->kind != JsonValue::Kind::Object)
+        return QStringLiteral("not JSON: ") + answer.left(kMaxLoggedAnswer);
+    for (const auto& [name, value] : doc->members)
+        if (SameAsciiText(name, u"IsSucess") && SameAsciiText(value.text, u"true"))
+            return {};
+    return MaskJsonMembers(answer, {u"Password", u"AuthToken", u"KKMToken", u"SuccessUserToken"});
+}
+
 QString AnswerText(const QByteArray& bytes)
 {
     QString text = QString::fromUtf8(bytes);
@@ -172,15 +188,16 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
     fBusy = true;
     const QByteArray body = AData.toUtf8();
     QString result;
+    // Passwords and tokens stay out of the log.
+    const auto maskedData = [&AData] { return MaskJsonMembers(AData, {u"Password", u"AuthToken", u"KKMToken"}); };
+    QString error;
     for (int attempt = 0; attempt < 3; ++attempt) {
         AExceptMessage.clear();
-        QString error;
+        error.clear();
         if (!PostOnce(Aurl, body, result, error)) {
             AExceptMessage = kExceptMessage;
             result.clear();
-            // Passwords and tokens stay out of the log.
-            const QString data = MaskJsonMembers(AData, {u"Password", u"AuthToken", u"KKMToken"});
-            Log(QStringLiteral("POST EXCEPT %1\r\nURL=%2\r\nDATA=%3\r\nRESULT=%4").arg(error, Aurl, data, result));
+            Log(QStringLiteral("POST EXCEPT %1\r\nURL=%2\r\nDATA=%3\r\nRESULT=%4").arg(error, Aurl, maskedData(), result));
             if (!HandleMissingSslLibrary(error))
                 break;
         }
@@ -194,7 +211,11 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
         if (fHooks.stopProgress)
             fHooks.stopProgress();
         CloseSocket();
-        ErrorBox(QStringLiteral("Не удалось подключиться к серверу!"));
+        // The reason on a line of its own, so the user need not read the encrypted log.
+        const QString text = QStringLiteral("Не удалось подключиться к серверу!");
+        ErrorBox(error.isEmpty() ? text : text + QStringLiteral("\r\n") + error);
+    } else if (const QString failed = FailedAnswerLogText(result); !failed.isEmpty()) {
+        Log(QStringLiteral("POST ANSWER\r\nURL=%1\r\nDATA=%2\r\nRESULT=%3").arg(Aurl, maskedData(), failed));
     }
     fBusy = false;
     return result;

@@ -228,6 +228,8 @@ bool TNimbar::PrintToken()
     Put("Password", kDefaultOperatorPassword);
     if (!Kkm().Get("Connected").toBool())
         Invoke("Connect");
+    // A token longer than the device's wide line goes on in the next line instead of being cut.
+    Put("CarryStrings", true);
     // Printed on the device, so in the device's language whatever the window shows.
     const bool printed = PrintTextLine(Format(QStringLiteral("SN ККТ: %s"), {d.SN}), false) &&
                          PrintTextLine(Format(QStringLiteral("UIN ККТ: %s"), {d.UIN}), false) &&

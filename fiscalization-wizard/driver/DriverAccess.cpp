@@ -122,6 +122,14 @@ QString ReadTableText(vontel::Vontel& drv, int table, int row, int field)
     return FromVontel(drv.ValueOfFieldString());
 }
 
+int ReadTextFieldSize(vontel::Vontel& drv, int table, int field)
+{
+    SelectField(drv, table, 1, field);
+    if (drv.GetFieldStruct() != 0 || !drv.FieldType())
+        return 0;
+    return std::max(drv.FieldSize(), 0);
+}
+
 int ReadTableValue(vontel::Vontel& drv, int table, int row, int field)
 {
     ReadField(drv, table, row, field, false);

@@ -50,6 +50,8 @@ void WriteTableStr(vontel::Vontel& drv, int table, int row, int field, const QSt
 void WriteTableValue(vontel::Vontel& drv, int table, int row, int field, int value);
 void WriteTableRow1Int(vontel::Vontel& drv, int table, int field, int value);
 QString ReadTableText(vontel::Vontel& drv, int table, int row, int field);
+// The size of a text field in bytes as the device reports it; 0 when it does not say.
+int ReadTextFieldSize(vontel::Vontel& drv, int table, int field);
 int ReadTableValue(vontel::Vontel& drv, int table, int row, int field);
 // As the reads above, but a table the device does not have (93) reads as empty or 0.
 QString ReadTableStrDef(vontel::Vontel& drv, int table, int row, int field);

@@ -2,8 +2,11 @@
 
 #include "BusyRetry.h"
 #include "DriverAccess.h"
+#include "Errors.h"
 #include "RegReport.h"
 #include "VontelText.h"
+
+#include <LangUtils.h>
 
 namespace pellingo {
 
@@ -18,7 +21,10 @@ void PrintLine(vontel::Vontel& drv, const QString& line)
 {
     for (int attempt = 1; attempt <= kLineAttempts; ++attempt) {
         drv.setStringForPrinting(ToVontel(line));
-        if (!IsBusyCode(drv.PrintString())) return;
+        const int code = drv.PrintString();
+        // No answer (the driver's own codes are negative): the next lines would each wait as long.
+        if (code < 0) CheckResult(drv, code);
+        if (!IsBusyCode(code)) return;
         BusyPause(kLinePauseMs);
     }
 }
@@ -32,11 +38,14 @@ int ReportCharsPerLine(vontel::Vontel& drv)
     return CharsPerLine(drv.PrintWidth(), drv.CharWidth());
 }
 
-void PrintReportLines(vontel::Vontel& drv, const QStringList& lines)
+void PrintReportLines(vontel::Vontel& drv, const QStringList& lines, const std::function<bool()>& stopRequested)
 {
     DisconnectAtEnd disconnect(drv);
 
-    for (const QString& line : lines) PrintLine(drv, line);
+    for (const QString& line : lines) {
+        if (stopRequested && stopRequested()) throw EAbort(common::GetRes("Операция прервана"));
+        PrintLine(drv, line);
+    }
     drv.setStringQuantity(kFeedLines);
     CheckResult(drv, drv.FeedDocument());
     CheckResult(drv, drv.WaitForPrinting());

@@ -2,6 +2,8 @@
 // The registration report on the register's printer.
 #include <QStringList>
 
+#include <functional>
+
 #include <Vontel.h>
 
 namespace pellingo {
@@ -9,9 +11,12 @@ namespace pellingo {
 // Characters per line of font 1 (GetFontMetrics must succeed); 40 when the font gives no width.
 int ReportCharsPerLine(vontel::Vontel& drv);
 
-// Prints each line (up to 5 tries while the printer is busy, other failures skip the line
-// silently), feeds 8 lines, waits for the printer and cuts when the model has a cutter. A failing
-// feed, wait or model-parameter read raises; the driver is disconnected in every case.
-void PrintReportLines(vontel::Vontel& drv, const QStringList& lines);
+// Prints each line (up to 5 tries while the printer is busy, a device's refusal skips the line
+// silently), feeds 8 lines, waits for the printer and cuts when the model has a cutter. A line the
+// device does not answer raises at once, as does a failing feed, wait or model-parameter read;
+// stopRequested, asked before each line, ends the printing with the silent abort. The driver is
+// disconnected in every case.
+void PrintReportLines(vontel::Vontel& drv, const QStringList& lines,
+                      const std::function<bool()>& stopRequested = {});
 
 } // namespace pellingo

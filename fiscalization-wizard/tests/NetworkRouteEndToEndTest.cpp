@@ -102,6 +102,9 @@ TEST_F(NetworkRoute, AnnouncedRegisterIsTestedSetUpAndChecked)
     auto* rows = Find<QTreeWidget>("ListView");
     ASSERT_TRUE(WaitUntil([&] { return rows->topLevelItemCount() == 1; }));
     EXPECT_EQ(rows->topLevelItem(0)->text(0), "0012345678901234");
+    for (int column = 0; column < 3; ++column)
+        EXPECT_GT(rows->columnWidth(column), rows->fontMetrics().horizontalAdvance(rows->topLevelItem(0)->text(column)))
+            << "column " << column << " shows its whole text";
     emit rows->itemClicked(rows->topLevelItem(0), 0);
     EXPECT_EQ(Find<QLineEdit>("edtTCPPort")->text(), port);
     Find<QPushButton>("btnCheckConnection")->click();

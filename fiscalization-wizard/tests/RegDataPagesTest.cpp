@@ -111,6 +111,42 @@ TEST_F(RegDataPages, UserPageAsksAboutThePlaceOfSettlementFor105)
     EXPECT_EQ(Controller().NextPageClass, &TfmINN::staticMetaObject);
 }
 
+// A new route (the work types clear the parameters) shows neither the cashier's INN nor the automat
+// number of the route before; the same route shown again keeps what was entered.
+TEST_F(RegDataPages, ARouteStartsWithoutTheCashierINNAndAutomatNumberOfTheLast)
+{
+    Controller().RegParams.FFD = 2;
+    auto* user = Open<TfmUserParams>();
+    Find<QLineEdit>("edtUser")->setText("ООО");
+    Find<QLineEdit>("edtOperator")->setText("Иванов");
+    Find<QLineEdit>("edtAddress")->setText("Москва");
+    Find<QLineEdit>("edtPaymentPlace")->setText("Магазин");
+    Find<QLineEdit>("edtSenderEmail")->setText("a@b.ru");
+    Find<QLineEdit>("edtCashierINN")->setText("500100732259");
+    ClickNext();
+    ASSERT_EQ(Controller().RegParams.CashierINN, "500100732259");
+    user->FormShow();
+    EXPECT_EQ(Find<QLineEdit>("edtCashierINN")->text(), "500100732259") << "the same route";
+    Controller().ClearRegParams();
+    user->FormShow();
+    EXPECT_EQ(Find<QLineEdit>("edtCashierINN")->text(), "") << "the next route";
+
+    window.reset();
+    Controller().RegParams.FirstTime = true;
+    auto* mode = Open<TfmWorkMode>();
+    Find<QCheckBox>("chkTax1")->setChecked(true);
+    Find<QCheckBox>("chkWorkMode2")->click();
+    Find<QLineEdit>("edtAutomatNumber")->setText("A-17");
+    ClickNext();
+    ASSERT_EQ(Controller().RegParams.AutomatNumber, "A-17");
+    mode->FormShow();
+    EXPECT_EQ(Find<QLineEdit>("edtAutomatNumber")->text(), "A-17") << "the same route";
+    Controller().ClearRegParams();
+    Controller().RegParams.FirstTime = true;
+    mode->FormShow();
+    EXPECT_EQ(Find<QLineEdit>("edtAutomatNumber")->text(), "") << "the next route";
+}
+
 TEST_F(RegDataPages, INNPageLengthsAndTheDevicesNumbersOnAReRegistration)
 {
     Controller().Yur = true;

@@ -5,6 +5,7 @@
 #include "ScriptedDevice.h"
 
 #include <Journal.h>
+#include <ResultCodes.h>
 
 #include <gmock/gmock.h>
 
@@ -41,6 +42,26 @@ TEST_F(ReportPrinting, BusyLinesAreTriedFiveTimesOthersSkipped)
     EXPECT_EQ(clock.Sleeps(), 5) << "a pause after each busy answer";
     EXPECT_EQ(*reg().CallsOf("FeedDocument").at(0).Input("StringQuantity"), vontel::Value(Integer{8}));
     EXPECT_EQ(*reg().CallsOf("CutCheck").at(0).Input("CutType"), vontel::Value(true));
+    EXPECT_EQ(journal->calls().back(), "Disconnect");
+}
+
+TEST_F(ReportPrinting, ALineWithoutAnswerEndsThePrintingAtOnceAndAStopBeforeTheNextLine)
+{
+    reg().Codes("PrintString", {0, vontel::rc::NoLink});
+    try {
+        PrintReportLines(drv, {"one", "two", "three"});
+        ADD_FAILURE() << "no error";
+    } catch (const EDriverError& e) {
+        EXPECT_EQ(e.code(), vontel::rc::NoLink);
+    }
+    EXPECT_EQ(reg().CallsOf("PrintString").size(), 2u) << "the lines after it would each wait as long";
+    EXPECT_TRUE(reg().CallsOf("FeedDocument").empty());
+    EXPECT_EQ(journal->calls().back(), "Disconnect");
+
+    reg().Reset();
+    int asked = 0;
+    EXPECT_THROW(PrintReportLines(drv, {"one", "two", "three"}, [&asked] { return ++asked == 2; }), EAbort);
+    EXPECT_EQ(reg().CallsOf("PrintString").size(), 1u);
     EXPECT_EQ(journal->calls().back(), "Disconnect");
 }
 

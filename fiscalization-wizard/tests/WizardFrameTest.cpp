@@ -13,11 +13,13 @@
 #include <EError.h>
 #include <Vontel.h>
 
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -205,6 +207,40 @@ TEST_F(WizardFrame, ShowingEnablesTheButtons)
     EXPECT_TRUE(window->NextButton()->isEnabled());
     EXPECT_TRUE(window->HomeButton()->isEnabled());
     EXPECT_TRUE(window->MenuButton()->isEnabled());
+}
+
+TEST_F(WizardFrame, DriverSettingsButtonSaysWhenTheDriverHasNoDialog)
+{
+    Build();
+    vontel::Vontel::SetShowPropertiesHandler(nullptr);
+    window->MenuButton()->click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("У драйвера нет окна свойств. Параметры связи задаются на "
+                                                          "страницах подключения мастера."));
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Information);
+
+    InitDriver();
+    int shown = 0;
+    vontel::Vontel::SetShowPropertiesHandler([&shown](vontel::Vontel&) {
+        ++shown;
+        return 0;
+    });
+    window->MenuButton()->click();
+    vontel::Vontel::SetShowPropertiesHandler(nullptr);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(dialogs.messages.size(), 1u) << "the driver's own dialog, no message";
+}
+
+TEST(PellingoQtTranslation, QtsOwnButtonsFollowTheChosenLanguage)
+{
+    EXPECT_EQ(InstallQtTranslation(QStringLiteral("EN")), nullptr) << "Qt speaks English itself";
+    QTranslator* russian = InstallQtTranslation(QStringLiteral("RU"));
+    ASSERT_NE(russian, nullptr) << "Qt's translations are installed with the program's dependencies";
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Отмена"));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8("&Да"));
+    QCoreApplication::removeTranslator(russian);
+    delete russian;
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST_F(WizardFrame, HomeGoesToPageZeroAndKeepsItsNextState)

@@ -46,6 +46,7 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,7 +54,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gmock/gmock.h>
+
+#include <fstream>
+#include <iostream>
 
 #include <cstdlib>
 #include <filesystem>
@@ -90,7 +95,7 @@ protected:
     {
         emu::VirtualRegister(StatePath()).Update(seed);
         emulator = std::make_unique<emu::EmulatorProcess>(
-            std::vector<std::string>{"--name", "wiz", "--state-dir", dir_ / "emulator"});
+            std::vector<std::string>{"--name", "wiz", "--state-dir", dir_ / "emulator", "--control", dir_ / "control"});
         common::PortMap().SetTarget(kCom, emulator->SlavePath());
         if (q7) QFile(Program("Q7.ini")).open(QIODevice::WriteOnly);
         TfmMain::Options options;
@@ -99,6 +104,14 @@ protected:
         window->show();
     }
     std::string StatePath() const { return dir_ / "emulator/wiz.state"; }
+    // Hands the emulator a line of its control file (written aside, renamed into place).
+    void Control(const std::string& line) const
+    {
+        const std::filesystem::path ready = dir_ / "control", aside = dir_ / "control.new";
+        std::ofstream(aside) << line << "\n";
+        std::filesystem::rename(aside, ready);
+        ASSERT_TRUE(WaitUntil([&] { return !std::filesystem::exists(ready); })) << "the emulator took " << line;
+    }
     QString Program(const char* name) const { return QString::fromStdString(dir_ / (std::string("program/") + name)); }
     QString File(const char* name) const { return QString::fromStdString(dir_ / (std::string("files/") + name)); }
     emu::DeviceState State() const
@@ -232,6 +245,9 @@ protected:
     void ReportPrintedAndSaved(const QString& fileName)
     {
         Find<QPushButton>("btnPrintReceipt")->click();
+        auto* page = dynamic_cast<TfmFiscalizationInfo*>(Shown());
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(WaitUntil([page] { return !page->Printing(); }));
         dialogs.fileNames = {fileName};
         Find<QPushButton>("btnSave")->click();
         EXPECT_THAT(TakeMessages(), IsEmpty());
@@ -312,6 +328,36 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     ClickNext();
     EXPECT_THAT(TakeMessages(), ElementsAre("Заводской номер успешно введен!\r\nПерезагрузите устройство"));
     RegistrationData(serial, true);
+
+    // The register goes silent: the report's printing gives up at the first line it gets no
+    // answer to, while the window goes on serving its events; the button stops it meanwhile.
+    Control("silence 1000");
+    auto* info = dynamic_cast<TfmFiscalizationInfo*>(Shown());
+    ASSERT_NE(info, nullptr);
+    auto* print = Find<QPushButton>("btnPrintReceipt");
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(20);
+    QElapsedTimer clock;
+    clock.start();
+    print->click();
+    EXPECT_TRUE(info->Printing());
+    EXPECT_EQ(print->text(), "Остановить печать");
+    EXPECT_FALSE(window->NextButton()->isEnabled()) << "the driver is the printing's";
+    if (const char* shots = std::getenv("PELLINGO_PAGE_SHOTS")) {
+        QCoreApplication::processEvents();
+        window->grab().save(QStringLiteral("%1/silent-register-printing.png").arg(shots));
+    }
+    ASSERT_TRUE(WaitUntil([info] { return !info->Printing(); }, 30000));
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(ticks, elapsed / 20 / 2) << "the window's events went on while it printed (" << elapsed << " ms)";
+    EXPECT_THAT(TakeMessages(), ElementsAre("Ошибка -1, Нет связи"));
+    EXPECT_EQ(print->text(), "Распечатать чек для регистрации в ЛК ОФД");
+    EXPECT_TRUE(window->NextButton()->isEnabled());
+    std::cerr << "silent print ended after " << elapsed << " ms\n";
+    Control("clear");
+
     ReportPrintedAndSaved(File("registration.txt"));
     emu::DeviceState s = State();
     EXPECT_EQ(s.serialNumber, serial.toStdString());
@@ -354,8 +400,12 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     ASSERT_TRUE(On<TFmCheckStatusBeforeCloseFN>());
     PassTheStatusCheck();
     ASSERT_TRUE(On<TfmBeforeCloseFN>());
-    Type("edtCashier", "Старший кассир Иванов");
+    // The register's cashier names hold 21 characters: a longer name is cut as it is entered.
+    EXPECT_EQ(Find<QLineEdit>("edtCashier")->maxLength(), 21);
+    Type("edtCashier", "Старший кассир Петров П.П.");
+    EXPECT_EQ(Find<QLineEdit>("edtCashier")->text(), "Старший кассир Петров");
     ClickNext();
+    EXPECT_THAT(TakeMessages(), IsEmpty());
     ASSERT_TRUE(On<TfmCloseFN>());
     EXPECT_EQ(Find<QLabel>("lblStatus")->text(), "Архив ФН успешно закрыт ");
     EXPECT_FALSE(Find<QPushButton>("btnSaveQ7")->isVisible()) << "not in Q7 mode";
@@ -364,7 +414,7 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     s = State();
     EXPECT_TRUE(emu::FNClosed(s));
     EXPECT_EQ(emu::FindFNDocument(s, s.documentNumber)->type, emu::kFNCloseFiscalMode);
-    EXPECT_EQ(vontel::ToUtf8(vontel::ToText(s.tableCells.at({2, 30, 2}))), "Старший кассир Иванов");
+    EXPECT_EQ(vontel::ToUtf8(vontel::ToText(s.tableCells.at({2, 30, 2}))), "Старший кассир Петров");
     EXPECT_THAT(Messages(), IsEmpty());
 }
 

@@ -1,6 +1,8 @@
 #include "PageLook.h"
 #include "PageWindow.h"
 #include "Q7ChainFile.h"
+#include "Wait.h"
+#include "WizardDriver.h"
 #include "fmuBeforeCloseFN.h"
 #include "fmuCheckStatusBeforeCloseFN.h"
 #include "fmuCheckStatusBeforeReRegistration.h"
@@ -27,6 +29,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <gmock/gmock.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace pellingo {
 namespace {
@@ -201,11 +207,14 @@ TEST_F(WorkStepPages, StatusChecksLeadOnTheirRoutes)
     window.reset();
     reg().Reset();
     Controller() = TController();
+    // The cashier's name takes what the register's field holds.
+    reg().Answer("GetFieldStruct", 0, {{"FieldType", true}, {"FieldSize", vontel::Integer{21}}});
     Open<TfmBeforeCloseFN>();
+    EXPECT_EQ(Find<QLineEdit>("edtCashier")->maxLength(), 21);
     ClickNext();
     EXPECT_THAT(Messages(), ElementsAre("Введите имя и должность кассира"));
     EXPECT_EQ(Controller().NextPageClass, nullptr);
-    EXPECT_THAT(Log(), ElementsAre());
+    EXPECT_THAT(Log(), ElementsAre("struct 2..2"));
     Find<QLineEdit>("edtCashier")->setText("Старший кассир Иванов");
     ClickNext();
     EXPECT_THAT(Log(), ::testing::Contains("write 2.30.2=Старший кассир Иванов"));
@@ -220,7 +229,7 @@ TEST_F(WorkStepPages, ReportPagePrintsAndSavesItsLines)
     reg().Answer("GetFontMetrics", 0, {{"PrintWidth", vontel::Integer{576}}, {"CharWidth", vontel::Integer{12}}});
     reg().Answer("FNGetFiscalizationResult", 0,
                  {{"INN", Text("1234567894")}, {"KKTRegistrationNumber", Text("0000000001012345")}});
-    Open<TfmFiscalizationInfo>();
+    auto* page = Open<TfmFiscalizationInfo>();
     const QStringList lines = Find<QPlainTextEdit>("Memo")->toPlainText().split(u'\n');
     ASSERT_GT(lines.size(), 5);
     EXPECT_TRUE(Find<QPlainTextEdit>("Memo")->toPlainText().contains("1234567894"));
@@ -229,6 +238,7 @@ TEST_F(WorkStepPages, ReportPagePrintsAndSavesItsLines)
     reg().Reset();
     const std::size_t disconnects = DriverCalls("Disconnect").size();
     Find<QPushButton>("btnPrintReceipt")->click();
+    ASSERT_TRUE(testing::WaitUntil([page] { return !page->Printing(); }));
     std::vector<std::string> printed;
     for (const std::string& call : Log())
         if (call.rfind("print ", 0) == 0) printed.push_back(call.substr(6));
@@ -248,6 +258,49 @@ TEST_F(WorkStepPages, ReportPagePrintsAndSavesItsLines)
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), common::QStringToCp1251(lines.join("\r\n") + "\r\n"));
     EXPECT_THAT(Messages(), ElementsAre());
+}
+
+// A register that holds each line printed until the test lets it go.
+class HeldPrinting : public vontel::Register {
+public:
+    explicit HeldPrinting(std::shared_ptr<vontel::Register> inner) : fInner(std::move(inner)) {}
+    void Execute(const vontel::Request& request, vontel::Answer& answer) override
+    {
+        if (request.method == vontel::MethodId::PrintString) {
+            ++printing;
+            while (!released) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        fInner->Execute(request, answer);
+    }
+    std::atomic<int> printing{0};
+    std::atomic<bool> released{false};
+
+private:
+    std::shared_ptr<vontel::Register> fInner;
+};
+
+TEST_F(WorkStepPages, ReportPrintingKeepsTheWindowFreeAndStopsOnTheButton)
+{
+    reg().Answer("GetFontMetrics", 0, {{"PrintWidth", vontel::Integer{576}}, {"CharWidth", vontel::Integer{12}}});
+    auto* page = Open<TfmFiscalizationInfo>();
+    auto held = std::make_shared<HeldPrinting>(device);
+    Driver().setLink(std::make_shared<vontel::DirectLink>(held));
+    reg().Reset();
+
+    auto* print = Find<QPushButton>("btnPrintReceipt");
+    print->click();
+    ASSERT_TRUE(testing::WaitUntil([&] { return held->printing == 1; }));
+    EXPECT_TRUE(page->Printing());
+    EXPECT_EQ(print->text(), "Остановить печать");
+    EXPECT_FALSE(window->NextButton()->isEnabled()) << "the driver is the printing's";
+    print->click(); // stop
+    held->released = true;
+    ASSERT_TRUE(testing::WaitUntil([page] { return !page->Printing(); }));
+    EXPECT_EQ(held->printing, 1) << "no line after the stop";
+    EXPECT_TRUE(reg().CallsOf("FeedDocument").empty());
+    EXPECT_THAT(Messages(), ElementsAre()) << "a stop the user asked for is not an error";
+    EXPECT_EQ(print->text(), "Распечатать чек для регистрации в ЛК ОФД");
+    EXPECT_TRUE(window->NextButton()->isEnabled());
 }
 
 class Q7Pages : public PageWindow {

@@ -5,6 +5,7 @@
 #include "WizardUtils.h"
 
 #include <Application.h>
+#include <Dialogs.h>
 #include <QtText.h>
 #include <untVInfo.h>
 
@@ -292,6 +293,14 @@ void TfmMain::btnHomeClick()
 
 void TfmMain::btnMenuClick()
 {
+    // A driver without a settings dialog is said to have none, rather than the button doing nothing.
+    if (!vontel::Vontel::HasShowPropertiesHandler()) {
+        common::GetDialogs().message(this, common::GetResQ("Внимание"),
+                                     common::GetResQ("У драйвера нет окна свойств. Параметры связи задаются на "
+                                                     "страницах подключения мастера."),
+                                     QMessageBox::Information);
+        return;
+    }
     vontel::Vontel& drv = Driver();
     drv.Disconnect();
     drv.ShowProperties();

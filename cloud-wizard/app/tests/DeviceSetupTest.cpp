@@ -12,7 +12,10 @@
 #include "ResultCodes.h"
 
 #include <QProgressBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -38,6 +41,58 @@ protected:
         return restarts;
     }
 };
+
+// Where a user clicks on an entry of the list: its check box or its text.
+QPoint CheckBoxOf(QListWidget& list, int row)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(list.viewport());
+    option.rect = list.visualItemRect(list.item(row));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = list.item(row)->text();
+    return list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list).center();
+}
+
+QPoint TextOf(QListWidget& list, int row)
+{
+    const QRect rect = list.visualItemRect(list.item(row));
+    return QPoint(rect.left() + rect.width() / 2, rect.center().y());
+}
+
+TEST_F(WizardDeviceSetup, AnyClickThatLeavesAnEntryCheckedEnablesForward)
+{
+    ScriptDevice();
+    Open(u"COM1\r\nCOM2\r\n"_qs);
+    reg->Codes("Connect2", {0, 0});
+    Forward();
+    ASSERT_EQ(Page(), kFindDevicesPage);
+    TFindDevicesPage& search = PageAs<TFindDevicesPage>(kFindDevicesPage);
+    TRadioCheckList& list = search.DeviceList();
+    ASSERT_EQ(list.count(), 2);
+    ASSERT_EQ(search.CheckedDevice(), -1);
+    ASSERT_FALSE(window->ForwardButton()->isEnabled());
+
+    struct Click {
+        const char* what;
+        int row;
+        bool onBox;
+        int checked;
+    };
+    const Click clicks[] = {
+        {"the second entry's box", 1, true, 1},
+        {"the checked entry's text", 1, false, 1},
+        {"the checked entry's box", 1, true, 1},
+        {"the first entry's text", 0, false, 0},
+        {"the second entry's box again", 1, true, 1},
+    };
+    for (const Click& click : clicks) {
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          click.onBox ? CheckBoxOf(list, click.row) : TextOf(list, click.row));
+        EXPECT_EQ(search.CheckedDevice(), click.checked) << click.what;
+        EXPECT_EQ(list.item(1 - click.checked)->checkState(), Qt::Unchecked) << click.what;
+        EXPECT_TRUE(window->ForwardButton()->isEnabled()) << click.what;
+    }
+}
 
 TEST_F(WizardDeviceSetup, WelcomeSearchAndTheDeviceList)
 {

@@ -196,6 +196,7 @@ TEST_F(QorCloudServerTest, RegisterAuthorizeListAndCreate)
 
 TEST_F(QorCloudServerTest, AnswersThatAreNotASuccess)
 {
+    const QString kNotJson = QStringLiteral("Ответ сервера не в ожидаемом формате JSON.");
     struct Case {
         const char* name;
         QByteArray answer;
@@ -204,13 +205,15 @@ TEST_F(QorCloudServerTest, AnswersThatAreNotASuccess)
         int errorType;
     };
     const Case cases[] = {
-        {"malformed JSON", "{\"IsSucess\":true,", false, QStringLiteral("user@example.ru"), {}, 0},
+        {"malformed JSON", "{\"IsSucess\":true,", false, QStringLiteral("user@example.ru"), kNotJson, 0},
+        {"a proxy's error page", "<html><body>502 Bad Gateway</body></html>", false,
+         QStringLiteral("user@example.ru"), kNotJson, 0},
         {"refused with a message", "{\"IsSucess\":false,\"ErrorMessage\":\"Неверный пароль\",\"ErrorType\":3}", false,
          QStringLiteral("user@example.ru"), QStringLiteral("Неверный пароль"), 3},
         {"an answer that sets a request field", "{\"IsSucess\":true,\"Email\":\"other@example.ru\"}", true,
          QStringLiteral("other@example.ru"), {}, 0},
         {"MerchantData that is not an array", "{\"ErrorMessage\":\"before\",\"MerchantData\":5,\"ErrorType\":9}", false,
-         QStringLiteral("user@example.ru"), QStringLiteral("before"), 0},
+         QStringLiteral("user@example.ru"), kNotJson, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,9 +225,17 @@ TEST_F(QorCloudServerTest, AnswersThatAreNotASuccess)
         EXPECT_EQ(cloud->Qor_ErrorMessage(), c.errorMessage);
         EXPECT_EQ(cloud->Qor_Cassa().ErrorType, c.errorType);
     }
-    // The transport itself succeeded every time.
-    EXPECT_EQ(LogEntries(), 0);
+    // The transport itself succeeded every time; each answer that was no success is in the log, a
+    // token masked, a text that is not JSON as it came.
     EXPECT_TRUE(boxes.isEmpty());
+    const QString log = LogText();
+    EXPECT_EQ(LogEntries(), 0) << "no post failed";
+    EXPECT_EQ(log.count(QStringLiteral("POST ANSWER\r\n")), 4) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("RESULT=not JSON: {\"IsSucess\":true,"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("RESULT=not JSON: <html><body>502 Bad Gateway</body></html>")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\"ErrorMessage\":\"Неверный пароль\"")));
+    EXPECT_TRUE(log.contains(QStringLiteral("\"MerchantData\":5")));
+    EXPECT_FALSE(log.contains(QStringLiteral("other@example.ru"))) << "a success is not logged";
 }
 
 TEST_F(QorCloudServerTest, UnreachableServiceFailsTheCall)
@@ -233,7 +244,11 @@ TEST_F(QorCloudServerTest, UnreachableServiceFailsTheCall)
     cloud->setQor_Email(QStringLiteral("user@example.ru"));
     EXPECT_FALSE(cloud->Qor_Autorize());
     EXPECT_EQ(server->Requests().size(), 3u);
-    EXPECT_EQ(boxes, QStringList{QStringLiteral("Не удалось подключиться к серверу!")});
+    // The reason follows the message on a line of its own; the window's own message names the failure.
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Не удалось подключиться к серверу!\r\n"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Internal Server Error"))) << boxes[0].toStdString();
+    EXPECT_EQ(cloud->Qor_ErrorMessage(), QStringLiteral("Ошибка при обращении на сервер."));
 }
 
 } // namespace

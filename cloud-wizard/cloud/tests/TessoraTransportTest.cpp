@@ -90,10 +90,16 @@ TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
             EXPECT_GE(server->Connections(), 3);
         else
             EXPECT_EQ(server->Connections(), 0);
-        EXPECT_EQ(boxes, QStringList{kNoConnection});
         EXPECT_EQ(progressStops, 1);
 
         const QString text = LogText();
+        // The box names the last attempt's reason on a line of its own, as the log does.
+        ASSERT_EQ(boxes.size(), 1);
+        ASSERT_TRUE(boxes[0].startsWith(kNoConnection + QStringLiteral("\r\n"))) << boxes[0].toStdString();
+        const QString reason = boxes[0].mid(kNoConnection.size() + 2);
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(reason.contains(u'\n'));
+        EXPECT_TRUE(text.contains(QStringLiteral("POST EXCEPT ") + reason + QStringLiteral("\r\n"))) << reason.toStdString();
         EXPECT_EQ(LogEntries(), 3) << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("URL=") + server->Url(kApiPath + QStringLiteral("AuthorizeUser"))), 3);
         EXPECT_EQ(text.count(QStringLiteral("\"Password\":\"***\"")), 3);
@@ -208,7 +214,7 @@ TEST_F(TransportTest, WaitKeepsEventsFlowingAndCancelEndsTheAttempts)
     EXPECT_EQ(server->Requests().size(), 1u);
     EXPECT_EQ(LogEntries(), 1);
     EXPECT_TRUE(LogText().contains(QStringLiteral("POST EXCEPT Operation canceled")));
-    EXPECT_EQ(boxes, QStringList{kNoConnection});
+    EXPECT_EQ(boxes, QStringList{kNoConnection + QStringLiteral("\r\nOperation canceled")});
 }
 
 TEST_F(TransportTest, MissingTlsLibraryIsLookedForBesideTheProgramOnce)
@@ -227,7 +233,7 @@ TEST_F(TransportTest, MissingTlsLibraryIsLookedForBesideTheProgramOnce)
     EXPECT_EQ(boxes, (QStringList{QStringLiteral("Не обнаружены требуемые библиотеки OpenSSL.\r\nПожалуйста, "
                                                  "разместите libeay32.dll и ssleay32.dll в папке программы и "
                                                  "перезапустите ее."),
-                                  kNoConnection}));
+                                  kNoConnection + QStringLiteral("\r\nCould not load SSL library.")}));
     EXPECT_EQ(server->Connections(), 0);
 }
 
@@ -252,7 +258,8 @@ TEST_F(TransportTest, LogThatCannotBeWrittenDoesNotStopTheAttempts)
     QString except;
     t.PostJson(kBody, server->Url(kApiPath + QStringLiteral("AuthorizeUser")), except);
     EXPECT_EQ(server->Requests().size(), 3u);
-    EXPECT_EQ(boxes, QStringList{kNoConnection});
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith(kNoConnection + QStringLiteral("\r\n")));
 }
 
 } // namespace

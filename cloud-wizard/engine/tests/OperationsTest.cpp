@@ -260,6 +260,28 @@ TEST_F(NimbarOperations, PrintTokenPrintsEachLineOnlyAfterTheOneBefore)
     EXPECT_TRUE(reg->CallsOf("Connect").empty()) << "the driver is connected now";
 }
 
+TEST_F(NimbarOperations, TheWholeTokenReachesTheTape)
+{
+    // The virtual register prints 24 wide characters a line; a token is 32.
+    engine.reset();
+    CreateEngine(false);
+    TCurrentDeviceLodedData d;
+    d.SN = u"0012345678901234"_qs;
+    d.UIN = u"UIN-1"_qs;
+    d.MonitoringSettings.QuilToken = u"0123456789ABCDEF0123456789abcdef"_qs;
+    engine->setCurrentDeviceLodedData(d);
+    const std::shared_ptr<emu::VirtualRegister> device = emu::OpenVirtualRegister("COM1");
+    const std::vector<std::string>& tape = device->transient().printed;
+    const std::size_t start = tape.size();
+
+    ASSERT_TRUE(engine->PrintToken()) << engine->FromDriverErrorToText().toStdString();
+    ASSERT_GE(tape.size(), start + 5);
+    EXPECT_EQ(std::vector<std::string>(tape.begin() + static_cast<std::ptrdiff_t>(start),
+                                       tape.begin() + static_cast<std::ptrdiff_t>(start + 5)),
+              (std::vector<std::string>{"SN ККТ: 0012345678901234", "UIN ККТ: UIN-1", "Токен:",
+                                        "0123456789ABCDEF01234567", "89abcdef"}));
+}
+
 TEST_F(NimbarOperations, RestartIsARawCommandAndTheWaitFollows)
 {
     reg->Answer("GetTableStruct", 0, {{"FieldNumber", vontel::Integer{12}}});

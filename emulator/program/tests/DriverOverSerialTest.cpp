@@ -117,6 +117,21 @@ TEST_P(DriverOverSerial, ConnectionPropertiesChooseTheLink)
     EXPECT_EQ(drv.GetECRStatus(), vontel::rc::PortUnavailable);
 }
 
+TEST_P(DriverOverSerial, MaxCommandSendCountBoundsTheFrameWrites)
+{
+    // Each fault makes the host write its command frame again: one write only gives up at the
+    // first, the protocol's own bound (0: not set) rides out two more.
+    auto emulator = std::make_unique<EmulatorProcess>(std::vector<std::string>{
+        "--protocol", GetParam().type == 1 ? "2" : "classic", "--com", std::to_string(kCom), "--name", "serial",
+        "--state-dir", StateDir(), "--fault", GetParam().type == 1 ? "wrong-frame:3" : "nak:3"});
+    vontel::Vontel drv;
+    Connect(drv, GetParam().type);
+    drv.setMaxCommandSendCount(1);
+    EXPECT_EQ(drv.GetECRStatus(), vontel::rc::NoLink);
+    drv.setMaxCommandSendCount(0);
+    EXPECT_EQ(drv.GetECRStatus(), 0) << vontel::ToUtf8(drv.ResultCodeDescription());
+}
+
 INSTANTIATE_TEST_SUITE_P(BothProtocols, DriverOverSerial,
                          ::testing::Values(ProtocolCase{"Classic", 0}, ProtocolCase{"Protocol2", 1}),
                          [](const auto& info) { return std::string(info.param.name); });

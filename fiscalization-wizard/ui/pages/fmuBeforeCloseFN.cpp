@@ -13,7 +13,18 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace pellingo {
+
+namespace {
+
+constexpr int kMaxCashierLength = 64;
+constexpr int kCashierTable = 2;
+constexpr int kCashierRow = 30;
+constexpr int kCashierField = 2;
+
+} // namespace
 
 TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent) : TParamPage(parent)
 {
@@ -30,10 +41,18 @@ TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent) : TParamPage(parent)
     auto* form = new QFormLayout;
     edtCashier = new QLineEdit(this);
     edtCashier->setObjectName(QStringLiteral("edtCashier"));
-    edtCashier->setMaxLength(64);
+    edtCashier->setMaxLength(kMaxCashierLength);
     form->addRow(common::GetResQ("Имя и должность кассира:"), edtCashier);
     box->addLayout(form);
     box->addStretch();
+}
+
+void TfmBeforeCloseFN::FormShow()
+{
+    // A longer name would be refused by the device with no word on why; a device that does not
+    // tell its field's size keeps the usual limit.
+    const int size = ReadTextFieldSize(Driver(), kCashierTable, kCashierField);
+    edtCashier->setMaxLength(size > 0 ? std::min(size, kMaxCashierLength) : kMaxCashierLength);
 }
 
 // The connection stays open for the closing that follows.
@@ -41,7 +60,7 @@ void TfmBeforeCloseFN::Next()
 {
     const QString cashier = edtCashier->text();
     if (cashier.isEmpty()) throw common::EError(common::GetRes("Введите имя и должность кассира"));
-    WriteTableStr(Driver(), 2, 30, 2, cashier);
+    WriteTableStr(Driver(), kCashierTable, kCashierRow, kCashierField, cashier);
     Controller().NextPageClass = &TfmCloseFN::staticMetaObject;
 }
 

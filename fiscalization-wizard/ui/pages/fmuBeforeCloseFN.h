@@ -10,6 +10,8 @@ class TfmBeforeCloseFN : public TParamPage {
     Q_OBJECT
 public:
     explicit TfmBeforeCloseFN(QWidget* parent = nullptr);
+    // The edit takes as many characters as the device's cashier-name field holds.
+    void FormShow() override;
     void Next() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "fmuFiscalizationInfo.h"
 
+#include "DeviceTask.h"
 #include "DriverAccess.h"
 #include "PageLook.h"
 #include "Q7File.h"
@@ -21,7 +22,14 @@
 
 namespace pellingo {
 
-TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent) : TParamPage(parent), FSlip(MakeReportSlip(40))
+namespace {
+
+QString PrintCaption() { return common::GetResQ("Распечатать чек для регистрации в ЛК ОФД"); }
+
+} // namespace
+
+TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent)
+    : TParamPage(parent), FSlip(MakeReportSlip(40)), FPrintTask(new TDeviceTask(QStringLiteral("ReportPrint"), this))
 {
     setObjectName(QStringLiteral("fmFiscalizationInfo"));
     setWindowTitle(common::GetResQ("Печать чека о фискализации"));
@@ -52,7 +60,7 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent) : TParamPage(parent)
         side->addWidget(b);
         return b;
     };
-    btnPrintReceipt = makeButton("btnPrintReceipt", common::GetResQ("Распечатать чек для регистрации в ЛК ОФД"));
+    btnPrintReceipt = makeButton("btnPrintReceipt", PrintCaption());
     btnSave = makeButton("btnSave", common::GetResQ("Сохранить..."));
     btnSaveQ7 = makeButton("btnSaveQ7", common::GetResQ("Сохранить в формате Q7..."));
     side->addStretch();
@@ -62,7 +70,13 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget* parent) : TParamPage(parent)
     lbl3->setObjectName(QStringLiteral("lbl3"));
     box->addWidget(lbl3);
 
-    connect(btnPrintReceipt, &QPushButton::clicked, this, [this] { common::Guarded([this] { PrintReceipt(); }, this); });
+    connect(btnPrintReceipt, &QPushButton::clicked, this, [this] {
+        if (Printing())
+            FPrintTask->RequestStop();
+        else
+            common::Guarded([this] { PrintReceipt(); }, this);
+    });
+    connect(FPrintTask, &TWorkThread::Completed, this, &TfmFiscalizationInfo::PrintCompleted);
     connect(btnSave, &QPushButton::clicked, this, [this] { common::Guarded([this] { Save(); }, this); });
     connect(btnSaveQ7, &QPushButton::clicked, this, [this] { common::Guarded([this] { SaveQ7(); }, this); });
 }
@@ -85,7 +99,23 @@ void TfmFiscalizationInfo::FormShow()
     Memo->setPlainText(FSlip.Text());
 }
 
-void TfmFiscalizationInfo::PrintReceipt() { PrintReportLines(Driver(), FSlip.Lines()); }
+void TfmFiscalizationInfo::PrintReceipt()
+{
+    if (Printing()) return;
+    btnPrintReceipt->setText(common::GetResQ("Остановить печать"));
+    FPrintTask->Run([lines = FSlip.Lines()](const std::function<bool()>& stopRequested) {
+        PrintReportLines(Driver(), lines, stopRequested);
+    });
+}
+
+bool TfmFiscalizationInfo::Printing() const { return FPrintTask->Started(); }
+
+void TfmFiscalizationInfo::PrintCompleted()
+{
+    btnPrintReceipt->setText(PrintCaption());
+    if (std::exception_ptr error = FPrintTask->TakeError())
+        common::Guarded([&error] { std::rethrow_exception(error); }, this);
+}
 
 void TfmFiscalizationInfo::Save()
 {

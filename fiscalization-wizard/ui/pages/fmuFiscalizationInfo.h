@@ -10,6 +10,8 @@ class QPushButton;
 
 namespace pellingo {
 
+class TDeviceTask;
+
 class TfmFiscalizationInfo : public TParamPage {
     Q_OBJECT
 public:
@@ -18,7 +20,9 @@ public:
     void FormShow() override;
     void Next() override;
 
+    // Prints the report on the register on a thread of its own; while it prints, the button stops it.
     void PrintReceipt();
+    bool Printing() const;
     void Save();
     void SaveQ7();
 
@@ -28,7 +32,10 @@ private:
     QPushButton* btnPrintReceipt;
     QPushButton* btnSave;
     QPushButton* btnSaveQ7;
+    void PrintCompleted();
+
     TSlip FSlip;
+    TDeviceTask* FPrintTask;
 };
 
 } // namespace pellingo

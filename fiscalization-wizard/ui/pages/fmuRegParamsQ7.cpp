@@ -62,6 +62,7 @@ void TfmRegParamsQ7::FormShow()
 {
     const TRegParams& p = Controller().RegParams;
     const bool reason = !p.FirstTime && !p.NewFN;
+    edtCashierINN->setText(p.CashierINN);
     lblReasonCode->setVisible(reason);
     cbbReasonCode->setVisible(reason);
 }

@@ -13,6 +13,8 @@
 #include <Application.h>
 #include <QtText.h>
 
+#include <QHeaderView>
+
 namespace pellingo {
 
 namespace {
@@ -32,6 +34,8 @@ TfmTCPParams::TfmTCPParams(QWidget* parent, quint16 listenPort, const QHostAddre
     DigitsOnly(FUi->edtTCPPort);
     FUi->gifProgress->hide();
     FSearch->StopWhenHidden(this);
+    // The columns follow their contents, so a serial number is never cut.
+    FUi->ListView->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     connect(FSearch, &TTCPDeviceSearch::Found, this, [this](const TTCPSearchItem& found) {
         auto* item = new QTreeWidgetItem(FUi->ListView, {found.Serial(), found.IP(), QString::number(found.Port())});
         item->setData(0, Qt::UserRole, found.Serial());

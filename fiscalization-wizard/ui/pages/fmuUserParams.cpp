@@ -40,6 +40,8 @@ void TfmUserParams::FormShow()
     FUi->edtAddress->setText(Either(p.Address, [&] { return ReadTableText(drv, 18, 1, 9); }));
     FUi->edtPaymentPlace->setText(Either(p.PayPlace, [&] { return ReadTableStrDef(drv, 18, 1, 14); }));
     FUi->edtSenderEmail->setText(Either(p.SenderEmail, [&] { return ReadTableStrDef(drv, 18, 1, 15); }));
+    // The register keeps no cashier's INN: a route starts with none, never with the last route's.
+    FUi->edtCashierINN->setText(p.CashierINN);
 }
 
 void TfmUserParams::Next()

@@ -64,6 +64,8 @@ void TfmWorkMode::UpdateAutomatNumber() { EnableEdit(FUi->edtAutomatNumber, FUi-
 void TfmWorkMode::FormShow()
 {
     const TRegParams& p = Controller().RegParams;
+    // The route's own automat number, or the register's (read below); never the last register's.
+    FUi->edtAutomatNumber->setText(p.AutomatNumber);
     UpdateAutomatNumber();
     for (const BitBox& b : FWorkModeEx) {
         if (b.bit < kFirstNewExBit) continue;
