@@ -18,7 +18,7 @@ namespace {
 using onec::PackageError;
 
 // The driver's own codes for what the 1C class itself refuses.
-constexpr Integer kPackageRejected = -20;
+constexpr Integer kPackageRejected = kInputRefused;
 constexpr Integer kUnknownDevice = -21;
 constexpr Integer kNotAllowedNow = -22;
 
