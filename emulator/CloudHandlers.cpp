@@ -37,7 +37,7 @@ constexpr int kPingTimeoutMs = 1000;
 // The cell's value when the table and field exist on this model, else nothing.
 std::optional<vontel::Value> Cell(const DeviceState& state, int table, int field)
 {
-    const TableSchema* t = FindTable(table);
+    const TableSchema* t = ModelTable(state, table);
     if (!t || field < 1 || field > static_cast<int>(t->fields.size()))
         return std::nullopt;
     return CellValue(state, table, 1, field);

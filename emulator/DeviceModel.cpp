@@ -13,11 +13,22 @@ std::optional<vontel::Value> ModelParamValue(const DeviceState& state, int numbe
     return std::nullopt;
 }
 
+bool HasSlipPrinter(const DeviceState& state)
+{
+    const auto v = ModelParamValue(state, param::SlipPrinter);
+    return v && std::holds_alternative<bool>(*v) && std::get<bool>(*v);
+}
+
+const TableSchema* ModelTable(const DeviceState& state, int number)
+{
+    return FindTable(number, HasSlipPrinter(state));
+}
+
 vontel::Value CellValue(const DeviceState& state, int table, int row, int field)
 {
     if (auto it = state.tableCells.find({table, row, field}); it != state.tableCells.end())
         return it->second;
-    const TableSchema* t = FindTable(table);
+    const TableSchema* t = ModelTable(state, table);
     return FieldDefault(t->fields[static_cast<std::size_t>(field - 1)], row);
 }
 

@@ -12,6 +12,11 @@ namespace emu {
 // The parameter's value: the state's override, else the model's; nothing for an unknown number.
 std::optional<vontel::Value> ModelParamValue(const DeviceState& state, int number);
 
+// Whether the model has a slip printer (model parameter 20): its tables differ (see Tables).
+bool HasSlipPrinter(const DeviceState& state);
+// The table as this model has it; nullptr for an unknown number.
+const TableSchema* ModelTable(const DeviceState& state, int number);
+
 // The field's value, its default when never written. The caller has checked the coordinates.
 vontel::Value CellValue(const DeviceState& state, int table, int row, int field);
 

@@ -183,8 +183,8 @@ const std::vector<TableData>& Data()
                       Num("Смещение произведения кол-ва на цену", 1, kByte, 20),
                       Num("Смещение суммы", 1, kByte, 1),
                       Num("Смещение отдела", 1, kByte, 1)}});
-        // Field 1 is the SD card's state, which this model keeps where the closing layout's line
-        // count would be; the closing layout follows from field 2.
+        // Field 1 is the SD card's state on a model without a slip printer (SlipData has the line
+        // count there); the closing layout follows from field 2.
         t.push_back({14, "SD карта", 1, {Num("Состояние (0 - карта есть)", 1, kByte, 0)}});
         for (const FieldSchema& f : std::vector<FieldSchema>{Num("Строка итога", 1, kByte, 2),
                          Num("Строка текста", 1, kByte, 1),
@@ -353,15 +353,32 @@ const std::vector<TableData>& Data()
     return data;
 }
 
-const std::vector<TableSchema>& Schemas()
+// The tables of a model with a slip printer: table 14 is the whole closing layout.
+const std::vector<TableData>& SlipData()
 {
-    static const std::vector<TableSchema> schemas = [] {
-        std::vector<TableSchema> s;
-        for (const TableData& d : Data())
-            s.push_back(TableSchema{d.number, d.name, d.rows, std::span<const FieldSchema>(d.fields)});
-        return s;
+    static const std::vector<TableData> data = [] {
+        std::vector<TableData> t = Data();
+        TableData& closing = t[13];
+        closing.name = "Закрытие ПД";
+        closing.fields[0] = Num("Количество строк в операции", 1, kByte, 17);
+        return t;
     }();
-    return schemas;
+    return data;
+}
+
+std::vector<TableSchema> MakeSchemas(const std::vector<TableData>& data)
+{
+    std::vector<TableSchema> s;
+    for (const TableData& d : data)
+        s.push_back(TableSchema{d.number, d.name, d.rows, std::span<const FieldSchema>(d.fields)});
+    return s;
+}
+
+const std::vector<TableSchema>& Schemas(bool slipPrinter)
+{
+    static const std::vector<TableSchema> plain = MakeSchemas(Data());
+    static const std::vector<TableSchema> slip = MakeSchemas(SlipData());
+    return slipPrinter ? slip : plain;
 }
 
 } // namespace
@@ -383,14 +400,14 @@ const DeviceMetrics& Metrics()
     return kMetrics;
 }
 
-std::span<const TableSchema> Tables()
+std::span<const TableSchema> Tables(bool slipPrinter)
 {
-    return Schemas();
+    return Schemas(slipPrinter);
 }
 
-const TableSchema* FindTable(int number)
+const TableSchema* FindTable(int number, bool slipPrinter)
 {
-    const auto& s = Schemas();
+    const auto& s = Schemas(slipPrinter);
     if (number < 1 || number > static_cast<int>(s.size()))
         return nullptr;
     return &s[static_cast<std::size_t>(number - 1)];

@@ -24,6 +24,7 @@ inline constexpr int CapFN = 71;
 inline constexpr int FSTableNumber = 72;
 inline constexpr int OFDTableNumber = 73;
 inline constexpr int AutomatTableNumber = 75;
+inline constexpr int SlipPrinter = 20;
 } // namespace param
 
 struct DeviceMetrics {
@@ -51,9 +52,12 @@ struct TableSchema {
     int rows;
     std::span<const FieldSchema> fields; // field i + 1
 };
-// Tables 1..LastTable(), every number present.
-std::span<const TableSchema> Tables();
-const TableSchema* FindTable(int number);
+// Tables 1..LastTable(), every number present, as a model with or without a slip printer has them:
+// they differ in table 14, whose field 1 is the slip closing layout's line count (17) on a model
+// with a slip printer and the SD card's state (0: a card is there) on one without. Both have the
+// same fields, so a table file reads the same on either.
+std::span<const TableSchema> Tables(bool slipPrinter = false);
+const TableSchema* FindTable(int number, bool slipPrinter = false);
 vontel::Value FieldDefault(const FieldSchema& field, int row);
 
 // Operators: table 2 holds a password per row, the row is the operator number.

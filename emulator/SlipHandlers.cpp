@@ -88,7 +88,7 @@ public:
     Integer operator()(int index, const char* property) const
     {
         if (standard_) {
-            const TableSchema* t = FindTable(table_);
+            const TableSchema* t = ModelTable(c_.state, table_);
             if (!t || index >= static_cast<int>(t->fields.size()))
                 return 0;
             return vontel::ToInteger(CellValue(c_.state, table_, 1, index + 1));

@@ -91,7 +91,7 @@ std::string ExportTableFile(const DeviceState& state)
 {
     std::string out(kHeader);
     out += "\r\n";
-    for (const TableSchema& t : Tables()) {
+    for (const TableSchema& t : Tables(HasSlipPrinter(state))) {
         for (int row = 1; row <= t.rows; ++row) {
             for (int field = 1; field <= static_cast<int>(t.fields.size()); ++field) {
                 const vontel::Value v = CellValue(state, t.number, row, field);

@@ -18,7 +18,7 @@ namespace rc = vontel::rc;
 // outside the table.
 Integer Locate(Call& c, bool withRow, bool withField, const TableSchema*& table, const FieldSchema*& field)
 {
-    table = FindTable(c.in.TableNumber());
+    table = ModelTable(c.state, c.in.TableNumber());
     if (!table)
         return rc::TableNotDefined;
     if (withRow && (c.in.RowNumber() < 1 || c.in.RowNumber() > table->rows))

@@ -75,17 +75,27 @@ QString TNimbar::GetText(std::string_view name)
 
 int TNimbar::Invoke(std::string_view name)
 {
+    fKeptResult.reset();
     return Kkm().Call(name).toInt();
+}
+
+void TNimbar::CleanUpAfter(bool failed, const std::function<void()>& cleanUp)
+{
+    std::optional<KeptResult> kept;
+    if (failed)
+        kept = KeptResult{GetInt("ResultCode"), GetText("ResultCodeDescription")};
+    cleanUp();
+    fKeptResult = kept;
 }
 
 int TNimbar::ResultCode()
 {
-    return GetInt("ResultCode");
+    return fKeptResult ? fKeptResult->code : GetInt("ResultCode");
 }
 
 QString TNimbar::ResultCodeDescription()
 {
-    return GetText("ResultCodeDescription");
+    return fKeptResult ? fKeptResult->description : GetText("ResultCodeDescription");
 }
 
 // ---- events

@@ -16,7 +16,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace nimbar {
 
@@ -72,7 +74,8 @@ public:
     QString FromDriverErrorToText();
     QString GetErrorMessageToMailText() const;
     void OpenEmailToSupport(const QString& AppText);
-    // The driver's last result.
+    // The driver's last result; after a clean-up call that followed a failed one (the feed after a
+    // token line, the disconnection after a restart), the failed call's.
     int ResultCode();
     QString ResultCodeDescription();
 
@@ -159,6 +162,9 @@ private:
     int GetInt(std::string_view name);
     QString GetText(std::string_view name);
     int Invoke(std::string_view name);
+    // Runs cleanUp; when failed, ResultCode and ResultCodeDescription keep telling the result that
+    // was the driver's before it, until the next call.
+    void CleanUpAfter(bool failed, const std::function<void()>& cleanUp);
 
     // events
     void Status(const QString& text, bool replaceLast);
@@ -179,6 +185,12 @@ private:
     std::shared_ptr<EngineClock> fClock;
     int fBusyDepth = 0;
     bool fReleaseRequested = false;
+    // A failed call's result kept over the clean-up call after it.
+    struct KeptResult {
+        int code;
+        QString description;
+    };
+    std::optional<KeptResult> fKeptResult;
 };
 
 // The platform's creation by class name for the engine: the driver stand-in's "AddIn.Vontel".

@@ -235,8 +235,11 @@ bool TNimbar::PrintToken()
                          PrintTextLine(Format(QStringLiteral("UIN ККТ: %s"), {d.UIN}), false) &&
                          PrintTextLine(QStringLiteral("Токен:"), true) &&
                          PrintTextLine(d.MonitoringSettings.QuilToken, true);
-    Put("StringQuantity", kTokenFeedLines);
-    const bool fed = Invoke("FeedDocument") == 0;
+    bool fed = false;
+    CleanUpAfter(!printed, [&] {
+        Put("StringQuantity", kTokenFeedLines);
+        fed = Invoke("FeedDocument") == 0;
+    });
     return printed && fed;
 }
 
@@ -254,7 +257,7 @@ bool TNimbar::SetParamAndRestart()
         return false;
     Status(common::GetResQ("Перезагрузка ККТ "), false);
     const bool restarted = RestartDevice();
-    Invoke("Disconnect");
+    CleanUpAfter(!restarted, [this] { Invoke("Disconnect"); });
     Pause(kRestartWaitMs);
     return restarted;
 }

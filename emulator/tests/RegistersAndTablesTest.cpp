@@ -2,9 +2,11 @@
 // general clearing refused with a session open, the table file's round trip and its refusals, the
 // ping's check of the address.
 #include "DeviceModel.h"
+#include "Link.h"
 #include "HostProbe.h"
 #include "ResultCodes.h"
 #include "TableFile.h"
+#include "VirtualRegister.h"
 #include "Vontel.h"
 #include "VontelTesting.h"
 
@@ -91,6 +93,45 @@ TEST_F(RegistersAndTables, TableFileRoundTripAndTechnologicalReset)
     EXPECT_NE(read(2, 1, 2), "Кассир; \\ один");
     ASSERT_EQ(drv.ImportTables(), 0);
     EXPECT_EQ(read(2, 1, 2), "Кассир; \\ один");
+}
+
+// Table 14 as each model has it: the SD card's state in field 1 where there is no slip printer (what
+// the cloud wizard reads), the slip closing layout with its line count of 17 where there is one; a
+// standard close answers that count.
+TEST_F(RegistersAndTables, Table14OfEachModel)
+{
+    struct Case {
+        const char* name;
+        bool slipPrinter;
+        const char* tableName;
+        Integer field1;
+    } cases[] = {{"no slip printer", false, "SD карта", 0}, {"slip printer", true, "Закрытие ПД", 17}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto device = std::make_shared<emu::VirtualRegister>(std::string());
+        device->SetModelParam(emu::param::SlipPrinter, c.slipPrinter);
+        Vontel v;
+        v.setLink(std::make_shared<DirectLink>(device));
+        v.setTableNumber(14);
+        ASSERT_EQ(v.GetTableStruct(), 0);
+        EXPECT_EQ(ToUtf8(v.TableName()), c.tableName);
+        v.setRowNumber(1);
+        v.setFieldNumber(1);
+        ASSERT_EQ(v.ReadTable(), 0);
+        EXPECT_EQ(v.ValueOfFieldInteger(), c.field1);
+        v.setFieldNumber(2);
+        ASSERT_EQ(v.ReadTable(), 0);
+        EXPECT_EQ(v.ValueOfFieldInteger(), 2) << "the closing layout's total line on either";
+        ASSERT_EQ(v.OpenStandardFiscalSlipDocument(), 0);
+        v.setQuantity(1);
+        v.setPrice(Currency{100000});
+        v.setDepartment(1);
+        ASSERT_EQ(v.StandardRegistrationOnSlipDocument(), 0);
+        v.setSumm1(Currency{100000});
+        v.setStringQuantityInOperation(-1);
+        ASSERT_EQ(v.StandardCloseCheckOnSlipDocument(), 0);
+        EXPECT_EQ(v.StringQuantityInOperation(), c.field1);
+    }
 }
 
 TEST_F(RegistersAndTables, ABadTableFileChangesNothing)

@@ -4,6 +4,7 @@
 
 #include <EError.h>
 #include <QtText.h>
+#include <SafeFileName.h>
 
 #include <QFile>
 #include <QSaveFile>
@@ -42,18 +43,6 @@ QByteArray Text(const QStringList& lines)
 QString Stamp(const QDateTime& t) { return t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
 
 QString Bit(std::uint32_t value, int bit) { return Q7BoolStr(((value >> bit) & 1u) != 0); }
-
-QString SafePart(const QString& text)
-{
-    QString safe;
-    for (QChar c : text)
-        safe += (c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-') || c == QLatin1Char('.')
-                    ? c
-                    : QLatin1Char('_');
-    // Never a name of dots alone ("." or "..").
-    if (!safe.isEmpty() && safe.count(QLatin1Char('.')) == safe.size()) safe.fill(QLatin1Char('_'));
-    return safe;
-}
 
 } // namespace
 
@@ -232,7 +221,7 @@ QString Q7FileName(int docType, const QString& kktSerial, const QString& factory
     return QStringLiteral("%1_%2_%3_%4.txt")
         .arg(dateTime.toString(QStringLiteral("yyyyMMdd")))
         .arg(docType, 2, 10, QLatin1Char('0'))
-        .arg(SafePart(factoryCode), SafePart(kktSerial));
+        .arg(common::SafeBaseName(factoryCode), common::SafeBaseName(kktSerial));
 }
 
 std::uint8_t Q7WorkModeEx(const TRegParams& p)

@@ -32,13 +32,9 @@ void ApplyOFDInput(const TOFDInput& in, bool ofdEnabled, TRegParams& params)
     Require(in.Url, common::GetResQ("URL ОФД"));
     Require(in.INN, common::GetResQ("ИНН ОФД"));
     Require(in.TaxOfficeURL, common::GetResQ("URL налог. органа"));
-    bool valid = false;
-    try {
-        valid = CheckINN(in.INN.trimmed());
-    } catch (const EConvertError&) {
-        Fail(common::GetResQ("Ошибка в ИНН ОФД"));
-    }
-    if (!valid) Fail(common::GetResQ("ИНН ОФД не валидный!"));
+    const std::optional<bool> valid = CheckINNText(in.INN);
+    if (!valid) Fail(common::GetResQ("Ошибка в ИНН ОФД"));
+    if (!*valid) Fail(common::GetResQ("ИНН ОФД не валидный!"));
     const int port = !ofdEnabled && in.Port.isEmpty() ? 0 : StrToInt(in.Port);
     params.OFDServer = in.Server;
     params.OFDPort = port;
@@ -57,14 +53,8 @@ void ApplyUserInput(const TUserInput& in, const std::function<bool()>& confirmNo
         if (in.PaymentPlace.isEmpty() && !confirmNoPaymentPlace()) MissingValue(common::GetResQ("Место расчетов"));
         Require(in.SenderEmail, common::GetResQ("E-mail отправителя"));
     }
-    if (!in.CashierINN.isEmpty()) {
-        bool valid = false;
-        try {
-            valid = CheckINN(in.CashierINN);
-        } catch (const EConvertError&) {
-        }
-        if (!valid) Fail(common::GetResQ("Введен невалидный \"ИНН кассира\" !"));
-    }
+    if (!in.CashierINN.isEmpty() && !CheckINNText(in.CashierINN).value_or(false))
+        Fail(common::GetResQ("Введен невалидный \"ИНН кассира\" !"));
     params.User = in.User;
     params.Cashier = in.Operator;
     params.Address = in.Address;
@@ -75,12 +65,7 @@ void ApplyUserInput(const TUserInput& in, const std::function<bool()>& confirmNo
 
 void CheckRegistrationNumbers(const QString& inn, const QString& rnm, const std::function<QString()>& readSerial)
 {
-    bool valid = false;
-    try {
-        valid = CheckINN(inn);
-    } catch (const EConvertError&) {
-    }
-    if (!valid) Fail(common::GetResQ("Введен некорректный ИНН!"));
+    if (!CheckINNText(inn).value_or(false)) Fail(common::GetResQ("Введен некорректный ИНН!"));
     if (rnm.isEmpty()) Fail(common::GetResQ("Введите РНМ!"));
     const QString serial = readSerial();
     if (!CheckRNM(rnm.trimmed(), inn.trimmed(), serial.trimmed()))

@@ -71,6 +71,15 @@ bool CheckINN(const QString& inn)
     }
 }
 
+std::optional<bool> CheckINNText(const QString& text)
+{
+    try {
+        return CheckINN(text.trimmed());
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
+}
+
 int CompareVersion(std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4, std::uint32_t b1,
                    std::uint32_t b2, std::uint32_t b3, std::uint32_t b4)
 {

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace pellingo {
 
@@ -25,6 +26,9 @@ int INNCheckDigit(int n, const QString& inn);
 // A 10- or 12-digit INN with correct check digits; any other length is false. A non-digit in an
 // INN of one of those lengths raises EConvertError.
 bool CheckINN(const QString& inn);
+// CheckINN of the text without the blanks around it, as a user or a file gives it; nothing when it
+// raises (a non-digit).
+std::optional<bool> CheckINNText(const QString& text);
 
 // 0 when equal; -1 when a is lower, comparing the parts in order as unsigned numbers; else 1.
 int CompareVersion(std::uint32_t a1, std::uint32_t a2, std::uint32_t a3, std::uint32_t a4, std::uint32_t b1,

@@ -154,6 +154,8 @@ TEST(RegistrationNumbers, INNThenRNMThenTheSerial)
          "Введен некорректный РНМ для данной ККТ", true},
         {"RNM of another INN", kINN12, rnm, "Введен некорректный РНМ для данной ККТ", true},
         {"right", kINN10, rnm, "", true},
+        // As a chain file gives them: blanks around the INN and the RNM are no part of them.
+        {"INN and RNM with blanks after them", kINN10 + QStringLiteral(" "), rnm + QStringLiteral(" "), "", true},
     };
     for (const Case& c : cases) {
         bool read = false;

@@ -173,6 +173,19 @@ TEST_F(RegDataPages, INNPageLengthsAndTheDevicesNumbersOnAReRegistration)
     ClickNext();
     EXPECT_TRUE(dialogs.messages.empty()) << (dialogs.messages.empty() ? "" : dialogs.messages[0].text.toStdString());
     EXPECT_EQ(Controller().RegParams.INN, "500100732259");
+
+    // With a new fiscal storage the device's numbers are shown and may be changed.
+    window.reset();
+    Controller().RegParams.NewFN = true;
+    reg().Reset();
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8("500100732259")}});
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8("0000000001012345")}});
+    page = Open<TfmINN>();
+    EXPECT_EQ(Find<QLineEdit>("edtINN")->text(), "500100732259");
+    EXPECT_EQ(Find<QLineEdit>("edtRNM")->text(), "0000000001012345");
+    EXPECT_TRUE(Find<QLineEdit>("edtINN")->isEnabled());
+    EXPECT_TRUE(Find<QLineEdit>("edtRNM")->isEnabled());
+    EXPECT_TRUE(Find<QLabel>("lblInfo")->isHidden());
     (void)page;
 }
 

@@ -38,8 +38,8 @@ Text TCall::InText(long i) const
     const V8Variant& v = Param(i);
     // An 8-bit text would read as empty and reach the driver as a missing package.
     if ((v.vt & VTYPE_MASK) == VTYPE_PSTR)
-        throw std::invalid_argument("Параметр " + std::to_string(i + 1)
-                                    + ": ожидался текст в UTF-16 (wide string), передан 8-битный текст");
+        throw ENarrowText("Параметр " + std::to_string(i + 1)
+                          + ": ожидался текст в UTF-16 (wide string), передан 8-битный текст");
     return V8AsWString(v);
 }
 
@@ -149,6 +149,9 @@ void TExtention30::SetFormatVersion(TFormat format)
 bool TExtention30::Execute(const TMethodRow& row, V8Variant* result, V8Variant* params, long count)
 {
     TCall call(*this, result, params, count);
+    // What GetLastError tells is the last other call's error.
+    if (row.Body != &TExtention30::GetLastError)
+        FRefusedInput.reset();
     const std::string countLine = U8(row.Name) + " ParamCount = " + std::to_string(count);
     if (!row.Guarded) {
         SetFormatVersion(row.Format);
@@ -163,6 +166,12 @@ bool TExtention30::Execute(const TMethodRow& row, V8Variant* result, V8Variant* 
             throw std::runtime_error("Incorrect Params count: " + std::to_string(count)
                                      + "; Must be: " + std::to_string(row.ParamCount));
         (this->*row.Body)(call);
+        return true;
+    } catch (const ENarrowText& e) {
+        // Refused as the driver refuses any input: the method answers False, GetLastError says why.
+        FLogger.Error(e.what());
+        FRefusedInput = TRefusedInput{vontel::kInputRefused, common::Utf8ToUtf16(e.what())};
+        call.ReturnBool(false);
         return true;
     } catch (const std::exception& e) {
         FLogger.Error(e.what());
@@ -185,6 +194,11 @@ void TExtention30::GetDescription(TCall& c)
 
 void TExtention30::GetLastError(TCall& c)
 {
+    if (FRefusedInput) {
+        c.ReturnInt(FRefusedInput->Code);
+        c.OutText(0, FRefusedInput->Description);
+        return;
+    }
     Text description;
     c.ReturnInt(FDriver.GetLastError(description));
     c.OutText(0, description);

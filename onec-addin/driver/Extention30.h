@@ -7,7 +7,9 @@
 #include "V8UserObject.h"
 #include "VariantSettings.h"
 
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string_view>
 
 namespace pindrel {
@@ -38,6 +40,12 @@ private:
     V8Variant* FResult;
     V8Variant* FParams;
     long FCount;
+};
+
+// A text parameter passed as an 8-bit text.
+class ENarrowText : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
 };
 
 class TExtention30 : public TV8UserObject {
@@ -101,9 +109,16 @@ private:
     void GetProcessingKMResult(TCall& c);
     void ConfirmKM(TCall& c);
 
+    // An input the add-in itself refused in the last call: what GetLastError then reports.
+    struct TRefusedInput {
+        int32_t Code;
+        Text Description;
+    };
+
     const TVariantSettings& FSettings;
     common::TLogger FLogger{"TExtention30"};
     TDriver30 FDriver;
+    std::optional<TRefusedInput> FRefusedInput;
 };
 
 } // namespace pindrel

@@ -200,11 +200,19 @@ TEST_F(AddInTest, TextsThatCannotBeTrustedAreRefusedAndNothingIsFiscalised)
         EXPECT_EQ(lastError().rfind(c.error, 0), 0u) << lastError();
     }
 
-    // A package as an 8-bit text: refused by the add-in (its log line: Extention30Test).
+    // A package as an 8-bit text: refused by the add-in as the driver refuses any input, after a
+    // call whose error differs.
+    ASSERT_TRUE(object.Call(u"PrintCheckCopy", {object.Text(device), object.Text(u"x")}));
     const std::string receipt8 = common::Utf16ToUtf8(kReceipt);
-    EXPECT_FALSE(object.Call(u"ProcessCheck",
-                             {object.Text(device), HostBool(false), HostPString(object.Memory, receipt8), {}}));
+    ASSERT_TRUE(object.Call(u"ProcessCheck",
+                            {object.Text(device), HostBool(false), HostPString(object.Memory, receipt8), {}}));
+    EXPECT_EQ(object.Result.vt, VTYPE_BOOL);
+    EXPECT_FALSE(object.Result.bVal);
     EXPECT_EQ(RegisterState().documentNumber, documents) << "nothing was fiscalised";
+    EXPECT_EQ(lastError(), "Параметр 3: ожидался текст в UTF-16 (wide string), передан 8-битный текст");
+    EXPECT_EQ(object.Result.lVal, -20) << "the driver's code for an input it refuses";
+    EXPECT_EQ(object.Params[0].vt, VTYPE_PWSTR);
+    EXPECT_EQ(lastError(), "Параметр 3: ожидался текст в UTF-16 (wide string), передан 8-битный текст") << "asked again";
 
     // An error text quotes at most a hundred characters of the value.
     const std::u16string longName(5000, u'Ж');

@@ -235,7 +235,9 @@ TEST_F(Extention30Test, TooFewParametersFailWithALogLine)
 TEST_F(Extention30Test, AnEightBitTextIsRefusedAsNotWide)
 {
     HostObject& object = Make();
-    EXPECT_FALSE(object.Call(u"ProcessCheck", {object.Text(u"d"), HostBool(false), HostPString(object.Memory, "<c/>"), {}}));
+    ASSERT_TRUE(object.Call(u"ProcessCheck", {object.Text(u"d"), HostBool(false), HostPString(object.Memory, "<c/>"), {}}));
+    EXPECT_EQ(object.Result.vt, VTYPE_BOOL);
+    EXPECT_FALSE(object.Result.bVal);
     EXPECT_NE(Log().find("[ERROR] TExtention30 Параметр 3: ожидался текст в UTF-16 (wide string), передан 8-битный текст\r\n"),
               std::string::npos)
         << Log();

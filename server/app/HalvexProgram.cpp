@@ -15,6 +15,8 @@
 #include "StopSignals.h"
 #include "TCPServer.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 
@@ -52,6 +54,23 @@ void ConfigureListener(TTCPServer& server, const TListenerSettings& settings, QS
 void QuitLater()
 {
     QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+// A stop signal ends the server whatever box is open: each modal window is answered as by Escape
+// (a message box that has no Escape button refuses a plain close), so that no box's own loop holds
+// the quit; then the window closes as "&Закрыть" does, and the quit is asked once more from the
+// message loop, for a box that opened meanwhile.
+void StopOnSignal(TfmMain& window)
+{
+    constexpr int kMostBoxes = 16; // a box that will not close must not hold the stop
+    for (int i = 0; i < kMostBoxes; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        else modal->close();
+    }
+    window.close();
+    QuitLater();
 }
 
 // Somebody can answer a box: the user started the program on a display. A start by a client or
@@ -100,7 +119,7 @@ int Serve(const QStringList& params, bool embedding, QString& fatal)
     listenerRef.SetQuestionParent(&window);
     QObject::connect(&window, &TfmMain::Closed, QCoreApplication::instance(), &QCoreApplication::quit);
     const TStopSignals stopSignals;
-    QObject::connect(&stopSignals, &TStopSignals::StopRequested, &window, &QWidget::close);
+    QObject::connect(&stopSignals, &TStopSignals::StopRequested, &window, [&window] { StopOnSignal(window); });
     // After the window, so that its lists see every local client; freed before it. A local
     // listener that cannot start is reported as the TCP listener's failure is, and TCP goes on.
     std::unique_ptr<TLocalServer> localServer;

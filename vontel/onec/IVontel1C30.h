@@ -8,6 +8,9 @@
 
 namespace vontel {
 
+// The code GetLastError reports for an input the class refuses (a package, a text).
+inline constexpr Integer kInputRefused = -20;
+
 class IVontel1C30 {
 public:
     virtual ~IVontel1C30() = default;

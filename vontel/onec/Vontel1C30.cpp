@@ -18,7 +18,7 @@ namespace {
 using onec::PackageError;
 
 // The driver's own codes for what the 1C class itself refuses.
-constexpr Integer kPackageRejected = -20;
+constexpr Integer kPackageRejected = kInputRefused;
 constexpr Integer kUnknownDevice = -21;
 constexpr Integer kNotAllowedNow = -22;
 
@@ -30,6 +30,14 @@ public:
 };
 
 std::string U8(const Text& text) { return ToUtf8(text); }
+
+// CheckItemLocalResult is a bit field (-1: not checked): bit 0 the code was checked with the key,
+// bit 1 that check was positive. Only both make a good local check.
+bool LocalCheckPositive(Integer localResult)
+{
+    constexpr Integer kCheckedAndPositive = 0b11;
+    return localResult >= 0 && (localResult & kCheckedAndPositive) == kCheckedAndPositive;
+}
 
 // A text from 1C. One that is not valid UTF-16 (a lone surrogate) or already holds the replacement
 // character is refused: converted, it would put replacement characters on a fiscal document.
@@ -654,7 +662,7 @@ bool TVontel1C30::RequestKM(const Text& DeviceID, const Text& RequestKM, Text& R
         device.markingChecks[request.guid] = check;
         device.lastMarkingGuid = request.guid;
         RequestKMResult = FromUtf8(onec::AttributesDocument(
-            "RequestKMResult", {{"Checking", "true"}, {"CheckingResult", check.localResult == 0 ? "true" : "false"}}));
+            "RequestKMResult", {{"Checking", "true"}, {"CheckingResult", LocalCheckPositive(check.localResult) ? "true" : "false"}}));
     });
 }
 
@@ -670,9 +678,9 @@ bool TVontel1C30::GetProcessingKMResult(const Text& DeviceID, Text& ProcessingKM
         RequestStatus = 0;
         ProcessingKMResult = FromUtf8(onec::AttributesDocument(
             "ProcessingKMResult", {{"GUID", check.guid},
-                                   {"Result", check.localResult == 0 ? "true" : "false"},
+                                   {"Result", LocalCheckPositive(check.localResult) ? "true" : "false"},
                                    {"ResultCode", Dec(check.localResult)},
-                                   {"StatusInfo", check.localResult == 0 ? "1" : "2"},
+                                   {"StatusInfo", LocalCheckPositive(check.localResult) ? "1" : "2"},
                                    {"HandleCode", "0"}}));
     });
 }

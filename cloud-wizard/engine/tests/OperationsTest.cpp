@@ -258,6 +258,9 @@ TEST_F(NimbarOperations, PrintTokenPrintsEachLineOnlyAfterTheOneBefore)
     EXPECT_FALSE(engine->PrintToken());
     EXPECT_EQ(printed(), (std::vector<std::string>{"PrintString:SN ККТ: 0001234", "PrintString:UIN ККТ: UIN-77", "Feed:15"}));
     EXPECT_TRUE(reg->CallsOf("Connect").empty()) << "the driver is connected now";
+    // The error shown is the failed line's, not the feed's after it.
+    EXPECT_EQ(engine->ResultCode(), vontel::rc::PrintingPrevious);
+    EXPECT_EQ(engine->ResultCodeDescription(), u"Идет печать предыдущей команды"_qs);
 }
 
 TEST_F(NimbarOperations, TheWholeTokenReachesTheTape)
@@ -306,6 +309,18 @@ TEST_F(NimbarOperations, RestartIsARawCommandAndTheWaitFollows)
     reg->Reset();
     reg->Codes("ExchangeBytes", {vontel::rc::NotSupported});
     EXPECT_FALSE(engine->RestartDevice());
+
+    // A failed restart: the error shown is the restart's, not the disconnection's after it, until
+    // the next call.
+    reg->Reset();
+    reg->Answer("GetTableStruct", 0, {{"FieldNumber", vontel::Integer{12}}});
+    reg->Codes("ExchangeBytes", {vontel::rc::NotSupported});
+    EXPECT_FALSE(engine->SetParamAndRestart());
+    EXPECT_EQ(Calls().back(), "Disconnect");
+    EXPECT_EQ(engine->ResultCode(), vontel::rc::NotSupported);
+    EXPECT_FALSE(engine->ResultCodeDescription().isEmpty());
+    EXPECT_EQ(engine->GetQuilToken(), 0);
+    EXPECT_EQ(engine->ResultCode(), 0);
 }
 
 TEST_F(NimbarOperations, ReportOfADeviceNeverRead)

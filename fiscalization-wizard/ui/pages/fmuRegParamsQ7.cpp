@@ -74,14 +74,7 @@ void TfmRegParamsQ7::Next()
     const QString inn = edtCashierINN->text();
     if (name.isEmpty()) Fail(common::GetRes("Введите ФИО кассира!"));
     if (position.isEmpty()) Fail(common::GetRes("Введите должность кассира!"));
-    if (!inn.isEmpty()) {
-        bool valid = false;
-        try {
-            valid = CheckINN(inn);
-        } catch (const std::exception&) {
-        }
-        if (!valid) Fail(common::GetRes("Некорректный ИНН кассира!"));
-    }
+    if (!inn.isEmpty() && !CheckINNText(inn).value_or(false)) Fail(common::GetRes("Некорректный ИНН кассира!"));
     TRegParams& p = Controller().RegParams;
     p.Cashier = position + QLatin1Char(' ') + name;
     p.CashierINN = inn;

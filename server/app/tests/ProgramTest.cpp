@@ -344,6 +344,14 @@ TEST_F(HalvexStartTest, RefusedSocketFolderIsReportedAndTCPIsServed)
     EXPECT_EQ(client->Connect(static_cast<std::int32_t>(::getpid()), "tcp", "comp"), kResultOk);
     EXPECT_FALSE(client->FileVersion().empty());
     EXPECT_EQ(server.state(), QProcess::Running);
+
+    // The box that reports the socket folder is still open: a stop signal ends the server anyway,
+    // with its usual end (the client's object released, exit code 0).
+    client.reset();
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(10000)) << "the box's loop kept the server running";
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
 }
 
 TEST_F(HalvexStartTest, WithNeitherListenerTheProgramSaysSoAndEnds)

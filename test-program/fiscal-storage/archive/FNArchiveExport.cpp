@@ -6,6 +6,7 @@
 #include "NumberKeys.h"
 #include "Page.h"
 #include "QtText.h"
+#include "SafeFileName.h"
 #include "untFNNotificationArchive.h"
 #include "untVInfo.h"
 
@@ -31,27 +32,15 @@ QString PercentText(std::int64_t position, std::int64_t maximum)
     return QString::number(q) + QLatin1Char('%');
 }
 
-QString SafeBaseName(const QString& name)
-{
-    QString safe;
-    safe.reserve(name.size());
-    for (QChar c : name) {
-        const bool keep = (c.unicode() < 128 && c.isLetterOrNumber()) || c == u'_' || c == u'-' || c == u'.';
-        safe += keep ? c : QChar(u'_');
-    }
-    if (!safe.isEmpty() && safe.count(u'.') == safe.size()) safe.fill(u'_');
-    return safe;
-}
-
 QString GetDefaultFileName(const QString& serial, std::int32_t first, std::int32_t last)
 {
     const std::int64_t number = Int64OfText(serial.trimmed());
-    return SafeBaseName(QString::asprintf("Arc_%.16lld_%.2d_%.2d", static_cast<long long>(number), first, last));
+    return common::SafeBaseName(QString::asprintf("Arc_%.16lld_%.2d_%.2d", static_cast<long long>(number), first, last));
 }
 
 QString NotificationFileName(const QString& fnSerial, const QDate& date)
 {
-    return SafeBaseName(fnSerial + QLatin1Char('_') + QLocale().toString(date, QLocale::ShortFormat));
+    return common::SafeBaseName(fnSerial + QLatin1Char('_') + QLocale().toString(date, QLocale::ShortFormat)) + QStringLiteral(".report");
 }
 
 QString ArchiveFileName(const QString& name, int type)

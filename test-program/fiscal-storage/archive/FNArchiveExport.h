@@ -29,13 +29,11 @@ public:
 
 // position × 100 / maximum rounded, halves to the even neighbour, and "%"; "0%" for no maximum.
 QString PercentText(std::int64_t position, std::int64_t maximum);
-// Letters, digits, "_", "-" and "." kept, anything else (path separators included) made "_"; a
-// name of dots alone becomes underscores.
-QString SafeBaseName(const QString& name);
 // "Arc_%.16d_%.2d_%.2d" of the serial (a decimal integer, else vontel::ConversionError) and the
 // two document numbers, as a safe base name.
 QString GetDefaultFileName(const QString& serial, std::int32_t first, std::int32_t last);
-// The fiscal storage's serial, "_" and the date in the locale's short format, as a safe base name.
+// The fiscal storage's serial, "_" and the date in the locale's short format, as a safe base name,
+// with ".report": the dots of a date would otherwise read as the file's extension.
 QString NotificationFileName(const QString& fnSerial, const QDate& date);
 // The archive's name with the chosen type's extension appended (type 0 ".crpt", 1 ".txt").
 QString ArchiveFileName(const QString& name, int type);

@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace quorbin {
 
 using common::GetResQ;
@@ -25,15 +27,17 @@ public:
     TPageSteps(Ui::TfmFNArchive& ui, TPageLoop& loop) : FUi(ui), FLoop(loop) {}
     void Start(int maximum) override
     {
+        FMaximum = maximum;
         FUi.lblPercent->setText(QStringLiteral("0%"));
-        FUi.Progress->setRange(0, maximum);
+        // A bar of range 0..0 draws as busy: with nothing to count it stays empty.
+        FUi.Progress->setRange(0, std::max(1, maximum));
         FUi.Progress->setValue(0);
         FUi.btnStop->setEnabled(true);
     }
     void Advance() override
     {
         FUi.Progress->setValue(FUi.Progress->value() + 1);
-        if (FUi.Progress->maximum() > 0) FUi.lblPercent->setText(PercentText(FUi.Progress->value(), FUi.Progress->maximum()));
+        if (FMaximum > 0) FUi.lblPercent->setText(PercentText(FUi.Progress->value(), FMaximum));
     }
     bool Stopped() const override { return FLoop.Stopped(); }
     void Turn() override { FLoop.StepStopped(); }
@@ -41,6 +45,7 @@ public:
 private:
     Ui::TfmFNArchive& FUi;
     TPageLoop& FLoop;
+    int FMaximum = 0;
 };
 
 void ShowSaved(QWidget* parent)

@@ -64,8 +64,8 @@ void TfmFNData::SendTLVOperation()
 
 void TfmFNData::RequestFiscalDocumentTLV()
 {
-    const std::int32_t number = DocumentNumber();
     FUi->Memo->clear();
+    const std::int32_t number = DocumentNumber();
     TDriver& drv = Driver();
     drv.setDocumentNumber(number);
     Check(drv.FNRequestFiscalDocumentTLV());
@@ -76,8 +76,8 @@ void TfmFNData::RequestFiscalDocumentTLV()
 // The memo holds every record read so far, even when a later read fails.
 void TfmFNData::ReadFiscalDocumentTLV()
 {
-    const std::int32_t number = DocumentNumber();
     FUi->Memo->clear();
+    const std::int32_t number = DocumentNumber();
     QString text;
     auto show = qScopeGuard([&] { FUi->Memo->setPlainText(text); });
     quorbin::ReadFiscalDocumentTLV(Driver(), number, [&](const QByteArray& record) { text += BytesToHexText(record) + u' '; });
@@ -93,8 +93,8 @@ void TfmFNData::SetTextRequest(std::int32_t documentNumber)
 
 void TfmFNData::ReadTLVDoc()
 {
-    const std::int32_t number = DocumentNumber();
     FUi->Memo->clear();
+    const std::int32_t number = DocumentNumber();
     SetTextRequest(number);
     TDriver& drv = Driver();
     drv.FNGetDocumentAsString();
@@ -103,8 +103,8 @@ void TfmFNData::ReadTLVDoc()
 
 void TfmFNData::PrintText()
 {
-    const std::int32_t number = DocumentNumber();
     FUi->Memo->clear();
+    const std::int32_t number = DocumentNumber();
     SetTextRequest(number);
     TDriver& drv = Driver();
     if (drv.FNPrintDocument() == 0) FUi->Memo->setPlainText(QString::fromStdU16String(drv.StringForPrinting()));

@@ -306,12 +306,11 @@ void TfmReceipt::CloseCheckEx()
 void TfmReceipt::CloseCheckBel()
 {
     ClosingChecks();
-    const vontel::Currency discount = Summ(FUi->edtDiscountValue, "DiscountValue");
-    const vontel::Currency charge = Summ(FUi->edtChargeValue, "ChargeValue");
+    // In this order, so a message names the first field that is no amount.
     SetSumms();
     TDriver& drv = Driver();
-    drv.setDiscountValue(discount);
-    drv.setChargeValue(charge);
+    drv.setDiscountValue(Summ(FUi->edtDiscountValue, "DiscountValue"));
+    drv.setChargeValue(Summ(FUi->edtChargeValue, "ChargeValue"));
     drv.setDiscountOnCheck(StrToFloat(FUi->edtDiscountOnCheck->text()));
     ShowChange(drv.CloseCheckBel());
 }

@@ -227,7 +227,9 @@ void TLoadTest::Payment(int r, vontel::Currency total)
     // By name: calls through an array of member pointers trip the bounds check of the sanitizer build.
     for (int k = 1; k <= 16; ++k) FDrv.set("Summ" + std::to_string(k), vontel::Currency{0});
     int p = FParams.PaymentType;
-    if (FParams.PaymentApplyType == atRandom)
+    if (FParams.PaymentApplyType == atExact && FHooks.ExactPaymentType)
+        p = FHooks.ExactPaymentType();
+    else if (FParams.PaymentApplyType == atRandom)
         p = 1 + Random(16);
     else if (FParams.PaymentApplyType == atCycle)
         p = GetCycleValue(r, FParams.PaymentType);

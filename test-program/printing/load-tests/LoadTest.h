@@ -87,6 +87,9 @@ public:
         // The retries while the register is busy.
         TBusyRetry::Pause Pause;
         int RetryLimit = TBusyRetry::kDefaultLimit;
+        // The exact payment type, read for each receipt (the page's list as it stands then); the
+        // parameters' one when unset.
+        std::function<int()> ExactPaymentType;
     };
 
     TLoadTest(vontel::Vontel& drv, std::uint32_t seed, Hooks hooks);

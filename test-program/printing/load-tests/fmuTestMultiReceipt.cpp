@@ -121,6 +121,7 @@ void TfmTestMultiReceipt::RunTest()
     };
     hooks.Pause = LoopPause(FLoop);
     hooks.RetryLimit = FRetryLimit;
+    hooks.ExactPaymentType = [this] { return FUi->cbPaymentType->currentIndex() + 1; };
     TLoadTest test(Driver(), seed, std::move(hooks));
     // The counts as the run left them, also the shift it completed last.
     struct Final {

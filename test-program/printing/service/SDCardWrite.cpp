@@ -20,10 +20,11 @@ int SDCardProgress(std::size_t offset, std::size_t size)
     return static_cast<int>(std::min<std::size_t>(100, (offset + kSDBlockSize + 1) * 100 / size));
 }
 
-void WriteSDCardFile(TDriver& drv, const std::string& data, const std::function<void(int percent)>& onProgress,
-                     const std::function<bool()>& stepStopped)
+void WriteSDCardFile(TDriver& drv, const std::string& data, const std::function<void()>& onStart,
+                     const std::function<void(int percent)>& onProgress, const std::function<bool()>& stepStopped)
 {
     const TSDPlan plan = PlanSDCardWrite(drv.FileType(), data.size());
+    onStart();
     drv.setBlockNumber(0);
     for (std::size_t block = 0; block < plan.blocks; ++block) {
         const std::size_t offset = block * kSDBlockSize;

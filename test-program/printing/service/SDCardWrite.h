@@ -25,10 +25,11 @@ TSDPlan PlanSDCardWrite(int fileType, std::size_t size);
 int SDCardProgress(std::size_t offset, std::size_t size);
 
 // Sends data with the type in FileType (read back from the driver) through LoadBlockOnSDCard,
-// each block checked. onProgress gets the percentage after each block; stepStopped runs one
+// each block checked. onStart runs once the size has passed its check, before the first block;
+// onProgress gets the percentage after each block; stepStopped runs one
 // event-loop turn and says whether "Прервать" was clicked, which ends the write with the error
 // "Операция отменена".
-void WriteSDCardFile(TDriver& drv, const std::string& data, const std::function<void(int percent)>& onProgress,
-                     const std::function<bool()>& stepStopped);
+void WriteSDCardFile(TDriver& drv, const std::string& data, const std::function<void()>& onStart,
+                     const std::function<void(int percent)>& onProgress, const std::function<bool()>& stepStopped);
 
 } // namespace quorbin

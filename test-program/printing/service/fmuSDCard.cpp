@@ -46,9 +46,8 @@ void TfmSDCard::WriteFile(int fileType, const QString& fileName)
     TDriver& drv = Driver();
     drv.setFileType(fileType);
     const std::string data = common::ReadFileData(fileName.toStdString());
-    FUi->ProgressBar->setValue(1);
     WriteSDCardFile(
-        drv, data,
+        drv, data, [this] { FUi->ProgressBar->setValue(1); },
         [this](int percent) {
             FUi->ProgressBar->setValue(percent);
             FUi->lblProgress->setText(common::GetResQ("Загрузка: ") + QString::number(percent) + u'%');

@@ -46,9 +46,10 @@ void PrintTestSlip(TDriver& drv)
 {
     WaitForPrinting(drv);
     TDriver::Check(drv.ClearSlipDocumentBuffer());
+    // The slip's texts are the same in every language: the device prints them as they are.
     for (int line = 1; line <= 2; ++line) {
         drv.setStringNumber(line);
-        drv.setStringForPrinting(common::GetResQ("Строка %1").arg(line).toStdU16String());
+        drv.setStringForPrinting(QString::fromUtf8("Строка %1").arg(line).toStdU16String());
         drv.FillSlipDocumentWithUnfiscalInfo(); // the buffer's lines are not the point of the test
     }
     drv.setCheckType(0);
@@ -67,7 +68,7 @@ void PrintTestSlip(TDriver& drv)
     drv.setPrice(Amount(127.34));
     drv.setDepartment(1);
     NoTaxes(drv);
-    drv.setStringForPrinting(common::GetResQ("Строка для печати").toStdU16String());
+    drv.setStringForPrinting(QString::fromUtf8("Строка для печати").toStdU16String());
     TDriver::Check(drv.StandardRegistrationOnSlipDocument());
     drv.setOperationBlockFirstString(drv.ReadTableDef(13, 1, 2, 3) + drv.OperationBlockFirstString());
     WaitForPrinting(drv);

@@ -24,7 +24,7 @@ TfmPrintTest::TfmPrintTest(QWidget* parent)
 {
     FUi->setupUi(this);
     FUi->sePrintCount->setRange(0, std::numeric_limits<int>::max());
-    FUi->btnStopLockTest->setEnabled(false);
+    AddStopButton(FUi->btnStopLockTest);
     FSpeedLoop = new TPageLoop(this, FUi->btnStopSpeedTest);
     installEventFilter(this);
     connect(FUi->btnStartLockTest, &QPushButton::clicked, this, &TfmPrintTest::StartLockTest);

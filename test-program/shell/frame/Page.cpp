@@ -27,14 +27,28 @@ void TPage::EnableButtons(bool Value)
     if (!Value) {
         QWidget* focused = focusWidget();
         common::ForEachButton(this, [&](QAbstractButton* button) {
+            if (IsStopButton(button)) return;
             if (button == focused) FButton = button;
             button->setEnabled(false);
         });
         return;
     }
-    common::ForEachButton(this, [](QAbstractButton* button) { button->setEnabled(true); });
+    common::ForEachButton(this, [this](QAbstractButton* button) {
+        if (!IsStopButton(button)) button->setEnabled(true);
+    });
     if (FButton && FButton->isVisible()) FButton->setFocus();
     FButton = nullptr;
+}
+
+void TPage::AddStopButton(QAbstractButton* button)
+{
+    button->setEnabled(false);
+    FStopButtons.emplace_back(button);
+}
+
+bool TPage::IsStopButton(const QAbstractButton* button) const
+{
+    return std::find(FStopButtons.begin(), FStopButtons.end(), button) != FStopButtons.end();
 }
 
 void TPage::SetOwner(TPages* AOwner)

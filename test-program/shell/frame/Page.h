@@ -65,8 +65,12 @@ public:
     ~TPage() override;
 
     // Reports ctStart (False) or ctStop (True) to the notifier, then disables every button of the
-    // page, remembering the focused one, or enables every button and focuses that one again.
+    // page, remembering the focused one, or enables every button and focuses that one again. The
+    // stop buttons are left as they are.
     void EnableButtons(bool Value) override;
+    // A button that stops a loop: only its loop enables and disables it, so it is enabled only while
+    // that loop runs.
+    void AddStopButton(QAbstractButton* button);
 
     // Once, after all pages exist.
     virtual void Initialize() {}
@@ -103,7 +107,10 @@ private:
     // Shows why, when another page's worker holds the driver.
     bool RefusedWhileWorkerRuns();
 
+    bool IsStopButton(const QAbstractButton* button) const;
+
     TPages* FOwner = nullptr;
+    std::vector<QPointer<QAbstractButton>> FStopButtons;
 };
 
 // A page class, as the list of pages asks for it.

@@ -19,7 +19,7 @@ TPageLoop::TPageLoop(TPage* page, QAbstractButton* stopButton, QPlainTextEdit* m
     , FMemo(memo)
 {
     if (FStopButton) {
-        FStopButton->setEnabled(false);
+        page->AddStopButton(FStopButton);
         connect(FStopButton, &QAbstractButton::clicked, this, &TPageLoop::Stop);
     }
     page->installEventFilter(this);
@@ -51,7 +51,6 @@ void TPageLoop::Run(const std::function<void()>& body)
             if (FMemo) AddReport(FMemo, {FSilentAbortText});
         }
     });
-    // After the page operation has enabled every button.
     if (self && FStopButton) FStopButton->setEnabled(false);
     if (self) FRunning = false;
 }

@@ -11,9 +11,9 @@ namespace quorbin {
 void ReadLinesIntoMemo(TDriver& drv, QPlainTextEdit* memo, TPageLoop& loop)
 {
     memo->setPlainText(QStringLiteral("\n %1: %2\n").arg(common::GetResQ("Тип ККМ"), QString::fromStdU16String(drv.UDescription())));
-    if (ReadEKLZLines(drv, [memo](const QString& line) { memo->appendPlainText(u' ' + line); },
-                      [&loop] { return loop.StepStopped(); }))
-        throw ELoopAbort(common::GetResQ("<Прервано пользователем>"));
+    // A stop ends the transfer on the device and the lines so far stay, with no line of its own.
+    ReadEKLZLines(drv, [memo](const QString& line) { memo->appendPlainText(u' ' + line); },
+                  [&loop] { return loop.StepStopped(); });
 }
 
 vontel::Date ToDriverDate(const QDate& date) { return vontel::DateFromParts(date.year(), date.month(), date.day()); }

@@ -43,8 +43,8 @@ void TfmWorkTotalizer::ReadAll()
             throw ELoopAbort(RegisterErrorText(drv.ResultCode(), QString::fromStdU16String(drv.ResultCodeDescription())));
         }
         const QString line = lines.Line(i, QString::fromStdU16String(drv.NameOperationReg()), drv.ContentsOfOperationRegister());
-        FLoop->Step();
         AddReport(FUi->Memo, {line});
+        FLoop->Step();
     }
     FUi->Memo->moveCursor(QTextCursor::Start);
 }

@@ -182,13 +182,30 @@ TEST_F(Vontel1C30Test, MarkingCodeRequests)
     Text out;
     Integer status = -1;
     ASSERT_TRUE(Driver.OpenSessionRegistrationKM(id));
-    ASSERT_TRUE(Driver.RequestKM(id, uR"(<RequestKM GUID="g1" MarkingCode="010460000000000821abcdefgh" PlannedStatus="1"/>)",
-                                 out)) << ToUtf8(LastError());
-    EXPECT_EQ(Attr(out, "CheckingResult"), "true");
-    ASSERT_TRUE(Driver.GetProcessingKMResult(id, out, status));
-    EXPECT_EQ(status, 0);
-    EXPECT_EQ(Attr(out, "GUID"), "g1");
-    EXPECT_EQ(Attr(out, "Result"), "true");
+    // The storage's local result is a bit field: only "checked with the key" and "positive" together
+    // are a good check; a code it could not check with the key (0) is no good one.
+    const std::string serial = "0104600000000008" "21" "ABCDEFGHIJKLM";
+    struct Case {
+        const char* name;
+        std::string code;
+        const char* result, *resultCode, *statusInfo;
+    } cases[] = {
+        {"not checked with the key", serial, "false", "0", "2"},
+        {"not checked at all", "bad", "false", "-1", "2"},
+        {"checked and positive", serial + "&#x1D;91EE10&#x1D;92" + std::string(88, 'k'), "true", "3", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string request = "<RequestKM GUID=\"g1\" MarkingCode=\"" + c.code + "\" PlannedStatus=\"1\"/>";
+        ASSERT_TRUE(Driver.RequestKM(id, FromUtf8(request), out)) << ToUtf8(LastError());
+        EXPECT_EQ(Attr(out, "CheckingResult"), c.result);
+        ASSERT_TRUE(Driver.GetProcessingKMResult(id, out, status));
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(Attr(out, "GUID"), "g1");
+        EXPECT_EQ(Attr(out, "Result"), c.result);
+        EXPECT_EQ(Attr(out, "ResultCode"), c.resultCode);
+        EXPECT_EQ(Attr(out, "StatusInfo"), c.statusInfo);
+    }
     EXPECT_TRUE(Driver.ConfirmKM(id, u"g1", 0));
     EXPECT_FALSE(Driver.ConfirmKM(id, u"g1", 0)); // already confirmed
 

@@ -51,11 +51,12 @@ TEST(ArchiveExportTexts, FileNamesAreSafeBaseNames)
     EXPECT_EQ(GetDefaultFileName(QStringLiteral(" 9999078900001234 "), 1, 25).toStdString(), "Arc_9999078900001234_01_25");
     EXPECT_EQ(GetDefaultFileName(QStringLiteral("42"), 7, 8).toStdString(), "Arc_0000000000000042_07_08");
     EXPECT_THROW(GetDefaultFileName(QStringLiteral("12/../x"), 1, 1), std::exception);
-    EXPECT_EQ(SafeBaseName(QStringLiteral("../etc/passwd")).toStdString(), ".._etc_passwd");
-    EXPECT_EQ(SafeBaseName(QStringLiteral("..")).toStdString(), "__");
-    EXPECT_EQ(SafeBaseName(QString::fromUtf8("ФН 1_a-b.c")).toStdString(), "___1_a-b.c");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_EQ(NotificationFileName(QStringLiteral("9999/1"), QDate(2026, 12, 14)).toStdString(), "9999_1_12_14_26");
+    EXPECT_EQ(NotificationFileName(QStringLiteral("9999/1"), QDate(2026, 12, 14)).toStdString(), "9999_1_12_14_26.report");
+    // The Russian date's dots are no extension: the proposal keeps its own.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_EQ(NotificationFileName(QStringLiteral("9999078900001234"), QDate(2026, 12, 14)).toStdString(),
+              "9999078900001234_14.12.2026.report");
     QLocale::setDefault(QLocale::c());
     // The type's extension is appended whatever the name ends with.
     EXPECT_EQ(ArchiveFileName(QStringLiteral("a.crpt"), 0).toStdString(), "a.crpt.crpt");

@@ -160,8 +160,13 @@ TEST_F(ArchivePageTest, NotificationsWrittenThenConfirmed)
         }
     });
     Open<TfmFNArchive>();
+    // A range of 0..0 draws as a busy bar: never, not even at the start.
+    auto* progress = Find<QProgressBar>("Progress");
+    bool busy = false;
+    QObject::connect(progress, &QProgressBar::valueChanged, page.get(), [&] { busy = busy || progress->maximum() == 0; });
     dialogs.fileNames = {Path("notices")};
     Click("btnSaveNotifications");
+    EXPECT_EQ(progress->maximum(), 6);
     ASSERT_EQ(dialogs.messages.size(), 1u) << Driver().ResultCode();
     EXPECT_EQ(dialogs.messages[0].text, U("Файл успешно сохранен"));
     const std::string file = Read("notices.report");
@@ -180,6 +185,10 @@ TEST_F(ArchivePageTest, NotificationsWrittenThenConfirmed)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, U("Нет ни одного уведомления"));
     EXPECT_FALSE(QFile::exists(Path("again.report")));
+    EXPECT_FALSE(busy);
+    EXPECT_GT(progress->maximum(), 0);
+    EXPECT_EQ(progress->value(), 0);
+    EXPECT_EQ(Percent(), U("0%"));
 }
 
 TEST_F(ArchivePageTest, FaultsOfTheRegister)

@@ -2,6 +2,7 @@
 // method and what the memo shows; the TLV loop's scripts; against the virtual register, TLV sent
 // into a receipt and a stored document read back.
 #include "PageFixture.h"
+#include "VirtualSale.h"
 #include "fmuFNData.h"
 #include "fmuFNOFD.h"
 #include "fmuNonClearableSumm.h"
@@ -59,13 +60,19 @@ TEST_F(ExchangePageTest, DataButtons)
     reg->Answer("FNPrintDocument", 52);
     Click("btnPrintText");
     EXPECT_TRUE(Memo().isEmpty()) << Memo().toStdString();
-    // A number that is no integer ends before any call.
+    // A number that is no integer ends before any call, the memo emptied first.
     SetEdit("edtDocumentNumber", "x");
-    Driver();
-    journal->clear();
-    Click("btnReadFiscalDocumentTLV");
-    EXPECT_TRUE(Taken().empty());
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    for (const char* button : {"btnFNRequestFiscalDocumentTLV", "btnReadFiscalDocumentTLV", "btnReadTLVDoc", "btnPrintText"}) {
+        SCOPED_TRACE(button);
+        SetMemo("старый текст");
+        Driver();
+        journal->clear();
+        dialogs.messages.clear();
+        Click(button);
+        EXPECT_TRUE(Taken().empty());
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(Memo().isEmpty()) << Memo().toStdString();
+    }
 }
 
 TEST_F(ExchangePageTest, WholeDocumentScripts)
@@ -156,12 +163,18 @@ TEST_F(ExchangePageTest, VirtualRegister)
     Click("btnFNSendTLVOperation");
     EXPECT_NE(Driver().ResultCode(), 0);
     dialogs.messages.clear();
-    // The registration's first records: time, number 1, sign.
-    Driver().setDocumentNumber(1);
-    SetEdit("edtDocumentNumber", "1");
+    // A receipt stored, then read back by its number record by record.
+    SellOnVirtualRegister(Driver(), "Хлеб", vontel::CurrencyFromDouble(12.5), 1);
+    ASSERT_EQ(Driver().FNGetStatus(), 0);
+    const QString number = QString::number(Driver().DocumentNumber());
+    Find<QLineEdit>("edtDocumentNumber")->setText(number);
     Click("btnReadFiscalDocumentTLV");
-    if (Driver().ResultCode() == 0) EXPECT_TRUE(Memo().startsWith(U("F4 03 04 00 "))) << Memo().toStdString();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_FALSE(Memo().isEmpty());
+    EXPECT_TRUE(Memo().startsWith(U("F4 03 04 00 "))) << Memo().toStdString();
     Click("btnFNRequestFiscalDocumentTLV");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+    EXPECT_TRUE(Memo().startsWith(U("Тип документа: 3\n"))) << Memo().toStdString();
 }
 
 } // namespace

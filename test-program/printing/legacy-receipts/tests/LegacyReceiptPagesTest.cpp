@@ -123,6 +123,17 @@ TEST_F(LegacyReceiptPagesTest, BadInputSetsNothing)
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("\"Количество\""))) << dialogs.messages[0].text.toStdString();
     EXPECT_TRUE(dialogs.messages[1].text.contains(QStringLiteral("\"Summ3\""))) << dialogs.messages[1].text.toStdString();
+    // The Belarusian close reads the sums before its discount and charge: the sum is named first.
+    Edit("edtDiscountValue")->setText(QStringLiteral("y"));
+    Click("btnCloseCheckBel");
+    ASSERT_EQ(dialogs.messages.size(), 3u);
+    EXPECT_TRUE(dialogs.messages[2].text.contains(QStringLiteral("\"Summ3\""))) << dialogs.messages[2].text.toStdString();
+    Edit("edtSumm3")->setText(QStringLiteral("0"));
+    Edit("edtChargeValue")->setText(QStringLiteral("z"));
+    Click("btnCloseCheckBel");
+    ASSERT_EQ(dialogs.messages.size(), 4u);
+    EXPECT_TRUE(dialogs.messages[3].text.contains(QStringLiteral("\"DiscountValue\""))) << dialogs.messages[3].text.toStdString();
+    EXPECT_EQ(reg->CallsOf("CloseCheckBel").size(), 0u);
 }
 
 // A failed subtotal or close empties its field; a failed call is never checked beyond that.

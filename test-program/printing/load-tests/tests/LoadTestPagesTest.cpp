@@ -99,6 +99,21 @@ TEST_F(LoadTestPagesTest, GeneratorRun)
     EXPECT_FALSE(Find<QWidget>("btnStop")->isEnabled());
     EXPECT_TRUE(Find<QWidget>("btnStart")->isEnabled());
     EXPECT_TRUE(dialogs.messages.empty());
+
+    // The exact payment type is read for each receipt: a choice changed during the run holds from
+    // the next receipt on.
+    reg->Reset();
+    reg->Answer("CheckSubTotal", 0, {{"Summ1", vontel::Currency{50000}}});
+    p.SetOnReceipt([&](const TReceiptTestState& state) {
+        if (state.RecCount == 1) Find<QComboBox>("cbPaymentType")->setCurrentIndex(3);
+    });
+    Click("btnStart");
+    const auto closes = reg->CallsOf("FNCloseCheckEx");
+    ASSERT_EQ(closes.size(), 3u);
+    EXPECT_EQ(vontel::ToCurrency(*closes[0].Input("Summ2")), 50000);
+    EXPECT_EQ(vontel::ToCurrency(*closes[1].Input("Summ2")), 0);
+    EXPECT_EQ(vontel::ToCurrency(*closes[1].Input("Summ4")), 50000);
+    EXPECT_EQ(vontel::ToCurrency(*closes[2].Input("Summ4")), 50000);
 }
 
 // "Прервать" pressed while a run goes on without end, and a bad quantity before any call.

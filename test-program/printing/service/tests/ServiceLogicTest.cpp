@@ -63,7 +63,7 @@ TEST_F(ServiceDriverTest, WriteSendsNumberedBlocksThenTheEmptyOne)
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7);
     drv.setFileType(0);
     std::vector<int> progress;
-    WriteSDCardFile(drv, data, [&](int p) { progress.push_back(p); }, [] { return false; });
+    WriteSDCardFile(drv, data, [] {}, [&](int p) { progress.push_back(p); }, [] { return false; });
     const auto calls = reg->CallsOf("LoadBlockOnSDCard");
     ASSERT_EQ(calls.size(), 226u);
     std::string sent;
@@ -81,18 +81,18 @@ TEST_F(ServiceDriverTest, WriteSendsNumberedBlocksThenTheEmptyOne)
 TEST_F(ServiceDriverTest, WriteRefusesAShortFileBeforeAnyCallAndStopsOnAFailedBlockOrAStop)
 {
     drv.setFileType(1);
-    EXPECT_THROW(WriteSDCardFile(drv, std::string(0x77FFF, 'x'), [](int) {}, [] { return false; }), common::EError);
+    EXPECT_THROW(WriteSDCardFile(drv, std::string(0x77FFF, 'x'), [] {}, [](int) {}, [] { return false; }), common::EError);
     EXPECT_TRUE(reg->CallNames().empty());
 
     drv.setFileType(0);
     reg->Codes("LoadBlockOnSDCard", {0, 0x33});
-    EXPECT_THROW(WriteSDCardFile(drv, std::string(0x7000, 'x'), [](int) {}, [] { return false; }), common::EAbort);
+    EXPECT_THROW(WriteSDCardFile(drv, std::string(0x7000, 'x'), [] {}, [](int) {}, [] { return false; }), common::EAbort);
     EXPECT_EQ(reg->CallsOf("LoadBlockOnSDCard").size(), 2u);
 
     reg->Reset();
     int blocks = 0;
     try {
-        WriteSDCardFile(drv, std::string(0x7000, 'x'), [&](int) { ++blocks; }, [&] { return blocks == 3; });
+        WriteSDCardFile(drv, std::string(0x7000, 'x'), [] {}, [&](int) { ++blocks; }, [&] { return blocks == 3; });
         ADD_FAILURE();
     } catch (const common::EError& e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), U("Операция отменена"));

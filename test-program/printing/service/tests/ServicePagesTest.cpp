@@ -156,6 +156,9 @@ TEST_F(ServicePageTest, AShortFileIsRefusedBeforeAnyBlock)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Invalid file size");
     EXPECT_FALSE(Find<QLabel>("lblSuccess")->isVisible());
+    // The bar has not moved for a file refused.
+    EXPECT_EQ(Find<QProgressBar>("ProgressBar")->value(), 0);
+    EXPECT_EQ(Find<QLabel>("lblProgress")->text(), QString::fromUtf8("Загрузка: 0%"));
 }
 
 TEST_F(ServicePageTest, LoaderRebootAndKeyButtons)

@@ -1,5 +1,6 @@
 // The slip layouts, the table transfers, the test slip and the report-buffer walk over a scripted
 // register, without a window.
+#include "LangUtils.h"
 #include "Members.h"
 #include "PrinterTypes.h"
 #include "QtText.h"
@@ -9,6 +10,8 @@
 #include "SlipLayouts.h"
 #include "SlipTables.h"
 #include "SlipValues.h"
+
+#include <QScopeGuard>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -247,11 +250,15 @@ protected:
     }
 };
 
-// The first line starts at 10; the standard steps answer their line count 2.
+// The first line starts at 10; the standard steps answer their line count 2. The slip's texts are
+// the same in English.
 TEST_F(TestSlip, GoldenCallListWithTheTablesReadOrNot)
 {
+    const auto russian = qScopeGuard([] { common::BindTranslation("quorbin", "", "RU"); });
+    for (const char* language : {"RU", "EN"})
     for (bool tablesRead : {true, false}) {
-        SCOPED_TRACE(tablesRead);
+        SCOPED_TRACE(std::string(language) + (tablesRead ? " tables read" : " tables not read"));
+        common::BindTranslation("quorbin", LORVIK_BIN_DIR, language);
         reg->Reset();
         if (tablesRead) {
             reg->Answer("ReadTable", 0, {{"ValueOfFieldInteger", 2}}); // table 12, field 6

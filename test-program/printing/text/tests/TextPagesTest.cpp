@@ -57,7 +57,9 @@ TEST_F(TextPagesTest, TextPageButtons)
     Find<QLineEdit>("edtStringForPrinting")->setText(QStringLiteral("abc"));
     Find<QSpinBox>("seFontType")->setValue(3);
     RunTable({
-        {"btnPrintString", {}, Join({kSixFlags, {"set StringForPrinting=abc", "call PrintString=0"}}), {}},
+        // "Прервать" belongs to the memo loop: an ordinary operation leaves it disabled.
+        {"btnPrintString", {}, Join({kSixFlags, {"set StringForPrinting=abc", "call PrintString=0"}}),
+         [&] { EXPECT_FALSE(Enabled("btnStop")); }},
         {"btnPrintWideString", {}, Join({FiveFlags(), {"set StringForPrinting=abc", "call PrintWideString=0"}}), {}},
         {"btnPrintStringWithFont", {},
          Join({FiveFlags(), {"set StringForPrinting=abc", "set FontType=3", "call PrintStringWithFont=0"}}), {}},
@@ -219,6 +221,7 @@ TEST_F(TextPagesTest, BufferPageButtons)
         {"btnReadLineNumber", {}, {"call ReadPrintBufferLineNumber=0"},
          [&] {
              EXPECT_EQ(Memo().toStdString(), "Количество строк в буфере печати : 2\nКоличество напечатаных строк : 7");
+             EXPECT_FALSE(Enabled("btnStop"));
          }},
         {"btnReadLine", {}, {"set LineNumber=4", "set PrintBufferFormat=2", "call ReadPrintBufferLine=0"},
          [&] { EXPECT_EQ(Memo().toStdString(), "первая"); }},
@@ -285,7 +288,13 @@ TEST_F(TextPagesTest, SpeedTestAndFontSampler)
           "call GetFontMetrics=0", "set StringForPrinting=Шрифт 2", "call PrintStringWithFont=0",
           // A font that does not tell its character width gets 40 characters.
           "set StringForPrinting=" + digits.substr(0, 40), "call PrintStringWithFont=0"},
-         {}},
+         [&] {
+             // Each stop button is enabled only while its own loop runs.
+             EXPECT_FALSE(Enabled("btnStopSpeedTest"));
+             EXPECT_FALSE(Enabled("btnStopLockTest"));
+             EXPECT_TRUE(Enabled("btnSpeedTest"));
+             EXPECT_TRUE(Enabled("btnStartLockTest"));
+         }},
     });
 }
 

@@ -21,6 +21,8 @@
 #include <QProgressBar>
 #include <QSpinBox>
 
+#include <functional>
+
 namespace quorbin::testing {
 namespace {
 
@@ -156,15 +158,32 @@ TEST_F(EJPageTest, DocumentIsReadLineByLineWithTheDeviceHeader)
 
 TEST_F(EJPageTest, AStopInterruptsTheTransferAndKeepsTheLines)
 {
-    Open<TfmEJReadReport>();
-    StopAfter(2);
-    Stream({"1", "2", "3", "4"});
-    Click("btnGetEKLZSessionReportInSessionsRange");
-    EXPECT_EQ(reg->CallNames(), (std::vector<std::string>{"GetEKLZSessionReportInSessionsRange", "GetEKLZData",
-                                                          "GetEKLZData", "EKLZInterrupt"}));
-    EXPECT_TRUE(Memo().endsWith(U(" 1\n 2\n<Прервано пользователем>")));
-    EXPECT_TRUE(Find<QAbstractButton>("btnGetEKLZSessionReportInSessionsRange")->isEnabled());
-    EXPECT_FALSE(Find<QAbstractButton>("btnStop")->isEnabled());
+    // The line reads of three pages: the lines so far stay, the transfer ends on the device and
+    // no line of the stop's own follows.
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* button;
+        const char* request;
+    } cases[] = {
+        {"session report", [this] { Open<TfmEJReadReport>(); }, "btnGetEKLZSessionReportInSessionsRange",
+         "GetEKLZSessionReportInSessionsRange"},
+        {"document", [this] { Open<TfmEJDocument>(); }, "btnGetEKLZDocument", "GetEKLZDocument"},
+        {"activation result", [this] { Open<TfmEJStatus>(); }, "btnGetEKLZActivizationResult",
+         "GetEKLZActivizationResult"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg->Reset();
+        c.open();
+        StopAfter(2);
+        Stream({"1", "2", "3", "4"});
+        Click(c.button);
+        EXPECT_EQ(reg->CallNames(), (std::vector<std::string>{c.request, "GetEKLZData", "GetEKLZData", "EKLZInterrupt"}));
+        EXPECT_TRUE(Memo().endsWith(U("\n\n 1\n 2"))) << Memo().toStdString();
+        EXPECT_TRUE(Find<QAbstractButton>(c.button)->isEnabled());
+        EXPECT_FALSE(Find<QAbstractButton>("btnStop")->isEnabled());
+    }
 }
 
 TEST_F(EJPageTest, ReadReportSetsItsRangeAndAFailedRequestReadsNothing)

@@ -117,14 +117,13 @@ TEST_F(RegistersPageTest, AnErrorEndsTheListWithItsLine)
 
 TEST_F(RegistersPageTest, StopInsideTheTurnEndsWithTheUserAbort)
 {
-    // The operation registers' loop turns before it writes the register's line, the cash
-    // registers' after.
+    // Each loop writes the register whose answer came before it turns, so a stop keeps that line.
     struct Case {
         const char* name;
         bool cash;
         const char* button;
         int registerLines;
-    } cases[] = {{"operation registers", false, "btnReadAll", 0},
+    } cases[] = {{"operation registers", false, "btnReadAll", 1},
                  {"cash registers", true, "btnReadCash", 1},
                  {"extended cash registers", true, "btnReadCashEx", 1}};
     for (const Case& c : cases) {
