@@ -2,6 +2,7 @@
 
 #include "LangUtils.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -64,6 +65,11 @@ std::string GetModulePath()
 
 std::string ReadFileData(const std::string& fileName)
 {
+    return ReadFileData(fileName, std::string().max_size() - 1);
+}
+
+std::string ReadFileData(const std::string& fileName, std::size_t maxSize)
+{
     // errno is taken before GetRes runs, which may change it.
     auto cannotOpen = [&](int error) { RaiseOpenError(GetRes("Не удается открыть файл"), fileName, error); };
     Fd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
@@ -73,10 +79,11 @@ std::string ReadFileData(const std::string& fileName)
     if (S_ISDIR(st.st_mode)) cannotOpen(EISDIR);
 
     std::string data;
-    if (S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
+    const std::size_t limit = maxSize + 1;
+    if (S_ISREG(st.st_mode)) data.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
     char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    while (data.size() < limit) {
+        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, limit - data.size()));
         if (n == 0) break;
         if (n < 0) {
             const int error = errno;

@@ -22,6 +22,9 @@ std::string GetModulePath();
 // The whole file as bytes; an empty file gives an empty result. Raises EFOpenError when the file
 // cannot be opened or read (a folder, for one).
 std::string ReadFileData(const std::string& fileName);
+// At most maxSize + 1 bytes of the file, so a caller sees that a file (a pipe or a device too, whose
+// size says nothing) is over its bound without reading all of it.
+std::string ReadFileData(const std::string& fileName, std::size_t maxSize);
 // Writes the file through a temporary file in the same folder renamed over it, so a reader sees
 // either the old or the new content, never a half-written one. A symbolic link is written through to
 // its target; a file replaced keeps its mode, a new one gets newFileMode less the umask. Raises
