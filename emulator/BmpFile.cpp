@@ -38,11 +38,13 @@ bool ReadBmp(std::string_view d, BmpImage& image, std::string& error)
     const unsigned bits = U(d, 28, 2);
     const std::uint32_t compression = U(d, 30, 4);
     const bool topDown = rawHeight < 0;
-    const int height = topDown ? -rawHeight : rawHeight;
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+    // In 64 bits: the lowest 32-bit height has no positive counterpart.
+    const std::int64_t signedHeight = topDown ? -std::int64_t{rawHeight} : std::int64_t{rawHeight};
+    if (width <= 0 || signedHeight <= 0 || width > kMaxSide || signedHeight > kMaxSide) {
         error = "bad picture size";
         return false;
     }
+    const int height = static_cast<int>(signedHeight);
     // Bit fields are accepted for 32 bits in the usual BGRA order.
     if (!(compression == 0 || (compression == 3 && bits == 32)) ||
         !(bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32)) {

@@ -139,7 +139,7 @@ std::string SaveState(const DeviceState& s)
     // One allocation for the whole text: a large state is written often.
     out.reserve(512 + 48 * (s.modelParams.size() + s.tableCells.size()) + 96 * s.values.size());
     out += kHeader;
-    out += "\nversion=1\n";
+    out += "\nversion=2\n";
     auto line = [&out](std::string_view key, const std::string& value) {
         out += key;
         out += '=';
@@ -168,6 +168,8 @@ std::string SaveState(const DeviceState& s)
         out += ValueToField(value);
         out += '\n';
     }
+    // The last line says where it starts: a file cut short (a crash, a full disk) lacks it.
+    line("end", std::to_string(out.size()));
     return out;
 }
 
@@ -175,6 +177,9 @@ bool LoadState(std::string_view text, DeviceState& s)
 {
     if (text.substr(0, kHeader.size()) != kHeader)
         return false;
+    // Version 2 files end with "end=<offset of that line>"; version 1 files had no end line.
+    int version = 0;
+    bool ended = false;
     for (std::string_view lineText : Split(text, '\n')) {
         if (!lineText.empty() && lineText.back() == '\r')
             lineText.remove_suffix(1);
@@ -187,8 +192,12 @@ bool LoadState(std::string_view text, DeviceState& s)
         std::string_view value = lineText.substr(eq + 1);
         bool ok = true;
         if (key == "version") {
-            int v = 0;
-            ok = ParseNumber(value, v) && v == 1;
+            ok = ParseNumber(value, version) && (version == 1 || version == 2);
+        } else if (key == "end") {
+            std::size_t offset = 0;
+            ok = ParseNumber(value, offset) && offset == static_cast<std::size_t>(lineText.data() - text.data()) &&
+                 text.size() == offset + lineText.size() + 1;
+            ended = true;
         } else if (key == "serial") {
             ok = IsHexText(value);
             s.serialNumber = Unhex(value);
@@ -198,17 +207,18 @@ bool LoadState(std::string_view text, DeviceState& s)
         } else if (key == "clockOffset") {
             ok = ParseNumber(value, s.clockOffset);
         } else if (key == "sessionNumber") {
-            ok = ParseNumber(value, s.sessionNumber);
+            // The counters in the ranges the register keeps them in.
+            ok = ParseNumber(value, s.sessionNumber) && s.sessionNumber >= 0 && s.sessionNumber <= kMaxSessionNumber;
         } else if (key == "sessionOpen") {
             s.sessionOpen = value == "1";
         } else if (key == "sessionOpenedAt") {
             ok = ParseNumber(value, s.sessionOpenedAt);
         } else if (key == "documentNumber") {
-            ok = ParseNumber(value, s.documentNumber);
+            ok = ParseNumber(value, s.documentNumber) && s.documentNumber >= 0;
         } else if (key == "logicalNumber") {
             ok = ParseNumber(value, s.logicalNumber);
         } else if (key == "cashInDrawer") {
-            ok = ParseNumber(value, s.cashInDrawer);
+            ok = ParseNumber(value, s.cashInDrawer) && s.cashInDrawer >= -kMaxCashInDrawer && s.cashInDrawer <= kMaxCashInDrawer;
         } else if (key.substr(0, 6) == "param.") {
             int number = 0;
             vontel::Value v;
@@ -232,7 +242,7 @@ bool LoadState(std::string_view text, DeviceState& s)
         if (!ok)
             return false;
     }
-    return true;
+    return version != 2 || ended;
 }
 
 } // namespace emu

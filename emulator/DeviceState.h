@@ -34,6 +34,11 @@ struct DeviceState {
 // changes nothing; the register answers the operation with its overflow error.
 inline constexpr std::int32_t kMaxDocumentNumber = 0x7FFFFFFF;
 inline constexpr std::int64_t kMaxCashInDrawer = 0xFFFFFFFFFFFFLL * 100; // six bytes of kopecks
+// Sessions travel in two bytes: a register whose last session has this number opens no other.
+inline constexpr std::int32_t kMaxSessionNumber = 0xFFFF;
+// The answer of a register whose memory is full: no session past the last number, no change that
+// would make the state file larger than it may be.
+inline constexpr vontel::Integer kMemoryFull = 0x14;
 class CounterOverflow : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

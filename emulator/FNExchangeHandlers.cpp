@@ -25,7 +25,6 @@ using vontel::Integer;
 namespace rc = vontel::rc;
 
 constexpr Integer kNoMoreData = 8; // the storage has nothing more to give
-constexpr Integer kFileError = 0x33;
 
 Integer SendTLV(Call& c, std::vector<std::string>& into)
 {
@@ -265,11 +264,9 @@ Integer FNSaveArchive(Call& c)
         if (c.in.MarkingOnly() && !(IsReceipt(d->type) && FNDocumentHasTag(*d, c.state.serialNumber, 1162))) continue;
         docs.push_back(std::move(*d));
     }
-    const std::filesystem::path path(common::Utf16ToUtf8(c.in.FileName()));
-    if (path.empty()) return rc::BadParameters;
-    const std::string bytes = ArchiveBytes(c.state, docs, type == 1);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())) || !out.flush()) return kFileError;
+    if (c.in.FileName().empty()) return rc::BadParameters;
+    // The caller's driver writes the file.
+    c.out.setFileData(vontel::BytesToText(ArchiveBytes(c.state, docs, type == 1)));
     t.fnArchiveOpen = false;
     t.fnArchiveItems.clear();
     return rc::Ok;

@@ -192,7 +192,7 @@ Integer PrintGraphics512(Call& c)
                  c.in.VertScale(), c.in.HorizScale());
 }
 
-// Reads the bitmap named by FileName into extended graphics from LineNumber on (centred when
+// Reads the bitmap of FileData (the caller's file FileName) into extended graphics from LineNumber on (centred when
 // CenterImage), and reports the lines it took in FirstLineNumber and LastLineNumber.
 Integer LoadImage(Call& c)
 {
@@ -201,21 +201,16 @@ Integer LoadImage(Call& c)
     c.out.setLastLineNumber(first);
     if (first < 1 || first > kLastLine)
         return rc::BadParameters;
-    const std::string file = vontel::ToUtf8(c.in.FileName());
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec || !std::filesystem::is_regular_file(file, ec))
+    // The bytes of the caller's file, read by its driver; none when it could not be read.
+    if (!c.in.has(vontel::PropertyId::FileData))
         return rc::NoData;
-    if (size > kMaxImageFile)
+    const std::string file = vontel::TextToBytes(c.in.FileData());
+    if (file.size() > kMaxImageFile)
         return rc::BadParameters;
     BmpImage image;
     std::string error;
-    try {
-        if (!ReadBmp(common::ReadFileData(file), image, error))
-            return rc::BadParameters;
-    } catch (const std::exception&) {
-        return rc::NoData;
-    }
+    if (!ReadBmp(file, image, error))
+        return rc::BadParameters;
     const int dots = kLineBytes * 8;
     const int offset = c.in.CenterImage() && image.width < dots ? (dots - image.width) / 2 : 0;
     const int rows = std::min(image.height, kLastLine - first + 1);

@@ -52,6 +52,8 @@ Integer EnsureSession(Call& c)
     }
     if (FNClosed(c.state))
         return 0x02; // the storage's fiscal mode is closed
+    if (c.state.sessionNumber >= kMaxSessionNumber)
+        return kMemoryFull;
     c.state.sessionOpen = true;
     c.state.sessionOpenedAt = DeviceNow(c.state);
     NextDocumentNumber(c.state);

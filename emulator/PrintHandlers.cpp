@@ -377,13 +377,12 @@ Integer JournalOperation(Call& c)
 
 Integer LoadFont(Call& c)
 {
-    std::ifstream in(std::filesystem::path(Utf8(c.in.FileName())), std::ios::binary);
-    if (!in)
+    // The bytes of the caller's file, read by its driver; none when it could not be read.
+    if (!c.in.has(vontel::PropertyId::FileData))
         return rc::BadParameters;
-    std::string data;
-    data.resize(kMaxFontFile + 1);
-    in.read(data.data(), static_cast<std::streamsize>(data.size()));
-    data.resize(static_cast<std::size_t>(in.gcount()));
+    const std::string data = vontel::TextToBytes(c.in.FileData());
+    if (data.size() > kMaxFontFile)
+        return rc::BadParameters;
     const std::optional<FontFileInfo> font = ParseFontFile(data);
     if (!font)
         return rc::BadParameters;

@@ -47,6 +47,8 @@ Integer FNOpenSession(Call& c)
         return rc::NotInMode;
     if (FNClosed(c.state))
         return 0x02; // the storage's fiscal mode is closed
+    if (c.state.sessionNumber >= kMaxSessionNumber)
+        return kMemoryFull;
     c.state.sessionOpen = true;
     c.state.sessionOpenedAt = DeviceNow(c.state);
     Document(c, 0);

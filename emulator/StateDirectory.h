@@ -12,5 +12,11 @@ void SetStateDirectory(std::string folder);
 // The state file of a virtual register: <folder>/<name>.state. The name is one the port map
 // accepted (letters, digits, '_', '-', '.').
 std::string StateFileName(const std::string& name);
+// Creates the folder of a state file where missing, each new level readable by its owner only
+// (state files hold passwords); the default folder is made so when it was not.
+void MakeStateFolder(const std::string& stateFile);
+// State files are the owner's only: a file some earlier run left readable by others is made so.
+inline constexpr unsigned kStateFileMode = 0600;
+void MakeStateFilePrivate(const std::string& stateFile);
 
 } // namespace emu

@@ -2,6 +2,7 @@
 
 #include "FileUtils.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -18,6 +19,7 @@ std::mutex gReporterMutex;
 StateFileReporter gReporter;
 std::mutex gKeptMutex;
 std::set<std::string> gKept; // refused files left in place
+std::atomic<std::uintmax_t> gMaxBytes{kMaxStateFileBytes};
 
 void KeepInPlace(const std::string& file)
 {
@@ -34,32 +36,17 @@ void Report(const std::string& message)
         std::fprintf(stderr, "%s\n", message.c_str());
 }
 
-std::string TimeStamp()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local {};
-    ::localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
-}
-
-// Renames file to <file>.damaged-<time stamp>[-n]; the new name, or empty when it could not be moved.
-std::string MoveAside(const std::string& file)
-{
-    const std::string base = file + ".damaged-" + TimeStamp();
-    for (int n = 0; n < 100; ++n) {
-        const std::string name = n == 0 ? base : base + '-' + std::to_string(n);
-        std::error_code ec;
-        if (std::filesystem::exists(name, ec) || ec)
-            continue;
-        std::filesystem::rename(file, name, ec);
-        return ec ? std::string() : name;
-    }
-    return {};
-}
-
 } // namespace
+
+std::uintmax_t MaxStateFileBytes()
+{
+    return gMaxBytes.load();
+}
+
+void SetMaxStateFileBytes(std::uintmax_t bytes)
+{
+    gMaxBytes = bytes ? bytes : kMaxStateFileBytes;
+}
 
 void SetStateFileReporter(StateFileReporter reporter)
 {
@@ -80,8 +67,8 @@ bool LoadStateFile(const std::string& file, DeviceState& state)
     if (ec)
         return false; // missing, or gone since: nothing to lose
     std::string why;
-    if (size > kMaxStateFileBytes) {
-        why = "larger than " + std::to_string(kMaxStateFileBytes / (1024 * 1024)) + " MiB";
+    if (size > MaxStateFileBytes()) {
+        why = "larger than " + std::to_string(MaxStateFileBytes()) + " bytes";
     } else {
         std::string text;
         try {
@@ -100,7 +87,7 @@ bool LoadStateFile(const std::string& file, DeviceState& state)
         }
         why = "a line does not load";
     }
-    const std::string aside = MoveAside(file);
+    const std::string aside = common::MoveFileAside(file);
     if (aside.empty()) {
         KeepInPlace(file);
         Report("Virtual register state file " + file + " is refused (" + why +

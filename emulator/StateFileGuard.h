@@ -13,6 +13,10 @@ namespace emu {
 // Larger state files are refused unread. The electronic journal grows a busy register's file by
 // about 1.5 KiB a receipt, so the bound leaves room for tens of thousands of receipts.
 inline constexpr std::uintmax_t kMaxStateFileBytes = 64u * 1024 * 1024;
+// The bound in force: kMaxStateFileBytes, or what a test set (0: back to the default). A register
+// never writes a larger file.
+std::uintmax_t MaxStateFileBytes();
+void SetMaxStateFileBytes(std::uintmax_t bytes);
 
 // Loads file into state. False when the file is missing or was refused; a refused file has been
 // moved aside and reported. One that could not be moved stays where it is, and StateFileWritable

@@ -127,34 +127,25 @@ Integer InitTable(Call& c)
     return rc::Ok;
 }
 
-// The tables to a file (docs/table-file.md); a file that cannot be written answers 51.
+// The tables as a file (docs/table-file.md): the bytes go back in FileData, and the caller's
+// driver writes them.
 Integer ExportTables(Call& c)
 {
-    const std::string name = vontel::ToUtf8(c.in.FileName());
-    if (name.empty())
+    if (c.in.FileName().empty())
         return rc::BadParameters;
-    try {
-        common::WriteFileData(name, ExportTableFile(c.state));
-    } catch (const common::EFOpenError&) {
-        return rc::BadParameters;
-    }
+    c.out.setFileData(vontel::BytesToText(ExportTableFile(c.state)));
     return rc::Ok;
 }
 
-// All or nothing: the whole file is checked before a cell changes.
+// All or nothing: the whole file (FileData, read by the caller's driver) is checked before a cell
+// changes.
 Integer ImportTables(Call& c)
 {
-    const std::string name = vontel::ToUtf8(c.in.FileName());
-    std::error_code ec;
-    const auto size = name.empty() ? 0 : std::filesystem::file_size(name, ec);
-    if (name.empty() || ec || size > kMaxTableFileSize)
+    if (c.in.FileName().empty() || !c.in.has(vontel::PropertyId::FileData))
         return rc::BadParameters;
-    std::string text;
-    try {
-        text = common::ReadFileData(name);
-    } catch (const common::EFOpenError&) {
+    const std::string text = vontel::TextToBytes(c.in.FileData());
+    if (text.size() > kMaxTableFileSize)
         return rc::BadParameters;
-    }
     std::string error;
     auto cells = ParseTableFile(text, error);
     if (!cells)

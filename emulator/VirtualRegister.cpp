@@ -2,12 +2,14 @@
 
 #include "DeviceModel.h"
 #include "FileUtils.h"
+#include "StateDirectory.h"
 #include "StateFileGuard.h"
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -24,6 +26,9 @@ constexpr auto kFileCheckInterval = std::chrono::milliseconds(100);
 constexpr std::size_t kDeferredSaveSize = 256 * 1024;
 constexpr auto kDeferredSaveInterval = std::chrono::milliseconds(250);
 constexpr int kSaveShare = 20;
+// A state file within this much of the bound a register reads back is written after every change
+// that would fit, and a change that would not fit is undone and refused: the memory is full.
+constexpr std::size_t kNearFullReserve = 4u << 20;
 
 VirtualRegister::FileStamp Stamp(const std::string& file)
 {
@@ -31,6 +36,11 @@ VirtualRegister::FileStamp Stamp(const std::string& file)
     if (file.empty() || ::stat(file.c_str(), &st) != 0)
         return {};
     return {true, st.st_size, st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_ino};
+}
+
+bool NearFull(std::size_t stateSize)
+{
+    return stateSize + kNearFullReserve > MaxStateFileBytes();
 }
 
 std::string FaultFileName(const std::string& stateFile)
@@ -58,6 +68,7 @@ void AppendTape(const std::string& stateFile, const std::vector<std::string>& pr
 VirtualRegister::VirtualRegister(std::string stateFile) : stateFile_(std::move(stateFile))
 {
     std::lock_guard lock(mutex_);
+    MakeStateFilePrivate(stateFile_);
     reloadIfChangedLocked();
 }
 
@@ -78,7 +89,7 @@ VirtualRegister::~VirtualRegister()
 void VirtualRegister::changedLocked()
 {
     const auto now = std::chrono::steady_clock::now();
-    if (lastSize_ < kDeferredSaveSize || now - lastSave_ >= saveInterval()) {
+    if (lastSize_ < kDeferredSaveSize || now - lastSave_ >= saveInterval() || NearFull(lastSize_)) {
         saveLocked();
         return;
     }
@@ -148,10 +159,14 @@ void VirtualRegister::saveLocked()
         return;
     }
     try {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(stateFile_).parent_path(), ec);
+        MakeStateFolder(stateFile_);
         const std::string text = SaveState(state_);
-        common::WriteFileData(stateFile_, text);
+        // Never a file the next start would refuse.
+        if (text.size() > MaxStateFileBytes()) {
+            saveError_ = stateFile_ + ": the state is larger than a state file may be and is not written";
+            return;
+        }
+        common::WriteFileData(stateFile_, text, kStateFileMode);
         fileStamp_ = Stamp(stateFile_);
         saveError_.clear();
         lastSize_ = text.size();
@@ -247,6 +262,10 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
     const JournalMark journalMark = MarkJournal(call);
     const std::int32_t documentNumber = state_.documentNumber;
     const std::int64_t cashInDrawer = state_.cashInDrawer;
+    // Near the bound the state before the call is kept, so a change that would not fit is undone.
+    std::optional<DeviceState> before;
+    if (NearFull(lastSize_))
+        before = state_;
     try {
         answer.resultCode = entry.handler(call);
     } catch (const CounterOverflow&) {
@@ -262,6 +281,12 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
         answer.resultCode = vontel::rc::BadParameters;
     }
     RecordJournal(call, journalMark, request.method, answer.resultCode);
+    if (before && call.isChanged() && SaveState(state_).size() > MaxStateFileBytes()) {
+        state_ = std::move(*before);
+        answer.fields.clear();
+        answer.resultCode = kMemoryFull;
+        return;
+    }
     AppendTape(stateFile_, transient_.printed, printedBefore);
     if (call.isChanged())
         changedLocked();

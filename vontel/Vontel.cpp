@@ -1,6 +1,7 @@
 #include "Vontel.h"
 
 #include "BinUtils.h"
+#include "CallerFiles.h"
 #include "PortMap.h"
 #include "ResultCodes.h"
 #include "ServerLink.h"
@@ -266,6 +267,8 @@ Integer Vontel::exchangeLocked(MethodId id)
     request_.fields.clear();
     for (PropertyId input : Info(id).inputs)
         request_.fields.push_back(Field{input, props_[static_cast<std::size_t>(input)]});
+    const Text& fileName = std::get<Text>(props_[static_cast<std::size_t>(PropertyId::FileName)]);
+    AddCallerFile(id, fileName, request_.fields);
     try {
         EncodeRequest(request_, requestBytes_);
     } catch (const std::length_error&) {
@@ -284,6 +287,7 @@ Integer Vontel::exchangeLocked(MethodId id)
     }
     if (!DecodeAnswer(answerBytes_, answer_) || answer_.method != id)
         return finishLocked(rc::BadAnswer, nullptr);
+    const Integer fileResult = TakeCallerFile(id, fileName, answer_);
     // Convert every field before storing any, so a bad answer leaves the properties as they were.
     for (Field& f : answer_.fields) {
         try {
@@ -299,7 +303,8 @@ Integer Vontel::exchangeLocked(MethodId id)
         else
             storeLocked(f.id, f.value);
     }
-    const Integer result = finishLocked(answer_.resultCode, description);
+    const Integer result = fileResult == answer_.resultCode ? finishLocked(answer_.resultCode, description)
+                                                            : finishLocked(fileResult, nullptr);
     services_->AfterExchange();
     return result;
 }

@@ -21,6 +21,9 @@ std::uint32_t GetU32(std::string_view bytes, std::size_t offset)
 
 namespace {
 
+// A text length from here on goes as this mark and then 4 bytes.
+constexpr std::uint16_t kLongTextMark = 0xFFFF;
+
 void PutU16(std::string& out, std::uint16_t v)
 {
     out.push_back(static_cast<char>(v & 0xFF));
@@ -60,9 +63,15 @@ void PutFields(std::string& out, const Fields& fields)
         }
         case Kind::Text: {
             const Text& t = std::get<Text>(f.value);
-            if (t.size() > kMaxFieldText)
+            const std::size_t limit = f.id == PropertyId::FileData ? kMaxFileData + 1 : kMaxFieldText;
+            if (t.size() > limit)
                 throw std::length_error("Слишком длинная строка в свойстве " + std::string(Name(f.id)));
-            PutU16(out, static_cast<std::uint16_t>(t.size()));
+            if (t.size() < kLongTextMark) {
+                PutU16(out, static_cast<std::uint16_t>(t.size()));
+            } else {
+                PutU16(out, kLongTextMark);
+                PutU32(out, static_cast<std::uint32_t>(t.size()));
+            }
             out += TextToBytes(t);
             break;
         }
@@ -180,9 +189,15 @@ bool ReadFields(Reader& r, Fields& fields, std::string* error)
             break;
         }
         case Kind::Text: {
-            std::uint16_t n;
+            std::uint16_t n16;
+            std::uint32_t n = 0;
             std::string_view s;
-            if (!r.u16(n) || !r.bytes(n, s))
+            if (!r.u16(n16))
+                return Fail(error, "truncated text");
+            n = n16;
+            if (n16 == kLongTextMark && !r.u32(n))
+                return Fail(error, "truncated text");
+            if (!r.bytes(n, s))
                 return Fail(error, "truncated text");
             v = BytesToText(s);
             break;

@@ -17,8 +17,10 @@ inline constexpr std::uint8_t kMemberCallCommand = 0xF7;
 // Header sizes: command, password, method / command, error byte, result code, method.
 inline constexpr std::size_t kRequestHeaderSize = 7;
 inline constexpr std::size_t kAnswerHeaderSize = 8;
-// The longest text a field can carry (its length is 16 bits).
+// The longest text a field of a property can carry; FileData carries up to kMaxFileData bytes (a
+// length of 0xFFFF or more goes as 0xFFFF and then 4 bytes).
 inline constexpr std::size_t kMaxFieldText = 0xFFFF;
+inline constexpr std::size_t kMaxFileData = std::size_t{64} << 20;
 
 // Little-endian 32-bit numbers, as every count and offset of the encoding travels. GetU32 reads
 // the bytes that are there (missing ones count as 0).

@@ -37,19 +37,22 @@ int MsSince(Clock::time_point t)
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
 }
 
-// Writes everything, waiting for room; false when the peer has gone.
-bool SendAll(int fd, const std::string& bytes)
+// Writes everything, waiting for room up to timeoutMs in all; false when the peer has gone or
+// does not read.
+bool SendAll(int fd, const std::string& bytes, int timeoutMs)
 {
+    const auto start = Clock::now();
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        const ssize_t n = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            const int left = timeoutMs - MsSince(start);
             pollfd p{fd, POLLOUT, 0};
-            if (::poll(&p, 1, 1000) > 0) continue;
+            if (left > 0 && ::poll(&p, 1, left) >= 0) continue;
         }
         return false;
     }
@@ -132,14 +135,17 @@ void TcpEmulatorServer::Serve(int client)
     char buffer[4096];
     std::string out;
     bool frameOpen = false;
+    bool heard = false;
     auto lastByte = Clock::now();
     auto lastAnnouncement = Clock::now();
     for (;;) {
+        // A client that says nothing at first, or nothing for long, gives the register up.
+        const int quietLimit = heard ? options_.idleTimeoutMs : options_.firstRequestTimeoutMs;
+        if (quietLimit > 0 && MsSince(lastByte) >= quietLimit) return;
         int wait = udp_.Valid() ? std::max(kAnnounceEveryMs - MsSince(lastAnnouncement), 0) : -1;
-        if (frameOpen) {
-            const int left = std::max(kIdleResetMs - MsSince(lastByte), 0);
-            wait = wait < 0 ? left : std::min(wait, left);
-        }
+        auto within = [&wait](int left) { wait = wait < 0 ? left : std::min(wait, left); };
+        if (frameOpen) within(std::max(kIdleResetMs - MsSince(lastByte), 0));
+        if (quietLimit > 0) within(std::max(quietLimit - MsSince(lastByte), 0));
         pollfd fds[2] = {{client, POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}};
         const int ready = ::poll(fds, 2, wait);
         if (ready < 0 && errno != EINTR) Fail("poll");
@@ -153,13 +159,15 @@ void TcpEmulatorServer::Serve(int client)
             frameOpen = false;
         }
         if (ready <= 0 || !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) continue;
-        const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);
+        const ssize_t n = ::recv(client, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) return; // the host closed the connection
         frameOpen = true;
+        heard = true;
         lastByte = Clock::now();
         out.clear();
         protocol->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), out);
-        if (!out.empty() && !SendAll(client, out)) return;
+        if (!out.empty() && !SendAll(client, out, options_.writeTimeoutMs)) return;
     }
 }
 

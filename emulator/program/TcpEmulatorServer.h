@@ -1,6 +1,6 @@
 #pragma once
 // The emulated register as a network register: serves its device protocol on a TCP port of the
-// loopback address, one connection at a time, and announces itself once a second by datagram
+// loopback address, one connection at a time (with time-outs, so no client holds it for long), and announces itself once a second by datagram
 // ("KKT SN:<serial>; IP:127.0.0.1; port:<port>") to a UDP port of the loopback address, as a
 // register on a network announces itself to port 16327.
 #include "DeviceCommands.h"
@@ -19,6 +19,12 @@ struct TcpServerOptions {
     int protocolType = 0;  // 1 = protocol 2, any other value = classic
     int port = 0;          // 0: any free port
     int announcePort = 16327; // 0: no announcements
+    // As the server's own connections: a client must send its first bytes within the first
+    // time-out, is dropped after the idle one without a byte, and when a write waits longer than
+    // the write one (a client that never reads). Others wait while one is served.
+    int firstRequestTimeoutMs = 10000;
+    int idleTimeoutMs = 100 * 60 * 1000;
+    int writeTimeoutMs = 30000;
 };
 
 class TcpEmulatorServer {

@@ -1,6 +1,7 @@
 #include "DeviceState.h"
 #include "StateFileGuard.h"
 #include "Registry.h"
+#include "StateDirectory.h"
 #include "ResultCodes.h"
 #include "VirtualRegister.h"
 #include "Vontel.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <vector>
 
 using namespace emu;
@@ -54,6 +56,11 @@ TEST(DeviceState, ForeignOrDamagedTextIsRefused)
         "# Lorvik virtual register state\nparam.72=X:1\n",
         "# Lorvik virtual register state\nserial=ZZ\n",
         "# Lorvik virtual register state\nno equals sign\n",
+        // Counters out of the ranges the register keeps them in.
+        "# Lorvik virtual register state\nsessionNumber=2147483647\n",
+        "# Lorvik virtual register state\nsessionNumber=-1\n",
+        "# Lorvik virtual register state\ndocumentNumber=-5\n",
+        "# Lorvik virtual register state\ncashInDrawer=9223372036854775807\n",
     };
     for (const char* t : texts) {
         SCOPED_TRACE(t);
@@ -126,6 +133,9 @@ TEST_F(StateFileTest, AFileThatDoesNotLoadIsMovedAsideAndNeverOverwritten)
         {"a line without '='", good + "damaged line\n"},
         {"a value that does not read", good + "documentNumber=12x\n"},
         {"larger than a state file gets", good + "#" + std::string(kMaxStateFileBytes, 'x') + "\n"},
+        {"cut short at a line end", good.substr(0, good.rfind("documentNumber="))},
+        {"cut before its end line", good.substr(0, good.rfind("end="))},
+        {"a line after the end line", good + "documentNumber=1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -155,11 +165,42 @@ TEST_F(StateFileTest, AGoodFileLoadsAndStaysWhereItIs)
 {
     DeviceState registered;
     registered.serialNumber = "0012345678";
-    WriteAll(file, SaveState(registered));
+    // A file of the version before end lines, as it wrote them.
+    const std::string older = "# Lorvik virtual register state\nversion=1\nserial=30303132333435363738\n";
+    for (const std::string& text : {SaveState(registered), older}) {
+        SCOPED_TRACE(text);
+        WriteAll(file, text);
+        VirtualRegister reg(file.string());
+        EXPECT_EQ(reg.Snapshot().serialNumber, "0012345678");
+        EXPECT_TRUE(FilesStartingWith(folder, "COM7.state.damaged-").empty());
+        EXPECT_TRUE(reports.empty());
+    }
+}
+
+// State files hold the tax inspector's, the service centre's and the Wi-Fi passwords.
+TEST_F(StateFileTest, StateFilesAndTheirNewFoldersAreTheOwnersOnly)
+{
+    auto mode = [](const fs::path& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+        return st.st_mode & 07777;
+    };
+    const fs::path fresh = folder / "new" / "folder" / "COM8.state";
+    {
+        VirtualRegister reg(fresh.string());
+        reg.Update([](DeviceState& s) { s.documentNumber = 2; });
+    }
+    EXPECT_EQ(mode(fresh), 0600u);
+    EXPECT_EQ(mode(folder / "new"), 0700u);
+    EXPECT_EQ(mode(folder / "new" / "folder"), 0700u);
+
+    // One an earlier run left readable by everyone.
+    WriteAll(file, SaveState(DeviceState{}));
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     VirtualRegister reg(file.string());
-    EXPECT_EQ(reg.Snapshot().serialNumber, "0012345678");
-    EXPECT_TRUE(FilesStartingWith(folder, "COM7.state.damaged-").empty());
-    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(mode(file), 0600u);
+    reg.Update([](DeviceState& s) { s.documentNumber = 3; });
+    EXPECT_EQ(mode(file), 0600u);
 }
 
 } // namespace
@@ -210,6 +251,52 @@ TEST_F(CounterLimits, ACounterAtItsLimitRefusesTheOperationWithTheOverflowError)
             EXPECT_EQ(after.cashInDrawer, c.cashInDrawer) << "nothing half done";
         }
     }
+}
+
+// A register whose memory is full refuses what would not fit, as a device does, and its file
+// still loads: it never writes what it would not read back.
+TEST_F(CounterLimits, AFullRegisterRefusesTheNextDocumentAndReadsItsStateBack)
+{
+    ASSERT_EQ(drv.GetECRStatus(), 0);
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    const std::string file = StateFileName("COM1");
+    const auto bound = fs::file_size(file) + 8 * 1024;
+    SetMaxStateFileBytes(bound);
+    struct Restore {
+        ~Restore() { SetMaxStateFileBytes(0); }
+    } restore;
+    vontel::Integer code = 0;
+    int done = 0;
+    for (; done < 1000 && code == 0; ++done) {
+        drv.setSumm1(vontel::kCurrencyScale);
+        code = drv.CashIncome();
+    }
+    EXPECT_EQ(code, kMemoryFull) << "after " << done << " documents";
+    EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), "Область сменных итогов ФП переполнена");
+    EXPECT_LE(fs::file_size(file), bound);
+    const DeviceState inMemory = device()->Snapshot();
+    DeviceState back;
+    ASSERT_TRUE(LoadStateFile(file, back));
+    EXPECT_EQ(back.documentNumber, inMemory.documentNumber);
+    EXPECT_EQ(back.cashInDrawer, inMemory.cashInDrawer);
+    drv.setSumm1(vontel::kCurrencyScale);
+    EXPECT_EQ(drv.CashIncome(), kMemoryFull) << "still full";
+    SetMaxStateFileBytes(0);
+    drv.setSumm1(vontel::kCurrencyScale);
+    EXPECT_EQ(drv.CashIncome(), 0);
+}
+
+TEST_F(CounterLimits, TheLastSessionNumberOpensNoOtherSession)
+{
+    ASSERT_EQ(drv.GetECRStatus(), 0);
+    device()->Update([](DeviceState& s) { s.sessionNumber = kMaxSessionNumber - 1; });
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    EXPECT_EQ(drv.SessionNumber(), kMaxSessionNumber);
+    ASSERT_EQ(drv.FNCloseSession(), 0);
+    EXPECT_EQ(drv.FNOpenSession(), kMemoryFull);
+    EXPECT_EQ(drv.OpenSession(), kMemoryFull);
+    EXPECT_FALSE(device()->Snapshot().sessionOpen);
+    EXPECT_EQ(device()->Snapshot().sessionNumber, kMaxSessionNumber);
 }
 
 TEST_F(CounterLimits, APriceTimesQuantityPastAnAmountIsAMultiplicationOverflow)

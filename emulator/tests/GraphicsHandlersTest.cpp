@@ -1,5 +1,6 @@
 // The virtual register's graphics memory, graphics printing and barcode records, through a driver
 // object on the register of COM1.
+#include "BmpFile.h"
 #include "GraphicsTape.h"
 #include "Registry.h"
 #include "Vontel.h"
@@ -228,6 +229,26 @@ TEST_F(GraphicsHandlers, TheTapeIsKeptBesideTheStateFile)
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_EQ(text.str(), "[графика] FF\n[графика] FF\n");
+}
+
+// Heights whose sign says the row order (-4097: top-down, a side too long); the lowest 32-bit one
+// has no positive counterpart.
+TEST(BmpFile, HeightsPastTheSideAreRefused)
+{
+    for (std::uint32_t height : {0x80000000u, 0x7FFFFFFFu, 0u, 0xFFFFEFFFu}) {
+        SCOPED_TRACE(height);
+        std::string file = "BM" + std::string(52, '\0');
+        file[10] = 54;
+        file[14] = 40;
+        file[18] = 1;
+        for (int i = 0; i < 4; ++i)
+            file[static_cast<std::size_t>(22 + i)] = static_cast<char>(height >> (8 * i));
+        file[28] = 24;
+        emu::BmpImage image;
+        std::string error;
+        EXPECT_FALSE(emu::ReadBmp(file, image, error));
+        EXPECT_EQ(error, "bad picture size");
+    }
 }
 
 } // namespace

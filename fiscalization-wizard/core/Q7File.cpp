@@ -22,7 +22,11 @@ QByteArray ReadFile(const QString& fileName)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) Fail(fileName + QStringLiteral(": ") + file.errorString());
-    return file.readAll();
+    // One byte past the bound tells a file too large, without reading the rest of it.
+    QByteArray bytes = file.read(kMaxQ7FileSize + 1);
+    if (bytes.size() > kMaxQ7FileSize)
+        Fail(fileName + QStringLiteral(": ") + common::GetResQ("Файл больше %1 байт").arg(kMaxQ7FileSize));
+    return bytes;
 }
 
 void WriteFile(const QString& fileName, const QByteArray& bytes)

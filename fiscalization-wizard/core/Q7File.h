@@ -42,6 +42,8 @@ QString Q7TaxBitsToCode(std::uint8_t bits);
 QStringList Q7Lines(const QByteArray& bytes);
 // Reads the attributes in their fixed order into params; an error leaves what was read before it.
 void ParseQ7RegParams(const QStringList& lines, TRegParams& params);
+// A Q7 file is a few hundred short lines; a larger file is refused after this many bytes and one.
+inline constexpr qint64 kMaxQ7FileSize = 1 << 20;
 void LoadQ7RegParams(TRegParams& params, const QString& fileName);
 
 QByteArray Q7KKTParamsText(const TQ7KKTParamsRec& params);

@@ -160,6 +160,21 @@ TEST(Q7Files, SavedInPlaceOfTheOldFile)
     EXPECT_EQ(f.readAll(), Q7KKTParamsText({"2"}));
     TRegParams p;
     EXPECT_THROW(LoadQ7RegParams(p, dir.filePath("missing.txt")), common::EError);
+    // A file past any Q7 file's size, or a device without an end, is refused unread past the bound.
+    for (const QString& name : {dir.filePath("big.txt"), QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(name.toStdString());
+        if (name.endsWith(QStringLiteral(".txt"))) {
+            QFile big(name);
+            ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+            big.write(QByteArray(kMaxQ7FileSize + 1, ' '));
+        }
+        try {
+            LoadQ7RegParams(p, name);
+            ADD_FAILURE() << "read";
+        } catch (const common::EError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::to_string(kMaxQ7FileSize)), std::string::npos) << e.what();
+        }
+    }
 }
 
 // The file's four signs give bits 0 to 3 of the extended work mode; the other signs none.

@@ -79,3 +79,24 @@ TEST(Wire, StatusRequestFitsAClassicFrame)
 }
 
 } // namespace
+
+// A file's bytes may be longer than any property text: from 0xFFFF on, the length goes as 0xFFFF
+// and then 4 bytes; other texts stay within 0xFFFF.
+TEST(Wire, FileDataLongerThanAPropertyTextRoundTrips)
+{
+    for (std::size_t size : {std::size_t{0xFFFE}, std::size_t{0xFFFF}, std::size_t{200000}}) {
+        SCOPED_TRACE(size);
+        const Text data(size, u'я');
+        std::string bytes;
+        EncodeRequest(Request{30, MethodId::ImportTables, {{PropertyId::FileData, data}}}, bytes);
+        EXPECT_EQ(bytes.size(), kRequestHeaderSize + 3 + 2 + (size >= 0xFFFF ? 4 : 0) + size);
+        Request back;
+        ASSERT_TRUE(DecodeRequest(bytes, back));
+        ASSERT_EQ(back.fields.size(), 1u);
+        EXPECT_TRUE(back.fields[0].value == Value(data));
+        EXPECT_FALSE(DecodeRequest(bytes.substr(0, bytes.size() - 1), back));
+    }
+    std::string bytes;
+    EXPECT_THROW(EncodeRequest(Request{30, MethodId::WriteTable, {{PropertyId::ValueOfFieldString, Text(0x10000, u'x')}}}, bytes),
+                 std::length_error);
+}

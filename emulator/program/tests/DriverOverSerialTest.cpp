@@ -8,6 +8,7 @@
 #include "ScriptedRegister.h"
 #include "SerialLink.h"
 #include "Vontel.h"
+#include "Wire.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,54 @@ TEST_P(DriverOverSerial, MaxCommandSendCountBoundsTheFrameWrites)
     EXPECT_EQ(drv.GetECRStatus(), vontel::rc::NoLink);
     drv.setMaxCommandSendCount(0);
     EXPECT_EQ(drv.GetECRStatus(), 0) << vontel::ToUtf8(drv.ResultCodeDescription());
+}
+
+// A file a method names is the caller's: the driver reads and writes it, the emulator never opens
+// the path it is sent.
+TEST_P(DriverOverSerial, FilesStayOnTheCallersSide)
+{
+    auto emulator = Start(GetParam().type);
+    vontel::Vontel drv;
+    Connect(drv, GetParam().type);
+    const std::string tables = dir / "tables.txt";
+    drv.setFileName(vontel::FromUtf8(tables));
+    ASSERT_EQ(drv.ExportTables(), 0) << vontel::ToUtf8(drv.ResultCodeDescription());
+    ASSERT_TRUE(std::filesystem::exists(tables));
+    EXPECT_TRUE(drv.FileData().empty()); // the bytes went to the file, not into a property
+    EXPECT_EQ(drv.ImportTables(), 0);
+    drv.setFileName(vontel::FromUtf8(dir / "missing.txt"));
+    EXPECT_EQ(drv.ImportTables(), vontel::rc::BadParameters);
+    drv.setFileName(vontel::FromUtf8(dir / "no-folder/tables.txt"));
+    EXPECT_EQ(drv.ExportTables(), vontel::rc::BadParameters);
+
+    // A client that sends only a path: nothing is written there, nothing is read from there.
+    drv.Disconnect();
+    vontel::SerialLink::Settings settings;
+    settings.devicePath = emulator->SlavePath();
+    settings.protocolType = GetParam().type;
+    vontel::SerialLink client(settings);
+    auto call = [&](vontel::MethodId method, const std::string& file) {
+        vontel::Request request;
+        request.password = 30;
+        request.method = method;
+        request.fields.push_back({vontel::PropertyId::FileName, vontel::FromUtf8(file)});
+        request.fields.push_back({vontel::PropertyId::LineNumber, vontel::Integer{1}});
+        std::string bytes;
+        vontel::EncodeRequest(request, bytes);
+        std::string reply;
+        EXPECT_EQ(client.Exchange(bytes, reply), 0);
+        vontel::Answer answer;
+        EXPECT_TRUE(vontel::DecodeAnswer(reply, answer));
+        return answer;
+    };
+    const std::string planted = dir / "planted";
+    const vontel::Answer exported = call(vontel::MethodId::ExportTables, planted);
+    EXPECT_EQ(exported.resultCode, 0);
+    EXPECT_NE(vontel::FindField(exported.fields, vontel::PropertyId::FileData), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(planted));
+    EXPECT_EQ(call(vontel::MethodId::ImportTables, tables).resultCode, vontel::rc::BadParameters);
+    EXPECT_EQ(call(vontel::MethodId::LoadFont, tables).resultCode, vontel::rc::BadParameters);
+    EXPECT_EQ(call(vontel::MethodId::LoadImage, tables).resultCode, vontel::rc::NoData);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothProtocols, DriverOverSerial,

@@ -2,11 +2,14 @@
 
 #include "LangUtils.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <climits>
+#include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <system_error>
@@ -34,7 +37,44 @@ private:
     int m_fd;
 };
 
+// Whether the file or folder may be written: the system's check, and the owner's own write bit,
+// which the superuser's check passes over.
+bool MayWrite(const std::string& path, const struct stat& st)
+{
+    if (st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0) return false;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
+void WriteAll(int fd, std::string_view data, const std::function<void(int)>& fail)
+{
+    for (std::size_t done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+}
+
 } // namespace
+
+std::string MoveFileAside(const std::string& file)
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    ::localtime_r(&now, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string base = file + ".damaged-" + stamp;
+    for (int n = 0; n < 100; ++n) {
+        const std::string name = n == 0 ? base : base + '-' + std::to_string(n);
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) == 0 || errno != ENOENT) continue;
+        return ::rename(file.c_str(), name.c_str()) == 0 ? name : std::string();
+    }
+    return {};
+}
 
 std::string GetModuleFileName()
 {
@@ -64,6 +104,11 @@ std::string GetModulePath()
 
 std::string ReadFileData(const std::string& fileName)
 {
+    return ReadFileData(fileName, std::string().max_size() - 1);
+}
+
+std::string ReadFileData(const std::string& fileName, std::size_t maxSize)
+{
     // errno is taken before GetRes runs, which may change it.
     auto cannotOpen = [&](int error) { RaiseOpenError(GetRes("Не удается открыть файл"), fileName, error); };
     Fd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
@@ -73,10 +118,11 @@ std::string ReadFileData(const std::string& fileName)
     if (S_ISDIR(st.st_mode)) cannotOpen(EISDIR);
 
     std::string data;
-    if (S_ISREG(st.st_mode)) data.reserve(static_cast<std::size_t>(st.st_size));
+    const std::size_t limit = maxSize + 1;
+    if (S_ISREG(st.st_mode)) data.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
     char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    while (data.size() < limit) {
+        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, limit - data.size()));
         if (n == 0) break;
         if (n < 0) {
             const int error = errno;
@@ -111,12 +157,42 @@ void WriteFileData(const std::string& fileName, std::string_view data, unsigned 
 {
     // Through a symbolic link to its target: renaming over the link would replace it by a plain file.
     const std::string target = ResolveFileLinks(fileName);
+    struct stat targetStat {};
+    const bool exists = ::stat(target.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode);
+    // A read-only file stays as it is: a rename would replace it where a write is refused.
+    if (exists && !MayWrite(target, targetStat))
+        RaiseOpenError(GetRes("Не удается записать файл"), fileName, EACCES);
+    const auto slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    struct stat folderStat {};
+    const bool folderWritable = ::stat(folder.c_str(), &folderStat) == 0 && MayWrite(folder, folderStat);
+    auto writeInPlace = [&] {
+        Fd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (fd.get() < 0) {
+            const int error = errno;
+            RaiseOpenError(GetRes("Не удается записать файл"), fileName, error);
+        }
+        auto fail = [&](int error) { RaiseOpenError(GetRes("Не удается записать файл"), fileName, error); };
+        WriteAll(fd.get(), data, fail);
+        if (::fsync(fd.get()) != 0) fail(errno);
+        if (::close(fd.release()) != 0) fail(errno);
+    };
+    // A file that may be written in a folder that may not: no temporary file can be made beside it.
+    if (exists && !folderWritable) {
+        writeInPlace();
+        return;
+    }
+    if (!folderWritable) RaiseOpenError(GetRes("Не удается создать файл"), fileName, EACCES);
     // A name of this process and call, made with the usual permissions (mkstemp would make it private).
     static std::atomic<unsigned> counter{0};
     const std::string temp = target + ".tmp" + std::to_string(::getpid()) + '.' + std::to_string(counter++);
     Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode & 0777)));
     if (fd.get() < 0) {
         const int error = errno;
+        if (exists && (error == EACCES || error == EROFS || error == EPERM)) {
+            writeInPlace();
+            return;
+        }
         RaiseOpenError(GetRes("Не удается создать файл"), fileName, error);
     }
     auto fail = [&](int error) {
@@ -124,17 +200,8 @@ void WriteFileData(const std::string& fileName, std::string_view data, unsigned 
         RaiseOpenError(GetRes("Не удается записать файл"), fileName, error);
     };
     // The file replaced keeps its mode: a private file must not become readable by a rewrite.
-    if (struct stat st {}; ::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
-                           ::fchmod(fd.get(), st.st_mode & 07777) != 0)
-        fail(errno);
-    for (std::size_t done = 0; done < data.size();) {
-        const ssize_t n = ::write(fd.get(), data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
-        }
-        done += static_cast<std::size_t>(n);
-    }
+    if (exists && ::fchmod(fd.get(), targetStat.st_mode & 07777) != 0) fail(errno);
+    WriteAll(fd.get(), data, fail);
     if (::fsync(fd.get()) != 0) fail(errno);
     if (::close(fd.release()) != 0) fail(errno);
     if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);

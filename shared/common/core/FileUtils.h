@@ -22,11 +22,18 @@ std::string GetModulePath();
 // The whole file as bytes; an empty file gives an empty result. Raises EFOpenError when the file
 // cannot be opened or read (a folder, for one).
 std::string ReadFileData(const std::string& fileName);
+// At most maxSize + 1 bytes of the file, so a caller sees that a file (a pipe or a device too, whose
+// size says nothing) is over its bound without reading all of it.
+std::string ReadFileData(const std::string& fileName, std::size_t maxSize);
 // Writes the file through a temporary file in the same folder renamed over it, so a reader sees
 // either the old or the new content, never a half-written one. A symbolic link is written through to
-// its target; a file replaced keeps its mode, a new one gets newFileMode less the umask. Raises
-// EFOpenError on failure.
+// its target; a file replaced keeps its mode, a new one gets newFileMode less the umask. A file that
+// may not be written (read-only) is refused, as a plain write would be; a file that may be written in
+// a folder that may not is written in place. Raises EFOpenError on failure.
 void WriteFileData(const std::string& fileName, std::string_view data, unsigned newFileMode = 0666);
+// Renames file to <file>.damaged-<time stamp>[-n] beside it, so what it holds is kept while a new
+// file takes its name; the new name, or empty when it could not be moved.
+std::string MoveFileAside(const std::string& file);
 // The file a name stands for once its symbolic links are followed (the name itself when it is no link).
 std::string ResolveFileLinks(const std::string& fileName);
 

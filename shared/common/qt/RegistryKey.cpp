@@ -111,9 +111,20 @@ QString Damage(const QString& file)
     const QByteArray bytes = f.readAll();
     if (const std::size_t line = FirstBrokenIniLine(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
         return GetResQ("ошибка в строке %1").arg(line);
+    // A file that may not be written reads all the same (that is not damage).
     const QSettings probe(file, QSettings::IniFormat);
-    if (probe.status() != QSettings::NoError) return GetResQ("ошибка формата");
+    if (probe.status() == QSettings::FormatError) return GetResQ("ошибка формата");
     return {};
+}
+
+// The file may be read but not written: the system's check, and the owner's own write bit, which
+// the superuser's check passes over.
+bool ReadOnly(const QString& file)
+{
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(file);
+    if (::stat(name.constData(), &st) != 0) return false;
+    return (st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0) || ::access(name.constData(), W_OK) != 0;
 }
 
 // The file that keys of `file` read and write in this process.
@@ -127,14 +138,23 @@ QString FileInUse(const QString& file)
         s.files.erase(it);
     }
     const QString damage = Damage(file);
-    if (damage.isEmpty()) return file;
+    const bool readOnly = damage.isEmpty() && ReadOnly(file);
+    if (damage.isEmpty() && !readOnly) return file;
     if (!s.folder) s.folder = std::make_unique<QTemporaryDir>();
     static int count = 0;
     const QString standIn = s.folder->filePath(QStringLiteral("registry-%1.ini").arg(++count));
     s.files.emplace(file, StandIn{standIn, stamp});
-    const QString text = GetResQ("Файл настроек \"%1\" прочитан не целиком (%2). Он оставлен без изменений; "
-                                 "до конца работы программа использует настройки по умолчанию и не сохраняет их.")
-                             .arg(QDir::toNativeSeparators(file), damage);
+    QString text;
+    if (readOnly) {
+        // Its settings are read; what changes is kept in a copy and not saved.
+        QFile::copy(file, standIn);
+        QFile::setPermissions(standIn, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        text = GetResQ("Не удалось сохранить настройки в файл") + QStringLiteral(" \"%1\"").arg(QDir::toNativeSeparators(file));
+    } else {
+        text = GetResQ("Файл настроек \"%1\" прочитан не целиком (%2). Он оставлен без изменений; "
+                       "до конца работы программа использует настройки по умолчанию и не сохраняет их.")
+                   .arg(QDir::toNativeSeparators(file), damage);
+    }
     if (s.reporter) s.reporter(text);
     else qWarning("%s", qUtf8Printable(text));
     return standIn;

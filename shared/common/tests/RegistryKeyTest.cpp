@@ -297,6 +297,30 @@ TEST(RegistryFile, AFileThatDoesNotReadWholeIsNeverWrittenBack)
     RegistryKey::setDamageReporter({});
 }
 
+// A file that may not be written is no damage: its settings are read, and the report says they
+// cannot be saved; the file stays as it is.
+TEST(RegistryFile, AReadOnlyFileIsReadAndLeftAsItIs)
+{
+    OwnConfigFolder folder;
+    const QByteArray text = "[SOFTWARE/Lorvik/Vontel/A4/Params]\nTCPPort=int:2002\n";
+    WriteAll(folder.file(), text);
+    ASSERT_TRUE(QFile::setPermissions(folder.file(), QFile::ReadOwner | QFile::ReadUser));
+    QStringList reports;
+    RegistryKey::setDamageReporter([&](const QString& message) { reports << message; });
+    {
+        RegistryKey halvex("\\SOFTWARE\\Lorvik\\Vontel\\A4\\Params");
+        EXPECT_EQ(halvex.readInteger("TCPPort"), 2002);
+        halvex.writeInteger("TCPPort", 4000);
+        EXPECT_EQ(halvex.readInteger("TCPPort"), 4000) << "this run's own changes are seen";
+    }
+    RegistryKey::setDamageReporter({});
+    QFile::setPermissions(folder.file(), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ReadAll(folder.file()), text);
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Не удалось сохранить настройки в файл"))) << reports[0].toStdString();
+    EXPECT_FALSE(reports[0].contains(QStringLiteral("ошибка формата")));
+}
+
 TEST(RegistryFile, NewFileIsPrivateModeIsKeptAndALinkIsWrittenThrough)
 {
     OwnConfigFolder folder;

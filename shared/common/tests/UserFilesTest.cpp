@@ -104,6 +104,42 @@ TEST(WriteFileData, TheReplacedFileKeepsItsMode)
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "no temporary file left";
 }
 
+// What a plain write would do: a read-only file is refused, a writable file in a read-only folder
+// is written in place, since no temporary file can be made beside it.
+TEST(WriteFileData, ReadOnlyFileIsRefusedAndAReadOnlyFolderIsWrittenInPlace)
+{
+    TempFolder folder;
+    const fs::path file = folder.path() / "readonly.ini";
+    WriteFileData(file, "kept");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    EXPECT_THROW(WriteFileData(file, "new"), EFOpenError);
+    EXPECT_EQ(ReadFileData(file), "kept");
+    EXPECT_EQ(Mode(file), 0444u);
+
+    const fs::path shut = folder.path() / "shut";
+    fs::create_directories(shut);
+    const fs::path inside = shut / "settings.ini";
+    WriteFileData(inside, "old");
+    ASSERT_EQ(::chmod(shut.c_str(), 0555), 0);
+    EXPECT_NO_THROW(WriteFileData(inside, "new"));
+    EXPECT_EQ(ReadFileData(inside), "new");
+    EXPECT_THROW(WriteFileData(shut / "another.ini", "x"), EFOpenError) << "no new file in a read-only folder";
+    ::chmod(shut.c_str(), 0755);
+    EXPECT_EQ(std::distance(fs::directory_iterator(shut), fs::directory_iterator()), 1) << "no temporary file left";
+}
+
+// A device or a pipe tells no size: a bounded read stops one byte past the bound.
+TEST(ReadFileData, ABoundedReadStopsOneBytePastTheBound)
+{
+    EXPECT_EQ(ReadFileData("/dev/zero", 1000).size(), 1001u);
+    TempFolder folder;
+    const fs::path file = folder.path() / "small";
+    WriteFileData(file, "abc");
+    EXPECT_EQ(ReadFileData(file, 1000), "abc");
+    EXPECT_EQ(ReadFileData(file, 2), "abc");
+    EXPECT_EQ(ReadFileData(file, 1), "ab");
+}
+
 TEST(WriteFileData, ASymbolicLinkIsWrittenThroughToItsTarget)
 {
     TempFolder folder;

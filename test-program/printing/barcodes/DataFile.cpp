@@ -28,11 +28,12 @@ TDataFile OpenDataFile(QWidget* parent, std::size_t maxLength)
     file.Name = common::GetDialogs().openFileName(parent, GetResQ("Открыть файл"), QCoreApplication::applicationDirPath(),
                                                   GetResQ("Все файлы (*)"));
     if (file.Name.isEmpty()) return file;
-    // The size first, so a huge file is never read.
+    // The size first, so a huge file is never read; a pipe or a device tells no size, and no more
+    // than one byte past the bound is read from it.
     const auto size = static_cast<std::size_t>(std::max<qint64>(QFileInfo(file.Name).size(), 0));
     if (size > maxLength)
         TooLong(size, maxLength);
-    file.Data = common::ReadFileData(file.Name.toStdString());
+    file.Data = common::ReadFileData(file.Name.toStdString(), maxLength);
     if (file.Data.size() > maxLength)
         TooLong(file.Data.size(), maxLength);
     return file;

@@ -27,7 +27,8 @@ void CompareDumpWithReference(QWidget* parent, const QByteArray& dump)
 {
     const QString name = common::GetDialogs().openFileName(parent, common::GetResQ("Выбрать эталонный файл"), QString(), AllFiles());
     if (name.isEmpty()) return;
-    const std::string reference = common::ReadFileData(name.toStdString());
+    // A reference longer than the dump differs from it: one byte past its length tells.
+    const std::string reference = common::ReadFileData(name.toStdString(), static_cast<std::size_t>(dump.size()));
     const bool same = std::string_view(dump.constData(), static_cast<std::size_t>(dump.size())) == reference;
     common::GetDialogs().message(parent, common::ApplicationTitle(),
                                  same ? common::GetResQ("Прошивка совпадает с эталонной.")

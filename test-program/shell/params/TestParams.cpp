@@ -3,6 +3,7 @@
 #include "DriverTypes.h"
 #include "EError.h"
 #include "FileUtils.h"
+#include "QtText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,7 +24,13 @@ constexpr int kVersion = 1;
 constexpr std::uintmax_t kMaxFileSize = 4u << 20;
 
 std::unique_ptr<TTestParams> g_testParams;
+TTestParams::Reporter g_reporter;
 } // namespace
+
+void TTestParams::SetReporter(Reporter reporter)
+{
+    g_reporter = std::move(reporter);
+}
 
 const TTestParams::ListField TTestParams::kLists[5] = {
     {"SlipClose", &TTestParams::FSlipClose},
@@ -48,29 +55,51 @@ void TTestParams::Load()
 {
     FParamsLoaded = false;
     std::error_code ec;
-    if (FFileName.empty() || !std::filesystem::is_regular_file(FFileName, ec)) return;
-    if (std::filesystem::file_size(FFileName, ec) > kMaxFileSize || ec) return;
+    if (FFileName.empty() || !std::filesystem::exists(FFileName, ec)) return;
+    if (!LoadFile()) Refuse();
+}
+
+// A file that is there but does not load (damaged, or of a newer version) is kept under another
+// name and reported; the defaults are then written as a new file, never over it.
+void TTestParams::Refuse()
+{
+    const std::string aside = common::MoveFileAside(FFileName);
+    FKeepFile = aside.empty();
+    const QString text = aside.empty()
+        ? common::GetResQ("Файл параметров \"%1\" не прочитан и оставлен без изменений; параметры взяты по умолчанию.")
+              .arg(QString::fromStdString(FFileName))
+        : common::GetResQ("Файл параметров \"%1\" не прочитан; он сохранен как \"%2\", параметры взяты по умолчанию.")
+              .arg(QString::fromStdString(FFileName), QString::fromStdString(aside));
+    if (g_reporter) g_reporter(text);
+    else qWarning("%s", qUtf8Printable(text));
+}
+
+bool TTestParams::LoadFile()
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(FFileName, ec)) return false;
     QByteArray data;
     try {
-        const std::string bytes = common::ReadFileData(FFileName);
+        const std::string bytes = common::ReadFileData(FFileName, kMaxFileSize);
+        if (bytes.size() > kMaxFileSize) return false;
         data = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
     } catch (const common::EError&) {
-        return;
+        return false;
     }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject()) return;
+    if (error.error != QJsonParseError::NoError || !document.isObject()) return false;
     const QJsonObject root = document.object();
     if (root.value(QLatin1String("format")).toString() != kFormat || root.value(QLatin1String("version")).toInt() != kVersion)
-        return;
+        return false;
     // Everything is checked before anything is taken, so a damaged file changes no list.
     QList<QStringList> read;
     for (const ListField& field : kLists) {
         const QJsonValue value = root.value(QLatin1String(field.name));
-        if (!value.isArray()) return;
+        if (!value.isArray()) return false;
         QStringList lines;
         for (const QJsonValue& line : value.toArray()) {
-            if (!line.isString()) return;
+            if (!line.isString()) return false;
             lines << line.toString();
         }
         read << lines;
@@ -81,11 +110,12 @@ void TTestParams::Load()
         complete = complete && !read[i].isEmpty();
     }
     FParamsLoaded = complete;
+    return true;
 }
 
 bool TTestParams::Save() const
 {
-    if (FFileName.empty()) return false;
+    if (FFileName.empty() || FKeepFile) return false;
     QJsonObject root;
     root.insert(QLatin1String("format"), kFormat);
     root.insert(QLatin1String("version"), kVersion);

@@ -11,13 +11,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <string>
 
 namespace quorbin {
 
 class TTestParams {
 public:
-    // Loads the file; a missing, unreadable or incomplete one leaves ParamsLoaded false.
+    // Loads the file; a missing or incomplete one leaves ParamsLoaded false. One that does not load
+    // (damaged, of a newer version, too large) is moved aside and reported, or, when it cannot be
+    // moved, left as it is and never written over.
     explicit TTestParams(std::string fileName);
     // Saves the file; errors are not reported.
     ~TTestParams();
@@ -35,6 +38,10 @@ public:
     // Writes the file now; false when it could not be written (the old file then stays).
     bool Save() const;
 
+    // Receives the report of a file that did not load; a warning on stderr when none is set.
+    using Reporter = std::function<void(const QString& message)>;
+    static void SetReporter(Reporter reporter);
+
 private:
     struct ListField {
         const char* name;
@@ -44,9 +51,12 @@ private:
     static const ListField kLists[5];
 
     void Load();
+    bool LoadFile();
+    void Refuse();
 
     std::string FFileName;
     bool FParamsLoaded = false;
+    bool FKeepFile = false; // a file that did not load and could not be moved aside
     QStringList FSlipDiscountCharge;
     QStringList FSlipClose;
     QStringList FSlipConfigure;

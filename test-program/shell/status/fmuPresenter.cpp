@@ -15,8 +15,10 @@ TfmPresenter::TfmPresenter(QWidget* parent)
     FUi->setupUi(this);
     const std::pair<QPushButton*, int> outputs[] = {
         {FUi->btnOutputReceipt0, 0}, {FUi->btnOutputReceipt1, 1}, {FUi->btnOutputReceipt2, 2}};
-    for (auto [button, type] : outputs)
-        connect(button, &QPushButton::clicked, this, [this, type] { PageOperation([this, type] { OutputReceipt(type); }); });
+    for (const auto& output : outputs) {
+        const int type = output.second; // clang 14 cannot capture a structured binding
+        connect(output.first, &QPushButton::clicked, this, [this, type] { PageOperation([this, type] { OutputReceipt(type); }); });
+    }
     ConnectOperation(FUi->btnOpenScreen, &TfmPresenter::OpenScreen);
     ConnectOperation(FUi->btnCloseScreen, &TfmPresenter::CloseScreen);
     ConnectOperation(FUi->btnGetECRStatus, &TfmPresenter::GetECRStatus);

@@ -180,6 +180,12 @@ TEST_F(BarcodePagesTest, TwoDimensionalFileOver65535BytesIsRefused)
     Click("btnOpen");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8("\"Длина данных:\"")));
+    // A device tells no size: no more than a byte past the bound is read from it.
+    dialogs.messages.clear();
+    dialogs.fileNames.push_back(QStringLiteral("/dev/zero"));
+    Click("btnOpen");
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("65536")));
     EXPECT_EQ(Find<QLabel>("lblStatus")->text().toStdString(), "Файл открыт, длина 3 байт");
 }
 

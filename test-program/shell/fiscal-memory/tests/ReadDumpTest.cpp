@@ -235,6 +235,12 @@ TEST_F(DumpDialogTest, SaveWritesTheExactBytesAndCompareTellsAMatch)
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text.toStdString(), c.text);
     }
+    // A device without an end (its size reads 0) is read no further than a byte past the dump.
+    dialogs.messages.clear();
+    dialogs.fileNames = {QStringLiteral("/dev/zero")};
+    QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("btnCompare")), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text.toStdString(), "Прошивка не совпадает с эталонной.");
     // A reference that cannot be read is the file error, not a verdict.
     dialogs.messages.clear();
     dialogs.fileNames = {Path("missing")};

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -71,21 +72,34 @@ TEST_F(TestParamsFile, DamagedFilesLoadNothing)
         {"not JSON", "SlipClose=1"},
         {"cut short", R"({"format": "quorbin-slip-params", "version": 1, "SlipClose": ["1")"},
         {"another format", R"({"format": "other", "version": 1})"},
+        {"a newer version", R"({"format": "quorbin-slip-params", "version": 2})"},
         {"a list of numbers",
          R"({"format":"quorbin-slip-params","version":1,"SlipClose":[1],"SlipOpen":["1"],"SlipDiscountCharge":["1"],"SlipConfigure":["1"],"SlipRegistration":["1"]})"},
         {"a list missing",
          R"({"format":"quorbin-slip-params","version":1,"SlipClose":["1"],"SlipOpen":["1"],"SlipDiscountCharge":["1"],"SlipConfigure":["1"]})"},
     };
+    QStringList reports;
+    TTestParams::SetReporter([&](const QString& text) { reports << text; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         common::WriteFileData(file(), c.content);
+        reports.clear();
         {
             TTestParams damaged(file());
             EXPECT_FALSE(damaged.ParamsLoaded());
             EXPECT_TRUE(damaged.SlipClose().isEmpty());
             EXPECT_TRUE(damaged.SlipOpen().isEmpty());
         }
+        // Kept under another name and reported; the defaults went into a new file.
+        ASSERT_EQ(reports.size(), 1);
+        const QString aside = reports[0].section(u'"', 3, 3);
+        EXPECT_TRUE(aside.startsWith(QString::fromStdString(file()) + ".damaged-")) << reports[0].toStdString();
+        EXPECT_EQ(common::ReadFileData(aside.toStdString()), c.content);
+        TTestParams fresh(file());
+        EXPECT_TRUE(reports.size() == 1) << "the new file loads";
+        QFile::remove(aside);
     }
+    TTestParams::SetReporter({});
 }
 
 TEST_F(TestParamsFile, FailedWriteKeepsTheOldFile)
