@@ -273,6 +273,10 @@ Integer Vontel::exchangeLocked(MethodId id)
     if (!link_)
         return finishLocked(rc::NoLink, nullptr);
 
+    // A call may make several exchanges (the receipt database prints line by line): each sends
+    // only its own request.
+    requestBytes_.clear();
+    answerBytes_.clear();
     request_.method = id;
     request_.password = static_cast<std::uint32_t>(std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::Password)]));
     request_.fields.clear();
