@@ -87,6 +87,12 @@ void TfmFNFiscalization::UpdatePage()
     UpdateForm();
 }
 
+void TfmFNFiscalization::ParamsLoaded()
+{
+    TaxClick();
+    WorkModeClick();
+}
+
 void TfmFNFiscalization::showEvent(QShowEvent* event)
 {
     UpdateForm();

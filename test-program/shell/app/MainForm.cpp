@@ -332,6 +332,10 @@ void TfmMain::LoadParams()
         if (key.keyExists()) {
             // A value of the wrong type is skipped; the others still load.
             common::LoadControlParams(objectName(), this, key, common::BadValue::Skip);
+            for (int i = 0; i < FPages->Count(); ++i) {
+                TPage* page = FPages->Items(i);
+                common::Guarded([page] { page->ParamsLoaded(); }, this);
+            }
             auto readInt = [&key](const char* name, auto&& use) {
                 try {
                     if (key.valueExists(QLatin1String(name))) use(key.readInteger(QLatin1String(name)));
