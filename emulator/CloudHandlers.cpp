@@ -16,6 +16,8 @@ using vontel::Integer;
 namespace rc = vontel::rc;
 
 // Raw device commands the register answers. An answer is the command code, the error byte, data.
+constexpr unsigned char kBeep = 0x13;             // code, then the operator's password (4 bytes)
+constexpr std::size_t kBeepLength = 5;
 constexpr unsigned char kGetDeviceType = 0xFC;
 constexpr unsigned char kServiceCommand = 0xFE;
 constexpr unsigned char kRestartSubcommand = 0xF3;
@@ -74,6 +76,18 @@ Integer RawCommand(Call& c, const std::string& command, std::string& answer)
     const auto code = static_cast<unsigned char>(command[0]);
     if (code == kGetDeviceType && command.size() == 1) {
         answer = DeviceTypeAnswer();
+        return rc::Ok;
+    }
+    if (code == kBeep && command.size() == kBeepLength) {
+        // Answered with the operator whose password it carries.
+        std::uint32_t password = 0;
+        for (int i = 4; i >= 1; --i) password = password << 8 | static_cast<unsigned char>(command[static_cast<std::size_t>(i)]);
+        const int op = OperatorForPassword(c.state, password);
+        if (op == 0) {
+            answer = {static_cast<char>(code), static_cast<char>(rc::WrongPassword)};
+            return rc::WrongPassword;
+        }
+        answer = {static_cast<char>(code), 0, static_cast<char>(op)};
         return rc::Ok;
     }
     if (code == kServiceCommand && command.size() == kRestartLength &&

@@ -32,7 +32,7 @@ std::string TextValue(const DeviceState& s, const std::string& name)
 }
 
 // Value kinds of the registration document's records.
-enum class Kind { U32, Byte, Str, Time, Sum, Hex };
+enum class Kind { U32, Byte, Str, Time, Sum, Hex, Fvln, Stlv };
 
 struct TagSpec {
     int tag;
@@ -89,6 +89,8 @@ const TagSpec* SpecOf(int tag)
     case 3: kind = Kind::Sum; break;
     case 6: kind = Kind::Time; break;
     case 7: kind = Kind::Str; break;
+    case 8: kind = Kind::Stlv; break;
+    case 11: kind = Kind::Fvln; break;
     default: break;
     }
     found = TagSpec{tag, kind, info->description.data()};
@@ -313,26 +315,58 @@ std::string RegistrationTLVTag(const std::string& tlv, int tag)
 
 namespace {
 
-// The title, then one "name: value" line per record; tags of no known kind as hex bytes.
-std::string RecordsText(std::string text, std::string_view tlv, bool showTags)
+// Little-endian unsigned of up to eight bytes.
+std::uint64_t GetVLN(std::string_view bytes)
 {
+    std::uint64_t v = 0;
+    for (std::size_t i = 0; i < bytes.size() && i < 8; ++i) v |= static_cast<std::uint64_t>(static_cast<unsigned char>(bytes[i])) << (8 * i);
+    return v;
+}
+
+// One decimal-places byte, then the scaled number: "1.5" for 01 0F.
+std::string FvlnText(std::string_view value)
+{
+    const unsigned places = static_cast<unsigned char>(value[0]);
+    std::string digits = std::to_string(GetVLN(value.substr(1)));
+    if (places == 0 || places > 8) return digits;
+    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    digits.insert(digits.size() - places, ".");
+    return digits;
+}
+
+// A structured tag's records go one level in, each under its name; deeper nesting stays hex.
+constexpr int kMaxTextDepth = 2;
+
+// One "name: value" line per record; tags of no known kind as hex bytes.
+void AppendRecords(std::string& text, std::string_view tlv, bool showTags, int depth)
+{
+    const std::string indent(static_cast<std::size_t>(depth) * 2, ' ');
     ForEachRecord(tlv, [&](int tag, std::string_view, std::string_view value) {
         const TagSpec* spec = SpecOf(tag);
-        std::string line = spec ? spec->name : "Тег";
+        std::string line = indent + (spec ? spec->name : "Тег");
         if (showTags || !spec) line += " (" + std::to_string(tag) + ")";
         line += ": ";
-        switch (spec && !value.empty() ? spec->kind : Kind::Hex) {
+        Kind kind = spec && !value.empty() ? spec->kind : Kind::Hex;
+        if (kind == Kind::Stlv && depth >= kMaxTextDepth) kind = Kind::Hex;
+        switch (kind) {
         case Kind::U32: line += std::to_string(GetU32(value)); break;
         case Kind::Byte: line += std::to_string(static_cast<unsigned char>(value[0])); break;
         case Kind::Time: line += TimeText(GetU32(value)); break;
         case Kind::Str: line += vontel::ToUtf8(vontel::BytesToText(value)); break;
         case Kind::Sum: {
-            const std::uint32_t kop = GetU32(value);
-            char buf[32];
-            std::snprintf(buf, sizeof buf, "%u.%02u", kop / 100, kop % 100);
+            const std::uint64_t kop = GetVLN(value);
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%llu.%02u", static_cast<unsigned long long>(kop / 100),
+                          static_cast<unsigned>(kop % 100));
             line += buf;
             break;
         }
+        case Kind::Fvln: line += FvlnText(value); break;
+        case Kind::Stlv:
+            line.resize(line.size() - 1);
+            text += "\n" + line;
+            AppendRecords(text, value, showTags, depth + 1);
+            return;
         case Kind::Hex:
             for (unsigned char ch : value) {
                 char buf[4];
@@ -343,6 +377,11 @@ std::string RecordsText(std::string text, std::string_view tlv, bool showTags)
         }
         text += "\n" + line;
     });
+}
+
+std::string RecordsText(std::string text, std::string_view tlv, bool showTags)
+{
+    AppendRecords(text, tlv, showTags, 0);
     return text;
 }
 

@@ -97,6 +97,7 @@ struct JournalMark {
     std::int32_t documentNumber = 0;
     int receiptType = 0;
     std::int64_t receiptTotal = 0;
+    bool receiptOpen = false;
 };
 JournalMark MarkJournal(Call& c);
 // Where a register kept in stateFile stores the SD card's file of a type (0 loader, 1 firmware).

@@ -395,7 +395,7 @@ void PutCodeReport(Call& c, vontel::MethodId method)
 JournalMark MarkJournal(Call& c)
 {
     const Transient& t = c.device.transient();
-    return JournalMark{t.printed.size(), c.state.documentNumber, t.receiptType, t.receiptTotal};
+    return JournalMark{t.printed.size(), c.state.documentNumber, t.receiptType, t.receiptTotal, t.receiptOpen};
 }
 
 void RecordJournal(Call& c, const JournalMark& before, vontel::MethodId method, Integer result)
@@ -404,8 +404,15 @@ void RecordJournal(Call& c, const JournalMark& before, vontel::MethodId method, 
         return;
     PutCodeReport(c, method);
     Transient& t = c.device.transient();
+    // A receipt's text starts where it opens, and a cancelled one is no document's text.
+    const bool opened = !before.receiptOpen && t.receiptOpen;
+    const bool cancelled = before.receiptOpen && !t.receiptOpen && c.state.documentNumber == before.documentNumber;
+    if (opened || cancelled)
+        t.ejPending.clear();
     for (std::size_t i = before.printed; i < t.printed.size() && t.ejPending.size() < kMaxDocumentLines; ++i)
         t.ejPending.push_back(t.printed[i]);
+    if (cancelled)
+        t.ejPending.clear();
     if (c.state.documentNumber == before.documentNumber)
         return;
     JournalDocument d;

@@ -170,7 +170,9 @@ Integer PrintWideString(Call& c)
 
 Integer PrintStringWithFont(Call& c)
 {
-    return PrintText(c, c.in.StringForPrinting(), FormatOf(c, static_cast<int>(c.in.FontType())), c.in.CarryStrings());
+    // Font 0 is the printer's default font, as on the devices.
+    const int font = c.in.FontType() == 0 ? 1 : static_cast<int>(c.in.FontType());
+    return PrintText(c, c.in.StringForPrinting(), FormatOf(c, font), c.in.CarryStrings());
 }
 
 Integer PrintStringWithWrap(Call& c) { return PrintText(c, c.in.StringForPrinting(), FormatOf(c, 1), true); }

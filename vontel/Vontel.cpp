@@ -2,6 +2,8 @@
 
 #include "BinUtils.h"
 #include "CallerFiles.h"
+#include "ConnectionStore.h"
+#include "EError.h"
 #include "PortMap.h"
 #include "ResultCodes.h"
 #include "ServerLink.h"
@@ -204,8 +206,16 @@ Integer Vontel::runLocked(MethodId id, std::optional<Integer> localResult)
         code = finishLocked(local, nullptr);
     } else {
         code = exchangeLocked(id);
-        if (id == MethodId::Connect)
+        if (id == MethodId::Connect) {
             storeLocked(PropertyId::Connected, code == rc::Ok);
+            // The port chosen is kept even when the register is not there yet.
+            if (!connectionFile_.empty()) {
+                try {
+                    SaveConnection(connectionFile_, props_);
+                } catch (const common::EError&) {
+                }
+            }
+        }
     }
     if (journal_)
         journal_->OnCall(id, code);
@@ -253,8 +263,14 @@ Integer Vontel::exchangeLocked(MethodId id)
             link_.reset();
             Integer error = rc::NoLink;
             std::shared_ptr<Link> link = provider_ ? provider_(params, error) : nullptr;
-            if (!link)
-                return finishLocked(error, nullptr);
+            if (!link) {
+                // A port-map entry that cannot be used says why.
+                const common::PortTarget target = common::PortMap().Target(params.comNumber);
+                if (error != rc::PortUnavailable || target.kind != common::PortTarget::Kind::Invalid)
+                    return finishLocked(error, nullptr);
+                const Text description = vontel::ResultCodeDescription(error) + u": " + FromUtf8(target.error);
+                return finishLocked(error, &description);
+            }
             link_ = std::move(link);
             linkParams_ = params;
         }
@@ -262,6 +278,10 @@ Integer Vontel::exchangeLocked(MethodId id)
     if (!link_)
         return finishLocked(rc::NoLink, nullptr);
 
+    // A call may make several exchanges (the receipt database prints line by line): each sends
+    // only its own request.
+    requestBytes_.clear();
+    answerBytes_.clear();
     request_.method = id;
     request_.password = static_cast<std::uint32_t>(std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::Password)]));
     request_.fields.clear();
@@ -339,6 +359,15 @@ void Vontel::setLinkProvider(LinkProvider provider)
 {
     std::lock_guard lock(mutex_);
     provider_ = std::move(provider);
+    if (!linkPinned_)
+        link_.reset();
+}
+
+void Vontel::keepConnection(std::string fileName)
+{
+    std::lock_guard lock(mutex_);
+    connectionFile_ = std::move(fileName);
+    LoadConnection(connectionFile_, props_);
     if (!linkPinned_)
         link_.reset();
 }

@@ -74,6 +74,9 @@ public:
     void setLink(std::shared_ptr<Link> link);
     void setLinkProvider(LinkProvider provider);
     void setJournal(std::shared_ptr<Journal> journal);
+    // Keeps the connection properties in the driver's settings file (ConnectionStore.h): loads them
+    // now and stores them at every Connect, so the connection set up is the one of the next run.
+    void keepConnection(std::string fileName);
 
     // What ShowProperties runs (the driver's own settings dialog, installed by a GUI program). It is
     // called without the object's lock, so it may use the object. Without a handler ShowProperties
@@ -113,6 +116,7 @@ private:
     LinkProvider provider_;
     std::shared_ptr<ServerSession> server_;
     std::shared_ptr<Journal> journal_;
+    std::string connectionFile_;
     Text portNames_;
     // Reused per call, so a status read allocates little.
     Request request_;

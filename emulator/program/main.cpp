@@ -77,24 +77,30 @@ int main(int argc, char** argv)
             RunTcp(options);
             return 0;
         }
-        emu::EmulatorServer server(emu::OpenVirtualRegister(options.name),
-                                   {options.protocolType, options.baudIndex, options.controlFile});
+        auto server = std::make_unique<emu::EmulatorServer>(emu::OpenVirtualRegister(options.name),
+                                   emu::ServerOptions{options.protocolType, options.baudIndex, options.controlFile});
         for (const emu::Fault& fault : options.faults)
-            server.Faults().Add(fault);
+            server->Faults().Add(fault);
+        // A stop signal from here on ends the run normally, so the port map is put back.
+        gServer = server.get();
+        InstallSignals();
         std::optional<emu::PortRegistration> registration;
         if (options.comNumber > 0)
             registration.emplace(options.portMapFile.empty() ? common::PortMap::DefaultFileName() : options.portMapFile,
-                                 options.comNumber, server.SlavePath());
-        gServer = &server;
-        InstallSignals();
-        std::printf("%s\n", server.SlavePath().c_str());
+                                 options.comNumber, server->SlavePath());
+        const std::string slavePath = server->SlavePath();
+        std::printf("%s\n", slavePath.c_str());
         std::fflush(stdout);
         std::fprintf(stderr, "kkt-emulator: register \"%s\", %s, baud index %d, on %s%s\n",
                      options.name.c_str(), options.protocolType == 1 ? "protocol 2" : "classic protocol", options.baudIndex,
-                     server.SlavePath().c_str(),
+                     slavePath.c_str(),
                      options.comNumber > 0 ? (" (COM" + std::to_string(options.comNumber) + ")").c_str() : "");
-        server.Run();
+        server->Run();
         gServer = nullptr;
+        // The terminal goes before the map entry is put back: another emulator ending meanwhile
+        // then sees it gone and does not put back an entry naming it.
+        server.reset();
+        registration.reset();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "kkt-emulator: %s\n", e.what());
         return 1;

@@ -1,4 +1,6 @@
+#include "ConnectionStore.h"
 #include "EError.h"
+#include "FileUtils.h"
 #include "PortMap.h"
 #include "ResultCodes.h"
 #include "Vontel.h"
@@ -32,6 +34,23 @@ TEST_F(PortMapTest, DefaultsAndEntries)
     EXPECT_EQ(PortMap().Target(1).kind, PortTarget::Kind::Device);
     map.SetTarget(1, "");
     EXPECT_EQ(PortMap().Target(1).kind, PortTarget::Kind::Virtual);
+}
+
+TEST_F(PortMapTest, AnEmptyEntryIsReportedNotTakenForTheDefault)
+{
+    PortMap map;
+    map.SetTarget(5, "/dev/pts/7");
+    map.SetTarget(5, "");
+    // Removing an entry leaves no line behind, nor a section with nothing in it.
+    EXPECT_EQ(common::ReadFileData(map.fileName()), "");
+    common::WriteFileData(map.fileName(), "[Ports]\nCOM1=\nCOM5=\n");
+    EXPECT_EQ(map.Target(1).kind, PortTarget::Kind::Invalid);
+    EXPECT_EQ(map.Target(5).kind, PortTarget::Kind::Invalid);
+    auto numbers = map.PortNumbers();
+    EXPECT_EQ(std::find(numbers.begin(), numbers.end(), 1), numbers.end());
+    vontel::Vontel drv;
+    EXPECT_EQ(drv.GetECRStatus(), vontel::rc::PortUnavailable);
+    EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), "Порт недоступен: Пустая запись COM1 в карте портов");
 }
 
 TEST_F(PortMapTest, EntriesThatCouldEscapeTheStateFolderAreRefused)
@@ -72,6 +91,37 @@ TEST_F(PortMapTest, APortThatCannotBeOpenedNamesTheDevicePathTried)
     });
     EXPECT_EQ(drv.GetECRStatus(), vontel::rc::PortUnavailable);
     EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), "Порт недоступен");
+}
+
+TEST_F(PortMapTest, TheConnectionSetUpComesBackInTheNextDriverObject)
+{
+    PortMap().SetTarget(5, "virtual:five");
+    const std::string file = vontel::DefaultConnectionFile();
+    {
+        vontel::Vontel drv;
+        drv.keepConnection(file);
+        EXPECT_EQ(drv.ComNumber(), 1);
+        drv.setComNumber(5);
+        drv.setBaudRate(3);
+        drv.setTimeout(250);
+        EXPECT_EQ(drv.Connect(), 0);
+    }
+    vontel::Vontel plain;
+    EXPECT_EQ(plain.ComNumber(), 1);
+    vontel::Vontel drv;
+    drv.keepConnection(file);
+    EXPECT_EQ(drv.ComNumber(), 5);
+    EXPECT_EQ(drv.BaudRate(), 3);
+    EXPECT_EQ(drv.Timeout(), 250);
+    EXPECT_EQ(drv.GetECRStatus(), 0);
+
+    // A hand-edited value that is no number or out of range is skipped.
+    common::WriteFileData(file, "[Connection]\nComNumber=900\nBaudRate=x\nTimeout=70\n");
+    vontel::Vontel edited;
+    edited.keepConnection(file);
+    EXPECT_EQ(edited.ComNumber(), 1);
+    EXPECT_EQ(edited.BaudRate(), 6);
+    EXPECT_EQ(edited.Timeout(), 70);
 }
 
 } // namespace

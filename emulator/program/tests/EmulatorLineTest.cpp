@@ -3,7 +3,11 @@
 #include "DeviceCommands.h"
 #include "EmulatorProcess.h"
 #include "EmulatorTestSupport.h"
+#include "FileUtils.h"
 #include "PortMap.h"
+
+#include <csignal>
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -140,6 +144,45 @@ TEST_P(EmulatorLine, RegistersItsPortWhileItRuns)
     EXPECT_EQ(target.path, emulator->SlavePath());
     EXPECT_EQ(emulator->Stop(), 0);
     EXPECT_EQ(map.Target(7).path, "/dev/ttyS6"); // the entry it found (none) is back
+}
+
+TEST_P(EmulatorLine, PutsThePortMapBackAsItWasOnEveryStopSignal)
+{
+    common::PortMap map;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        ASSERT_FALSE(std::filesystem::exists(map.fileName()));
+        auto emulator = Start({"--com", "5"});
+        EXPECT_EQ(map.Target(5).path, emulator->SlavePath());
+        ASSERT_EQ(::kill(emulator->Pid(), signal), 0);
+        EXPECT_EQ(emulator->Stop(), 0);
+        // The map it had to make is gone, with no empty entry left behind.
+        EXPECT_FALSE(std::filesystem::exists(map.fileName()));
+    }
+    // A map that was there keeps its other entries and loses only the emulator's.
+    map.SetTarget(3, "virtual:bench");
+    auto emulator = Start({"--com", "5"});
+    EXPECT_EQ(emulator->Stop(), 0);
+    EXPECT_EQ(common::ReadFileData(map.fileName()), "[Ports]\nCOM3=virtual:bench\n");
+}
+
+TEST_P(EmulatorLine, TwoEmulatorsOnOnePortEndedTogetherLeaveNoDeadTerminal)
+{
+    common::PortMap map;
+    for (bool firstEndsFirst : {true, false}) {
+        SCOPED_TRACE(firstEndsFirst);
+        auto first = Start({"--com", "8"});
+        auto second = Start({"--com", "8"});
+        EXPECT_EQ(map.Target(8).path, second->SlavePath());
+        EmulatorProcess& a = firstEndsFirst ? *first : *second;
+        EmulatorProcess& b = firstEndsFirst ? *second : *first;
+        ::kill(a.Pid(), SIGTERM);
+        ::kill(b.Pid(), SIGTERM);
+        EXPECT_EQ(a.Stop(), 0);
+        EXPECT_EQ(b.Stop(), 0);
+        EXPECT_EQ(map.Target(8).path, "/dev/ttyS7");
+        EXPECT_FALSE(std::filesystem::exists(map.fileName()));
+    }
 }
 
 TEST_P(EmulatorLine, FaultsFromTheCommandLine)

@@ -53,4 +53,13 @@ std::string GetUserLorvikPath()
     return path;
 }
 
+std::string UserDataFile(const std::string& name, const std::string& formerFile)
+{
+    const std::string file = GetUserLorvikPath() + '/' + name;
+    std::error_code ec;
+    if (!formerFile.empty() && !std::filesystem::exists(file, ec) && std::filesystem::is_regular_file(formerFile, ec))
+        std::filesystem::copy_file(formerFile, file, std::filesystem::copy_options::skip_existing, ec);
+    return file;
+}
+
 } // namespace common

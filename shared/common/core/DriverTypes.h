@@ -14,5 +14,9 @@ std::string UserDataHome();
 // The per-user data folder: $XDG_DATA_HOME/LORVIK/Vontel, or ~/.local/share/LORVIK/Vontel when
 // XDG_DATA_HOME is unset, empty or relative. Missing levels are created; no trailing '/'.
 std::string GetUserLorvikPath();
+// The file of that name in the per-user data folder. When it does not exist yet and formerFile
+// (where an earlier version kept it, beside the program) does, that one is copied there first, so
+// what it held is kept; the former file itself is left alone.
+std::string UserDataFile(const std::string& name, const std::string& formerFile);
 
 } // namespace common

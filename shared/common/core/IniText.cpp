@@ -147,6 +147,42 @@ std::string WriteIniValue(std::string_view content, std::string_view section, st
     return out;
 }
 
+std::string RemoveIniValue(std::string_view content, std::string_view section, std::string_view key)
+{
+    const std::string_view body = StripBom(content);
+    const std::vector<Line> lines = SplitLines(body);
+    std::vector<bool> keep(lines.size(), true);
+    std::optional<std::size_t> header;
+    bool others = false;
+    auto closeSection = [&] {
+        if (header && !others) keep[*header] = false;
+        header.reset();
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (const auto name = SectionName(lines[i].text)) {
+            closeSection();
+            if (SameText(*name, section)) {
+                header = i;
+                others = false;
+            }
+            continue;
+        }
+        if (!header) continue;
+        if (const auto k = KeyOf(lines[i].text); k && SameText(*k, key))
+            keep[i] = false;
+        else if (!Trim(lines[i].text).empty())
+            others = true;
+    }
+    closeSection();
+    std::string out(content.substr(0, content.size() - body.size()));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!keep[i]) continue;
+        out += lines[i].text;
+        out += lines[i].end;
+    }
+    return out;
+}
+
 std::size_t FirstBrokenIniLine(std::string_view content)
 {
     if (content.substr(0, kBom.size()) == kBom) content.remove_prefix(kBom.size());

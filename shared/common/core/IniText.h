@@ -15,6 +15,8 @@ std::optional<std::string> ReadIniValue(std::string_view content, std::string_vi
 // as they were. Line breaks in the value are dropped, since they would start new lines.
 std::string WriteIniValue(std::string_view content, std::string_view section, std::string_view key,
                           std::string_view value);
+// The text without the key's lines in section; a section left with no other line goes too.
+std::string RemoveIniValue(std::string_view content, std::string_view section, std::string_view key);
 
 // The number (from 1) of the first line of a settings file in the INI form of the registry store that
 // would not read back as one entry on its own: a quote left open at the line's end (the reader would take

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace common {
@@ -93,10 +94,24 @@ PortTarget PortMap::ParseTarget(int number, const std::string& value)
     return t;
 }
 
+namespace {
+
+// An entry left empty is no default: it names nothing, and saying so beats a silent register.
+PortTarget EntryTarget(int number, const std::optional<std::string>& entry)
+{
+    if (entry && entry->empty() && number >= PortMap::kMinPort && number <= PortMap::kMaxPort) {
+        PortTarget t;
+        t.error = "Пустая запись " + Key(number) + " в карте портов";
+        return t;
+    }
+    return PortMap::ParseTarget(number, entry.value_or(""));
+}
+
+} // namespace
+
 PortTarget PortMap::Target(int number) const
 {
-    std::string value = ReadIniValue(content(), kSection, Key(number)).value_or("");
-    return ParseTarget(number, value);
+    return EntryTarget(number, ReadIniValue(content(), kSection, Key(number)));
 }
 
 void PortMap::SetTarget(int number, const std::string& value)
@@ -110,7 +125,8 @@ void PortMap::SetTarget(int number, const std::string& value)
     }
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(fileName_).parent_path(), ec);
-    WriteFileData(fileName_, WriteIniValue(content(), kSection, Key(number), value));
+    WriteFileData(fileName_, value.empty() ? RemoveIniValue(content(), kSection, Key(number))
+                                           : WriteIniValue(content(), kSection, Key(number), value));
 }
 
 std::vector<int> PortMap::PortNumbers() const
@@ -118,7 +134,7 @@ std::vector<int> PortMap::PortNumbers() const
     std::string text = content();
     std::vector<int> numbers;
     for (int n = kMinPort; n <= kMaxPort; ++n) {
-        PortTarget t = ParseTarget(n, ReadIniValue(text, kSection, Key(n)).value_or(""));
+        PortTarget t = EntryTarget(n, ReadIniValue(text, kSection, Key(n)));
         std::error_code ec;
         if (t.kind == PortTarget::Kind::Virtual ||
             (t.kind == PortTarget::Kind::Device && std::filesystem::exists(t.path, ec)))

@@ -4,6 +4,8 @@
 #include "LangUtils.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 
 namespace common {
 
@@ -20,6 +22,15 @@ void InstallProgramTranslation(const std::string& domain)
     BindTranslation(domain, GetModulePath(), GetLanguage());
     auto* app = QCoreApplication::instance();
     if (!app || app->findChild<GettextTranslator*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    // Qt's own texts (file dialogs, standard buttons) in Russian; English is Qt's own language.
+    if (GetLanguage() != "EN") {
+        auto* qt = new QTranslator(app);
+        if (qt->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            app->installTranslator(qt);
+        else
+            delete qt;
+    }
     app->installTranslator(new GettextTranslator(app));
 }
 

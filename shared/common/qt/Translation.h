@@ -18,7 +18,8 @@ public:
 };
 
 // Binds the program's catalogue (domain, the "locale" folder beside the program, GetLanguage) and
-// installs the translator in the application once. Call it before the first form is created.
+// installs the translator in the application once, with Qt's own translations (qtbase) for Russian.
+// Call it before the first form is created.
 void InstallProgramTranslation(const std::string& domain);
 
 } // namespace common

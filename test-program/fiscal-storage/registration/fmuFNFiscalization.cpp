@@ -75,7 +75,10 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent)
     for (QCheckBox* box : WorkModeExBoxes(*FUi)) connect(box, &QAbstractButton::clicked, this, &TfmFNFiscalization::WorkModeClick);
     connect(FUi->cbINNType, &QComboBox::currentIndexChanged, this, &TfmFNFiscalization::UpdateForm);
     FUi->cbReasonCode->setCurrentIndex(1);
-    // The list drops down as wide as its widest item.
+    // The box is as wide as a short item, so the page fits; the list drops down as wide as its
+    // widest item.
+    FUi->cbReportTypeInt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    FUi->cbReportTypeInt->setMinimumContentsLength(24);
     FUi->cbReportTypeInt->view()->installEventFilter(this);
     UpdateForm();
 }
@@ -85,6 +88,12 @@ TfmFNFiscalization::~TfmFNFiscalization() = default;
 void TfmFNFiscalization::UpdatePage()
 {
     UpdateForm();
+}
+
+void TfmFNFiscalization::ParamsLoaded()
+{
+    TaxClick();
+    WorkModeClick();
 }
 
 void TfmFNFiscalization::showEvent(QShowEvent* event)

@@ -23,6 +23,8 @@ public:
     ~TfmFNFiscalization() override;
 
     void UpdatePage() override;
+    // The tax-system and work-mode codes are not stored: they are built again from their boxes.
+    void ParamsLoaded() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

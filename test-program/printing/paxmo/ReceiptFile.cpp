@@ -37,9 +37,9 @@ struct FileHandle {
 std::string GetReceiptFileName()
 {
     const std::string program = common::GetModuleFileName();
-    const std::string folder = program.empty() ? std::string() : std::filesystem::path(program).parent_path().string();
-    if (!folder.empty() && ::access(folder.c_str(), W_OK) == 0) return folder + '/' + kReceiptFile;
-    return common::GetUserLorvikPath() + '/' + kReceiptFile;
+    const std::string former =
+        program.empty() ? std::string() : (std::filesystem::path(program).parent_path() / kReceiptFile).string();
+    return common::UserDataFile(kReceiptFile, former);
 }
 
 QByteArray EncodeReceipt(const QStringList& lines)

@@ -8,7 +8,8 @@
 
 namespace quorbin {
 
-// Beside the program when its folder is writable, else in the per-user data folder.
+// In the per-user data folder; a file beside the program (where it used to be) is copied there
+// when the user has none yet.
 std::string GetReceiptFileName();
 // The bytes appended for a receipt of these lines (none after the last).
 QByteArray EncodeReceipt(const QStringList& lines);

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -31,7 +32,13 @@ void SizeColumns(TValueListEditor* vle)
 
 class ColumnFitter : public QObject {
 public:
-    explicit ColumnFitter(TValueListEditor* vle) : QObject(vle), FEditor(vle) {}
+    explicit ColumnFitter(TValueListEditor* vle) : QObject(vle), FEditor(vle)
+    {
+        // The names come after the editor is made: the column is fitted to them as they come.
+        QAbstractItemModel* model = vle->model();
+        connect(model, &QAbstractItemModel::rowsInserted, this, &ColumnFitter::Later);
+        connect(model, &QAbstractItemModel::modelReset, this, &ColumnFitter::Later);
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -41,7 +48,19 @@ protected:
     }
 
 private:
+    // Once for a whole fill of rows.
+    void Later()
+    {
+        if (FPending) return;
+        FPending = true;
+        QTimer::singleShot(0, this, [this] {
+            FPending = false;
+            SizeColumns(FEditor);
+        });
+    }
+
     TValueListEditor* FEditor;
+    bool FPending = false;
 };
 
 } // namespace

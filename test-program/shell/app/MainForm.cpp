@@ -4,6 +4,7 @@
 #include "Application.h"
 #include "ControlParams.h"
 #include "Dialogs.h"
+#include "FlowLayout.h"
 #include "FormRegistry.h"
 #include "LangUtils.h"
 #include "Maker.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 #include <QUrl>
 
@@ -30,8 +32,10 @@ namespace quorbin {
 
 namespace {
 
-constexpr int kClientWidth = 745;
-constexpr int kClientHeight = 510;
+// Room for the largest pages beside the group list with the fonts of a Linux desktop, within a
+// 1280 x 800 screen.
+constexpr int kClientWidth = 1240;
+constexpr int kClientHeight = 700;
 constexpr int kListWidth = 155;
 constexpr int kListItemHeight = 22;
 // The list may not be narrower than the splitter's smallest pane nor wider than it lets it grow.
@@ -70,6 +74,8 @@ void ScrollContents(TPage* page)
 {
     QLayout* layout = page->layout();
     if (!layout) return;
+    // A page's own scroll box over a row of columns reflows instead of scrolling sideways.
+    for (QScrollArea* box : page->findChildren<QScrollArea*>()) FlowScrollBox(box);
     auto* contents = new QWidget;
     contents->setLayout(layout); // takes the layout and its widgets over from the page
     auto* scroll = new QScrollArea(page);
@@ -123,6 +129,16 @@ bool ShowDriverDialog(QWidget* parent)
     return true;
 }
 
+// As wide as the longest group name, so that none is cut.
+int ListFitWidth(const QListWidget* list)
+{
+    const QFontMetrics fm(list->font());
+    int text = 0;
+    for (int i = 0; i < list->count(); ++i) text = std::max(text, fm.horizontalAdvance(list->item(i)->text()));
+    const int itemMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return text + 2 * itemMargin + 2 * list->frameWidth() + fm.averageCharWidth();
+}
+
 int PageMinimumWidth(const QWidget* page)
 {
     return page ? std::max(page->minimumWidth(), page->minimumSizeHint().width()) : 0;
@@ -144,11 +160,9 @@ TfmMain::TfmMain(std::span<const TPageGroup> groups, QWidget* parent)
 
     QListWidget* list = FUi->ListBox;
     list->setMinimumWidth(kSplitterMinSize);
-    list->setMaximumWidth(kListInitialMaxWidth);
     FUi->pnlSite->setMinimumWidth(kSplitterMinSize);
     FUi->Splitter->setStretchFactor(0, 0);
     FUi->Splitter->setStretchFactor(1, 1);
-    FUi->Splitter->setSizes({kListWidth, kClientWidth - kListWidth - FUi->Splitter->handleWidth()});
     resize(kClientWidth, kClientHeight);
     if (const QScreen* screen = this->screen()) move(screen->availableGeometry().center() - rect().center());
 
@@ -175,6 +189,9 @@ TfmMain::TfmMain(std::span<const TPageGroup> groups, QWidget* parent)
 
     // 3. The pages, then their one-time set-up.
     CreatePages(groups);
+    FListFitWidth = std::max(kListWidth, ListFitWidth(list));
+    list->setMaximumWidth(std::max(kListInitialMaxWidth, FListFitWidth));
+    FUi->Splitter->setSizes({FListFitWidth, kClientWidth - FListFitWidth - FUi->Splitter->handleWidth()});
     for (int i = 0; i < FPages->Count(); ++i) {
         TPage* page = FPages->Items(i);
         common::Guarded([page] { page->Initialize(); }, this);
@@ -275,7 +292,7 @@ void TfmMain::UpdateListMaxWidth()
 {
     QListWidget* list = FUi->ListBox;
     FListMaxWidth = std::max(list->minimumWidth(), width() - PageMinimumWidth(FPage) - 20);
-    list->setMaximumWidth(std::min(kSplitterMaxListWidth, FListMaxWidth));
+    list->setMaximumWidth(std::min(std::max(kSplitterMaxListWidth, FListFitWidth), FListMaxWidth));
 }
 
 void TfmMain::resizeEvent(QResizeEvent* event)
@@ -332,6 +349,10 @@ void TfmMain::LoadParams()
         if (key.keyExists()) {
             // A value of the wrong type is skipped; the others still load.
             common::LoadControlParams(objectName(), this, key, common::BadValue::Skip);
+            for (int i = 0; i < FPages->Count(); ++i) {
+                TPage* page = FPages->Items(i);
+                common::Guarded([page] { page->ParamsLoaded(); }, this);
+            }
             auto readInt = [&key](const char* name, auto&& use) {
                 try {
                     if (key.valueExists(QLatin1String(name))) use(key.readInteger(QLatin1String(name)));

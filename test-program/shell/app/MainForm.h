@@ -63,6 +63,7 @@ private:
     QElapsedTimer FTickCount;
     int FOperations = 0; // page operations started and not yet stopped
     int FListMaxWidth;
+    int FListFitWidth = 0; // the longest group name's width
 };
 
 } // namespace quorbin

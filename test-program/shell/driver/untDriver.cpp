@@ -1,5 +1,6 @@
 #include "untDriver.h"
 
+#include "ConnectionStore.h"
 #include "DriverUse.h"
 #include "EError.h"
 #include "LangUtils.h"
@@ -21,6 +22,8 @@ TDriver& Driver()
     if (!gDriver) {
         try {
             gDriver = vontel::CreateVontel<TDriver>();
+            // The connection set up in the last run.
+            gDriver->keepConnection(vontel::DefaultConnectionFile());
         } catch (const std::exception& e) {
             throw common::EError(common::GetRes("Ошибка создания объекта драйвера: ") + e.what());
         }

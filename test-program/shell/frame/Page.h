@@ -78,6 +78,9 @@ public:
     virtual void UpdatePage() {}
     // The page is about to be left: copy the controls into the driver.
     virtual void UpdateObject() {}
+    // The stored control values have just been loaded: rebuild what the page derives from them
+    // (a code assembled from check boxes, which loading sets without a click).
+    virtual void ParamsLoaded() {}
 
     // Moves the page into AOwner's list (out of its old one); nullptr takes it out.
     void SetOwner(TPages* AOwner);

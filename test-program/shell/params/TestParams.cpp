@@ -157,9 +157,8 @@ std::string GetParamsFileName()
     if (program.empty()) return {};
     const std::filesystem::path path(program);
     const std::string name = path.stem().string() + ".dat";
-    const std::string folder = path.parent_path().string();
-    if (::access(folder.c_str(), W_OK) == 0) return folder + '/' + name;
-    return common::GetUserLorvikPath() + '/' + name;
+    // Per user; a file beside the program, where it used to be, is taken over once.
+    return common::UserDataFile(name, (path.parent_path() / name).string());
 }
 
 } // namespace quorbin

@@ -68,8 +68,8 @@ private:
 TTestParams& TestParams();
 // Saves and frees the store; the next TestParams() loads it again.
 void FreeTestParams();
-// The program's path with ".dat" for its extension when the program's folder is writable, else the
-// same file name in the per-user data folder.
+// The program's file name with ".dat" for its extension, in the per-user data folder; a file of
+// that name beside the program (where it used to be) is copied there when the user has none yet.
 std::string GetParamsFileName();
 // Another file in place of the program's (tests, each with a file of its own); empty restores it.
 void SetParamsFileName(std::string fileName);

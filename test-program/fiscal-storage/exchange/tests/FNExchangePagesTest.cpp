@@ -177,5 +177,32 @@ TEST_F(ExchangePageTest, VirtualRegister)
     EXPECT_TRUE(Memo().startsWith(U("Тип документа: 3\n"))) << Memo().toStdString();
 }
 
+// A receipt read back as text shows each item under its name, its own tags named with values.
+TEST_F(ExchangePageTest, AReceiptsItemsReadBackByName)
+{
+    UseVirtualRegister();
+    TDriver& drv = Driver();
+    drv.FNOpenSession();
+    drv.setCheckType(1);
+    drv.setQuantity(1.5);
+    drv.setPrice(200000);
+    drv.setSumm1(0);
+    drv.setDepartment(1);
+    drv.setStringForPrinting(FromUtf8("Хлеб"));
+    ASSERT_EQ(drv.FNOperation(), 0);
+    drv.setSumm1(300000);
+    ASSERT_EQ(drv.FNCloseCheckEx(), 0);
+    Open<TfmFNData>();
+    SetEdit("edtDocumentNumber", QString::number(drv.DocumentNumber()).toUtf8().constData());
+    Click("btnReadTLVDoc");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+    const QStringList lines = Memo().split(u'\n');
+    const qsizetype item = lines.indexOf(U("Предмет расчета:"));
+    ASSERT_GE(item, 0) << Memo().toStdString();
+    EXPECT_TRUE(lines.contains(U("  Наименование предмета расчета: Хлеб"))) << Memo().toStdString();
+    EXPECT_TRUE(lines.contains(U("  Цена за единицу предмета расчета с учетом скидок и наценок: 20.00"))) << Memo().toStdString();
+    EXPECT_TRUE(lines.contains(U("  Количество предмета расчета: 1.5"))) << Memo().toStdString();
+}
+
 } // namespace
 } // namespace quorbin::testing

@@ -123,6 +123,13 @@ TEST_F(DiagnosticsPageTest, CommandsOfTheVirtualRegister)
 {
     UseVirtualRegister();
     Open<TfmCommand>();
+    // The page's own default: a beep with the first operator's password.
+    Click("btnSend");
+    EXPECT_EQ(Driver().ResultCode(), 0) << vontel::ToUtf8(Driver().ResultCodeDescription());
+    EXPECT_EQ(Text("edtAnswer"), QStringLiteral("13 00 01"));
+    Find<QLineEdit>("edtCommand")->setText(QStringLiteral("13 07 07 07 07"));
+    Click("btnSend");
+    EXPECT_EQ(Text("edtAnswer"), QStringLiteral("13 4F"));
     Find<QLineEdit>("edtCommand")->setText(QStringLiteral("FC"));
     Click("btnSend");
     EXPECT_TRUE(Text("edtAnswer").startsWith(QStringLiteral("FC 00")));

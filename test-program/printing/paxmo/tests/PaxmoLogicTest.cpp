@@ -1,6 +1,7 @@
 // The Paxmo-K logic without a window: text blocks and the number asked for the code, the whole
 // receipt read with its bound, and the receipt file's bytes and lock.
 #include "EError.h"
+#include "DriverTypes.h"
 #include "FileUtils.h"
 #include "LastReceipt.h"
 #include "PageFixture.h"
@@ -121,10 +122,17 @@ TEST_F(ReceiptFileTest, FileHeldByAnotherWriterIsAnError)
     EXPECT_EQ(common::ReadFileData(name), std::string("1\0", 2));
 }
 
-TEST(ReceiptFileName, BesideTheProgramWhenItsFolderIsWritable)
+TEST(ReceiptFileName, InTheUsersDataFolderKeepingWhatWasBesideTheProgram)
 {
-    const std::filesystem::path program(common::GetModuleFileName());
-    EXPECT_EQ(GetReceiptFileName(), (program.parent_path() / "Receipt.txt").string());
+    const std::string beside = (std::filesystem::path(common::GetModuleFileName()).parent_path() / "Receipt.txt").string();
+    const std::string earlier = EncodeReceipt({QStringLiteral("ранее")}).toStdString();
+    common::WriteFileData(beside, earlier);
+    const std::string name = GetReceiptFileName();
+    std::filesystem::remove(beside);
+    EXPECT_EQ(name, common::GetUserLorvikPath() + "/Receipt.txt");
+    SaveReceipt(name, {QStringLiteral("1")});
+    EXPECT_EQ(common::ReadFileData(name), earlier + EncodeReceipt({QStringLiteral("1")}).toStdString());
+    std::filesystem::remove(name);
 }
 
 } // namespace

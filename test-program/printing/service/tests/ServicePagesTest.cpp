@@ -5,6 +5,7 @@
 #include "ControlParams.h"
 #include "PageFixture.h"
 #include "TempFolder.h"
+#include "Registry.h"
 #include "VirtualSale.h"
 #include "fmuAuthKey.h"
 #include "fmuDB.h"
@@ -253,6 +254,45 @@ TEST_F(ServicePageTest, ADocumentClosedOnTheVirtualRegisterIsFoundInTheDatabase)
     Click("btnSessionTotals");
     EXPECT_TRUE(Memo().startsWith(U("СМЕНА 1/ФД ") + QString::number(number))) << Memo().toStdString();
     EXPECT_TRUE(Memo().contains(U("КАССОВЫЙ ЧЕК/ПРИХОД")));
+    ::unsetenv("LORVIK_RECEIPT_DB");
+}
+
+// A technician's first try with the defaults: shift 1's tape prints, and a receipt's text is its
+// own, without the receipts cancelled before it.
+TEST_F(ServicePageTest, TheDefaultsWorkOnTheVirtualRegister)
+{
+    ::setenv("LORVIK_RECEIPT_DB", (dir / "receipts").c_str(), 1);
+    UseVirtualRegister();
+    TDriver& drv = Driver();
+    drv.FNOpenSession();
+    for (const char* cancelled : {"Отменённый 1", "Отменённый 2"}) {
+        drv.setCheckType(1);
+        drv.setQuantity(1);
+        drv.setPrice(10000);
+        drv.setSumm1(0);
+        drv.setDepartment(1);
+        drv.setStringForPrinting(FromUtf8(cancelled));
+        ASSERT_EQ(drv.FNOperation(), 0);
+        ASSERT_EQ(drv.CancelCheck(), 0);
+    }
+    SellOnVirtualRegister(drv, "Хлеб", 30000, 1);
+    const vontel::Integer number = drv.DocumentNumber();
+
+    Open<TfmDB>();
+    Find<QLineEdit>("edtDocumentNumber")->setText(QString::number(number));
+    Click("btnFindDocument");
+    EXPECT_EQ(Driver().ResultCode(), 0);
+    EXPECT_TRUE(Memo().contains(U("Хлеб"))) << Memo().toStdString();
+    EXPECT_FALSE(Memo().contains(U("Отменённый"))) << Memo().toStdString();
+
+    Open<TfmDBSession>();
+    const auto device = emu::OpenVirtualRegister("COM1");
+    const std::size_t before = device->transient().printed.size();
+    Click("btnPrintSession");
+    EXPECT_EQ(Driver().ResultCode(), 0) << vontel::ToUtf8(Driver().ResultCodeDescription());
+    EXPECT_TRUE(dialogs.messages.empty());
+    const auto& tape = device->transient().printed;
+    EXPECT_GT(tape.size(), before);
     ::unsetenv("LORVIK_RECEIPT_DB");
 }
 

@@ -189,6 +189,16 @@ TEST_F(SlipPageTest, ConversionErrorStopsTheOperationAndTheMessageShows)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// The whole buffer read on the virtual register ends on its end code, which it describes.
+TEST_F(SlipPageTest, TheWholeReportBufferEndsOnACodeTheRegisterDescribes)
+{
+    UseVirtualRegister();
+    Open<TfmReportBuffer>();
+    Click("btnReadAll");
+    EXPECT_EQ(Driver().ResultCode(), 209);
+    EXPECT_EQ(vontel::ToUtf8(Driver().ResultCodeDescription()), "Нет данных в буфере отчета");
+}
+
 TEST_F(SlipPageTest, LeavingWithoutADriverObjectCreatesNone)
 {
     ShowAndLeaveWithoutDriver<TfmSlipClose>();

@@ -121,6 +121,24 @@ TEST_F(TextPagesTest, AnEmptyMemoPrintsNothingAndShowsNoLines)
     EXPECT_FALSE(Enabled("btnStop"));
 }
 
+// The defaults of the pages (font 0 is the printer's default font) print on the virtual register.
+TEST_F(TextPagesTest, TheDefaultsPrintOnTheVirtualRegister)
+{
+    UseVirtualRegister();
+    const auto device = emu::OpenVirtualRegister("COM1");
+    Open<TfmPrintText>();
+    for (const char* button : {"btnPrintStringWithFont", "btnPrint"}) {
+        SCOPED_TRACE(button);
+        const std::size_t before = device->transient().printed.size();
+        Click(button);
+        EXPECT_EQ(Driver().ResultCode(), 0) << vontel::ToUtf8(Driver().ResultCodeDescription());
+        EXPECT_GT(device->transient().printed.size(), before);
+    }
+    Open<TfmTestEncoding>();
+    Click("btnPrint");
+    EXPECT_EQ(Driver().ResultCode(), 0) << vontel::ToUtf8(Driver().ResultCodeDescription());
+}
+
 TEST_F(TextPagesTest, TheVerseGoesOnTheTapeInTheChosenFontAndRibbons)
 {
     UseVirtualRegister();

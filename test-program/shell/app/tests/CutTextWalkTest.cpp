@@ -1,6 +1,6 @@
-// Every page of the program at the window's default size, in Russian and in English: each label,
-// button, check box, radio button and group box title shows its text whole, and no page needs more
-// room than it has there (a wider page squeezes the group list, a higher one makes the window
+// Every page of the program at the window's default size, in Russian and in English: each group
+// name, label, button, check box, radio button and group box title shows its text whole, no page
+// scrolls sideways, and no page needs more room than it has there (a wider page squeezes the group list, a higher one makes the window
 // grow). A widget that elides its text on purpose carries the property "elided" (true) and is left
 // out.
 #include "LangUtils.h"
@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
@@ -183,6 +185,16 @@ protected:
         const QList<int> panes = splitter->sizes();
         const int listWidth = list->viewport()->width();
         QStringList cuts;
+        // Every group name whole in the list.
+        const int itemMargin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+        for (int i = 0; i < list->count(); ++i) {
+            const int need = list->fontMetrics().horizontalAdvance(list->item(i)->text()) + 2 * itemMargin;
+            if (need > list->viewport()->width())
+                cuts << QStringLiteral("group list: \"%1\" needs %2 px, has %3")
+                            .arg(list->item(i)->text())
+                            .arg(need)
+                            .arg(list->viewport()->width());
+        }
         // root: the page; the room it has at the default size is its parent's now, less what it took
         // from the group list and added to the window.
         auto check = [&](const QString& where, const QWidget* root) {
@@ -192,6 +204,13 @@ protected:
             // A page wider than its room overflows its parent, which shows what there is.
             const QWidget* site = root->parentWidget();
             const QSize room(site->width() - squeezed - grown.width(), site->height() - grown.height());
+            // Nothing scrolls sideways at the default size: the pages reflow instead.
+            for (const QScrollArea* scroll : root->findChildren<QScrollArea*>()) {
+                if (scroll->isVisible() && scroll->horizontalScrollBar()->isVisible())
+                    cuts << where + QStringLiteral(": %1 scrolls sideways by %2 px")
+                                        .arg(scroll->widget() ? scroll->widget()->objectName() : QString())
+                                        .arg(scroll->horizontalScrollBar()->maximum());
+            }
             const QSize need = root->minimumSizeHint().expandedTo(root->minimumSize());
             if (need.width() > room.width())
                 cuts << where + QStringLiteral(": the page needs %1 px wide, has %2 (the group list is squeezed to %3 px)")

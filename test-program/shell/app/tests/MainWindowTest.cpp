@@ -196,8 +196,8 @@ TEST_F(MainWindow, TabChangeInAGroupLeavesAndShowsThePages)
 TEST_F(MainWindow, LayoutAndTitles)
 {
     Open();
-    EXPECT_EQ(window->width(), 745);
-    EXPECT_EQ(window->height(), 510);
+    EXPECT_EQ(window->width(), 1240);
+    EXPECT_EQ(window->height(), 700);
     const QString version = QString::fromStdString(common::GetFileVersionInfoStr());
     EXPECT_EQ(window->windowTitle(), QString("Тест драйвера KKT %1 (%2-bit)").arg(version).arg(QT_POINTER_SIZE * 8));
     EXPECT_EQ(common::ApplicationTitle(), "Тест драйвера KKT");
@@ -207,9 +207,14 @@ TEST_F(MainWindow, LayoutAndTitles)
     EXPECT_EQ(list->item(13)->text(), "  14. Paxmo-K");
     EXPECT_EQ(list->item(17)->text(), "  18. Прочее");
     EXPECT_EQ(list->visualItemRect(list->item(0)).height(), 22);
-    EXPECT_EQ(list->width(), 155);
+    // As wide as the longest group name, at least 155.
+    int longest = 0;
+    for (int i = 0; i < list->count(); ++i) longest = std::max(longest, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+    EXPECT_GE(list->width(), std::max(155, longest));
+    EXPECT_GE(list->viewport()->width(), longest);
+    const int widest = std::max(200, list->width());
     EXPECT_EQ(list->minimumWidth(), 60);
-    EXPECT_LE(list->maximumWidth(), 200);
+    EXPECT_LE(list->maximumWidth(), widest);
     EXPECT_EQ(Find<QWidget>("pnlInfo")->height(), 86);
     EXPECT_EQ(Find("edtPassword")->text(), "30") << "the driver's password";
     EXPECT_TRUE(DriverExists());
@@ -217,10 +222,18 @@ TEST_F(MainWindow, LayoutAndTitles)
         EXPECT_TRUE(Find(field)->isReadOnly()) << field;
     // The splitter lets the list grow only so far.
     auto* splitter = Find<QSplitter>("Splitter");
-    splitter->setSizes({400, 340});
-    EXPECT_LE(list->width(), 200);
+    splitter->setSizes({600, 600});
+    EXPECT_LE(list->width(), widest);
     splitter->setSizes({10, 730});
     EXPECT_GE(list->width(), 60);
+}
+
+// Qt's own texts (file dialogs, standard buttons) in Russian too.
+TEST_F(MainWindow, QtsOwnDialogsSpeakRussian)
+{
+    Open();
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Отмена");
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Перейти к:");
 }
 
 TEST_F(MainWindow, LanguageSwitchMovesOnlyTheCheckMark)

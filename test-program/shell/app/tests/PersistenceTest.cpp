@@ -179,7 +179,7 @@ TEST_F(Persistence, AWrongTypedValueIsSkippedAndTheRestLoads)
     EXPECT_EQ(p->seCount->value(), 0);
     EXPECT_TRUE(p->chkFlag->isChecked()) << "loaded after the bad value";
     EXPECT_EQ(window->ListBox()->currentRow(), 0) << "a page index of the wrong type counts as missing";
-    EXPECT_EQ(window->width(), 745);
+    EXPECT_EQ(window->width(), 1240);
     EXPECT_EQ(window->height(), 600);
 }
 

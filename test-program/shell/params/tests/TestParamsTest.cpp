@@ -1,4 +1,5 @@
 // The slip parameter store and its file.
+#include "DriverTypes.h"
 #include "FileUtils.h"
 #include "TestParams.h"
 
@@ -131,10 +132,18 @@ TEST_F(TestParamsFile, FailedWriteKeepsTheOldFile)
     EXPECT_EQ(reread.SlipClose(), QStringList{"1"});
 }
 
-TEST(TestParamsStore, ProcessWideStoreBesideTheProgram)
+TEST(TestParamsStore, ProcessWideStoreInTheUsersDataFolderTakingOverTheOneBesideTheProgram)
 {
+    const std::string beside = common::GetModulePath() + "quorbin_params_tests.dat";
+    common::WriteFileData(beside, "{\"earlier\": 7}");
     const std::string name = GetParamsFileName();
-    EXPECT_EQ(name, common::GetModulePath() + "quorbin_params_tests.dat");
+    std::remove(beside.c_str());
+    EXPECT_EQ(name, common::GetUserLorvikPath() + "/quorbin_params_tests.dat");
+    EXPECT_EQ(common::ReadFileData(name), "{\"earlier\": 7}") << "copied once";
+    common::WriteFileData(beside, "other");
+    EXPECT_EQ(GetParamsFileName(), name);
+    EXPECT_EQ(common::ReadFileData(name), "{\"earlier\": 7}") << "not copied again";
+    std::remove(beside.c_str());
     TTestParams& first = TestParams();
     EXPECT_EQ(&TestParams(), &first);
     first.SlipOpen() = {"1"};
