@@ -1,5 +1,7 @@
 #include "TDriver.h"
 
+#include "CurrencyText.h"
+
 #include <clocale>
 #include <cstdlib>
 
@@ -134,18 +136,13 @@ bool TDriver::IsModelType2()
 
 std::string TDriver::AmountToStr(vontel::Currency amount)
 {
-    bool negative = amount < 0;
-    std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
-    std::string sign = negative ? "-" : "";
-    if (!PointPosition())
-        return (negative && u >= vontel::kCurrencyScale ? sign : "") + std::to_string(u / vontel::kCurrencyScale);
-    // Two decimals, the third and fourth rounded half away from zero, exactly.
-    std::uint64_t cents = (u + 50) / 100;
-    std::string fraction = std::to_string(cents % 100);
-    if (fraction.size() < 2)
-        fraction.insert(0, "0");
+    if (!PointPosition()) {
+        const bool negative = amount < 0;
+        const std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+        return (negative && u >= vontel::kCurrencyScale ? "-" : "") + std::to_string(u / vontel::kCurrencyScale);
+    }
     const char* point = std::localeconv()->decimal_point;
-    return (cents != 0 ? sign : "") + std::to_string(cents / 100) + (point && *point ? point : ".") + fraction;
+    return common::CurrencyToFixed(amount, 2, point && *point ? point : ".");
 }
 
 void TDriver::PutTag(Integer tag, Integer type, vontel::PropertyId valueProperty, const Value& value,
