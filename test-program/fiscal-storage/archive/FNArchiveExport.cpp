@@ -1,6 +1,7 @@
 #include "FNArchiveExport.h"
 
 #include "Cp1251.h"
+#include "DateText.h"
 #include "EError.h"
 #include "LangUtils.h"
 #include "NumberKeys.h"
@@ -8,8 +9,6 @@
 #include "QtText.h"
 #include "untFNNotificationArchive.h"
 #include "untVInfo.h"
-
-#include <QLocale>
 
 namespace quorbin {
 
@@ -51,7 +50,7 @@ QString GetDefaultFileName(const QString& serial, std::int32_t first, std::int32
 
 QString NotificationFileName(const QString& fnSerial, const QDate& date)
 {
-    return SafeBaseName(fnSerial + QLatin1Char('_') + QLocale().toString(date, QLocale::ShortFormat));
+    return SafeBaseName(fnSerial + QLatin1Char('_') + DateToText(date));
 }
 
 QString ArchiveFileName(const QString& name, int type)

@@ -2,7 +2,8 @@
 
 #include "CurrencyText.h"
 
-#include <clocale>
+#include <QLocale>
+
 #include <cstdlib>
 
 namespace quorbin {
@@ -141,8 +142,8 @@ std::string TDriver::AmountToStr(vontel::Currency amount)
         const std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
         return (negative && u >= vontel::kCurrencyScale ? "-" : "") + std::to_string(u / vontel::kCurrencyScale);
     }
-    const char* point = std::localeconv()->decimal_point;
-    return common::CurrencyToFixed(amount, 2, point && *point ? point : ".");
+    // The separator the pages read and write amounts with (MoneyText.h).
+    return common::CurrencyToFixed(amount, 2, QLocale().decimalPoint().toStdString());
 }
 
 void TDriver::PutTag(Integer tag, Integer type, vontel::PropertyId valueProperty, const Value& value,
