@@ -1,6 +1,7 @@
 #include "FNArchiveExport.h"
 
 #include "Cp1251.h"
+#include "DateText.h"
 #include "EError.h"
 #include "LangUtils.h"
 #include "NumberKeys.h"
@@ -9,8 +10,6 @@
 #include "SafeFileName.h"
 #include "untFNNotificationArchive.h"
 #include "untVInfo.h"
-
-#include <QLocale>
 
 namespace quorbin {
 
@@ -40,7 +39,7 @@ QString GetDefaultFileName(const QString& serial, std::int32_t first, std::int32
 
 QString NotificationFileName(const QString& fnSerial, const QDate& date)
 {
-    return common::SafeBaseName(fnSerial + QLatin1Char('_') + QLocale().toString(date, QLocale::ShortFormat)) + QStringLiteral(".report");
+    return common::SafeBaseName(fnSerial + QLatin1Char('_') + DateToText(date)) + QStringLiteral(".report");
 }
 
 QString ArchiveFileName(const QString& name, int type)

@@ -3,11 +3,11 @@
 #include "BinUtils.h"
 #include "EError.h"
 #include "FNReports.h"
+#include "MoneyText.h"
 #include "Page.h"
 #include "QtText.h"
 #include "TDriver.h"
 
-#include <QLocale>
 
 namespace quorbin {
 
@@ -37,17 +37,6 @@ void ReadFiscalDocumentTLV(TDriver& drv, std::int32_t documentNumber, const std:
         onRecord(QByteArray(record.data(), static_cast<qsizetype>(record.size())));
     }
     throw common::EError(common::GetRes("Документ не закончился за 65536 чтений TLV"));
-}
-
-QString SummText(vontel::Currency amount)
-{
-    // Hundredths, halves away from zero, as the value shows with two decimals.
-    const vontel::Currency half = amount < 0 ? -50 : 50;
-    const vontel::Currency cents = (amount + half) / 100;
-    const vontel::Currency whole = cents / 100;
-    const int frac = static_cast<int>(cents < 0 ? -(cents % 100) : cents % 100);
-    QString text = (cents < 0 && whole == 0 ? QStringLiteral("-") : QString()) + QString::number(whole);
-    return text + QLocale().decimalPoint() + QStringLiteral("%1").arg(frac, 2, 10, QLatin1Char('0'));
 }
 
 QStringList InfoExchangeReport(const TInfoExchange& e)
@@ -96,7 +85,7 @@ const char* const kTypeGenitive[4] = {"прихода", "возврата при
 QStringList NonClearableReport(const std::array<vontel::Currency, 4>& sums)
 {
     QStringList lines;
-    for (int i = 0; i < 4; ++i) lines << GetResQ(kTypeNames[i]) + QStringLiteral(": ") + SummText(sums[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 4; ++i) lines << GetResQ(kTypeNames[i]) + QStringLiteral(": ") + CurrToStrF(sums[static_cast<std::size_t>(i)]);
     return lines;
 }
 
@@ -107,11 +96,11 @@ QStringList NonClearableExReport(std::int32_t checkType, const std::array<vontel
     vontel::Currency total = 0;
     for (int i = 0; i < 16; ++i) {
         const QString name = i < 9 ? QStringLiteral("Summ%1 ").arg(i + 1) : QStringLiteral("Summ%1").arg(i + 1);
-        lines << name + QStringLiteral(": ") + SummText(sums[static_cast<std::size_t>(i)]);
+        lines << name + QStringLiteral(": ") + CurrToStrF(sums[static_cast<std::size_t>(i)]);
         total += sums[static_cast<std::size_t>(i)];
     }
     lines << QString(25, u'-');
-    lines << QStringLiteral("Total : ") + SummText(total);
+    lines << QStringLiteral("Total : ") + CurrToStrF(total);
     return lines;
 }
 

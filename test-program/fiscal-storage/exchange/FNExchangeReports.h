@@ -28,9 +28,6 @@ QString BytesToHexText(const QByteArray& bytes);
 // kMaxTLVReads records common::EError ends it.
 void ReadFiscalDocumentTLV(TDriver& drv, std::int32_t documentNumber, const std::function<void(const QByteArray&)>& onRecord);
 
-// An amount as "%.2f" shows it: two decimals, the locale's decimal separator, no grouping.
-QString SummText(vontel::Currency amount);
-
 // After FNGetInfoExchangeStatus.
 struct TInfoExchange {
     std::int32_t Status = 0;

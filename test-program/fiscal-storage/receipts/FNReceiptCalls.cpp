@@ -2,10 +2,10 @@
 
 #include "FNReportLines.h"
 #include "FNTagEditor.h"
+#include "MoneyText.h"
 #include "QtText.h"
 #include "untUtil.h"
 
-#include <QLocale>
 
 #include <iterator>
 
@@ -102,22 +102,11 @@ QStringList CloseLines(TDriver& drv)
             GetResQ("ФП   : ") + QString::number(static_cast<quint32>(drv.FiscalSign()))};
 }
 
-QString CurrencyText(vontel::Currency amount)
-{
-    const bool negative = amount < 0;
-    const std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
-    QString text = QString::number(u / vontel::kCurrencyScale);
-    QString fraction = QStringLiteral("%1").arg(u % vontel::kCurrencyScale, 4, 10, QChar(u'0'));
-    while (fraction.endsWith(u'0')) fraction.chop(1);
-    if (!fraction.isEmpty()) text += QLocale().decimalPoint() + fraction;
-    return negative ? u'-' + text : text;
-}
-
 QStringList NonClearableLines(const TDriver& drv)
 {
     const vontel::Currency sums[] = {drv.Summ1(), drv.Summ2(), drv.Summ3(), drv.Summ4()};
     QStringList lines;
-    for (int k = 0; k < 4; ++k) lines << GetResQ("Сумма %1: ").arg(k + 1) + CurrencyText(sums[k]);
+    for (int k = 0; k < 4; ++k) lines << GetResQ("Сумма %1: ").arg(k + 1) + CurrToStr(sums[k]);
     return lines;
 }
 

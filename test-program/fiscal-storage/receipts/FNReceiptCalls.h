@@ -62,9 +62,6 @@ void SetCloseProperties(TDriver& drv, const TReceiptClose& close);
 QStringList CloseLines(TDriver& drv);
 // After FNGetNonClearableSumm: "Сумма 1: " ... "Сумма 4: ".
 QStringList NonClearableLines(const TDriver& drv);
-// A currency value as the run time writes it: no grouping, the locale's decimal separator, no
-// trailing zeros.
-QString CurrencyText(vontel::Currency amount);
 
 // "Чек коррекции": Summ1..Summ12, CorrectionType, CalculationSign (1 or 3; another index leaves
 // it as it was), TaxType (the bit of the index).

@@ -1,11 +1,10 @@
 #include "FNReports.h"
 
+#include "DateText.h"
 #include "PrinterTypes.h"
 #include "QtText.h"
 #include "Vontel.h"
 
-#include <QDateTime>
-#include <QLocale>
 
 namespace quorbin {
 
@@ -18,13 +17,6 @@ using common::GetResQ;
 QString Q(const vontel::Text& text)
 {
     return QString::fromStdU16String(text);
-}
-
-QDateTime ToDateTime(double oleDate)
-{
-    int y, m, d, hh, mm, ss;
-    vontel::DateToParts(vontel::Date{oleDate}, y, m, d, hh, mm, ss);
-    return QDateTime(QDate(y, m, d), QTime(hh, mm, ss));
 }
 
 // The types whose data lines the document report knows.
@@ -42,19 +34,11 @@ QString ListText(std::int32_t value, const char* zero, const char* one)
     return HexAndText(value, GetResQ(text));
 }
 
-// The system's long time format without the time zone, which a device time does not carry.
-QString LongTimeFormat()
-{
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return format.trimmed();
-}
-
 } // namespace
 
 QString FNDateTimeText(vontel::Date date, vontel::Date time)
 {
-    return QLocale().toString(ToDateTime(date.value + time.value), QLocale::ShortFormat);
+    return DateTimeToText(vontel::Date{date.value + time.value});
 }
 
 TFNStatus FNStatusOf(const vontel::Vontel& drv)
@@ -192,10 +176,8 @@ QStringList FNRegistrationResultReport(const QString& heading, const TFNRegistra
     AddTaxSystemBlock(r, x.TaxType);
     AddWorkModeBlock(r, x.WorkMode);
     AddWorkModeExBlock(r, x.WorkModeEx, true);
-    const QDateTime date = ToDateTime(x.Date.value);
-    const QDateTime time = ToDateTime(x.Time.value);
-    r.Value(GetResQ("Дата"), QLocale().toString(date.date(), QLocale::ShortFormat));
-    r.Value(GetResQ("Время"), QLocale().toString(time.time(), LongTimeFormat()));
+    r.Value(GetResQ("Дата"), DateToText(x.Date));
+    r.Value(GetResQ("Время"), TimeToText(x.Time));
     r.Value(GetResQ("Код причины перерегистрации"), RegistrationReasonText(x.RegistrationReasonCode));
     AddReasonCodeExBlock(r, static_cast<std::uint32_t>(x.RegistrationReasonCodeEx));
     r.Unsigned(GetResQ("Номер ФД"), x.DocumentNumber);

@@ -1,5 +1,6 @@
 #include "FullStatusReport.h"
 
+#include "DateText.h"
 #include "DeviceStatusReports.h"
 #include "MemoLines.h"
 #include "QtText.h"
@@ -106,12 +107,12 @@ QStringList FullStatusSection(const vontel::Vontel& drv, const TFullStatusCaps& 
     r.Mode(drv);
     r.Line(GetResQ("Версия ПО"), Q(drv.ECRSoftVersion()));
     r.Line(GetResQ("Сборка ПО"), Num(drv.ECRBuild()));
-    r.Line(GetResQ("Дата ПО"), DateText(drv.ECRSoftDate()));
+    r.Line(GetResQ("Дата ПО"), DateToText(drv.ECRSoftDate()));
     if (!caps.FN) {
         r.Sep();
         r.Line(GetResQ("Версия ПО ФП"), Q(drv.FMSoftVersion()));
         r.Line(GetResQ("Сборка ПО ФП"), Num(drv.FMBuild()));
-        r.Line(GetResQ("Дата ПО ФП"), DateText(drv.FMSoftDate()));
+        r.Line(GetResQ("Дата ПО ФП"), DateToText(drv.FMSoftDate()));
     }
     r.Sep();
     r.Line(GetResQ("Подрежим"), ModeText(drv.ECRAdvancedMode(), drv.ECRAdvancedModeDescription()));
@@ -125,8 +126,8 @@ QStringList FullStatusSection(const vontel::Vontel& drv, const TFullStatusCaps& 
     }
     r.Line(GetResQ("Последняя закрытая смена"), Num(drv.SessionNumber()));
     if (!caps.FN) r.Line(GetResQ("Свободных записей в ФП"), Num(drv.FreeRecordInFM()));
-    r.Line(GetResQ("Дата"), DateText(drv.Date()));
-    r.Line(GetResQ("Время"), TimeText(drv.Time()));
+    r.Line(GetResQ("Дата"), DateToText(drv.Date()));
+    r.Line(GetResQ("Время"), TimeToText(drv.Time()));
     if (!caps.FN)
         r.Line(GetResQ("Заводской номер"), QString::fromStdString(common::GetSerialNumber(vontel::ToUtf8(drv.SerialNumber()))));
     r.Line(GetResQ("ИНН"), QString::fromStdString(common::GetINN(vontel::ToUtf8(drv.INN()))));

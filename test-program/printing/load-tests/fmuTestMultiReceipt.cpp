@@ -1,5 +1,6 @@
 #include "fmuTestMultiReceipt.h"
 
+#include "DateText.h"
 #include "FormRegistry.h"
 #include "LoopPause.h"
 #include "PageLoop.h"
@@ -8,7 +9,6 @@
 #include "untDriver.h"
 #include "untUtil.h"
 
-#include <QLocale>
 #include <QTime>
 
 namespace quorbin {
@@ -134,13 +134,9 @@ void TfmTestMultiReceipt::RunTest()
 
 void TfmTestMultiReceipt::ShowProgress(const TReceiptTestState& state)
 {
-    // The time of day the elapsed time makes, so whole days drop out, in the locale's long format
-    // without its time zone.
+    // The time of day the elapsed time makes, so whole days drop out.
     const qint64 ms = FStartTime.msecsTo(QDateTime::currentDateTime()) % (24LL * 3600 * 1000);
-    const QLocale locale = QLocale::system();
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    FUi->edtElapsed->setText(locale.toString(QTime(0, 0).addMSecs(static_cast<int>(ms)), format.trimmed()));
+    FUi->edtElapsed->setText(TimeToText(QTime(0, 0).addMSecs(static_cast<int>(ms))));
     FUi->edtDoneDays->setText(QString::number(state.DayCount));
     FUi->edtDoneReceipts->setText(QString::number(state.RecCount));
 }

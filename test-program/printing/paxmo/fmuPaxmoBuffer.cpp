@@ -2,6 +2,7 @@
 
 #include "FormRegistry.h"
 #include "MemoOpen.h"
+#include "MemoReport.h"
 #include "ui_fmuPaxmoBuffer.h"
 #include "untDriver.h"
 
@@ -25,7 +26,7 @@ TfmPaxmoBuffer::~TfmPaxmoBuffer() = default;
 void TfmPaxmoBuffer::UpdatePage()
 {
     TPage::UpdatePage();
-    FUi->lblDataLength->setText(QString::number(FUi->memTextBlock->toPlainText().size()));
+    FUi->lblDataLength->setText(QString::number(MemoText(FUi->memTextBlock).size()));
 }
 
 void TfmPaxmoBuffer::ClearBuffer()
@@ -38,7 +39,7 @@ void TfmPaxmoBuffer::ClearBuffer()
 void TfmPaxmoBuffer::AddTextBlock()
 {
     TDriver& drv = Driver();
-    drv.setTextBlock(FUi->memTextBlock->toPlainText().toStdU16String());
+    drv.setTextBlock(MemoText(FUi->memTextBlock).toStdU16String());
     drv.setTextBlockNumber(FUi->seBlockNumber->value());
     Check(drv.PaxmoAddTextBlock());
     FUi->edtOperatorNumber->setText(QString::number(drv.OperatorNumber()));

@@ -2,6 +2,7 @@
 
 #include "FormRegistry.h"
 #include "MemoOpen.h"
+#include "MemoReport.h"
 #include "PaxmoSigning.h"
 #include "ui_fmuPaxmoText.h"
 #include "untDriver.h"
@@ -24,13 +25,13 @@ TfmPaxmoText::~TfmPaxmoText() = default;
 void TfmPaxmoText::UpdatePage()
 {
     TPage::UpdatePage();
-    FUi->lblDataLength->setText(QString::number(FUi->memData->toPlainText().size()));
+    FUi->lblDataLength->setText(QString::number(MemoText(FUi->memData).size()));
 }
 
 void TfmPaxmoText::CreateMac()
 {
     FUi->edtMacValue->clear();
-    FUi->edtMacValue->setText(QString::number(SignText(Driver(), FUi->memData->toPlainText())));
+    FUi->edtMacValue->setText(QString::number(SignText(Driver(), MemoText(FUi->memData))));
 }
 
 QUORBIN_REGISTER_PAGE(TfmPaxmoText)

@@ -1,11 +1,12 @@
 #include "PeripheralReports.h"
 
+#include "DateText.h"
 #include "DeviceStatusReports.h"
 #include "MemoLines.h"
+#include "MoneyText.h"
 #include "QtText.h"
 #include "untUtil.h"
 
-#include <QLocale>
 
 #include <array>
 
@@ -48,11 +49,6 @@ constexpr std::array<StatusText, 5> kActivationStatuses{{
 
 // Bits 0 and 1 give the same letter.
 constexpr std::array<char16_t, 8> kMFPFlagLetters{u't', u't', u'i', u'f', u'w', u'd', u's', u'a'};
-
-QString Currency2(vontel::Currency amount)
-{
-    return QLocale().toString(static_cast<double>(amount) / vontel::kCurrencyScale, 'f', 2);
-}
 
 } // namespace
 
@@ -124,8 +120,8 @@ QStringList MFPActivationReport(const vontel::Vontel& drv)
 {
     TMemoLines lines;
     auto add = [&lines](const char* name, const QString& value) { lines.AddLineWidth(GetResQ(name), value, kMFPWidth); };
-    add("Дата", DateText(drv.Date()));
-    add("Время", TimeText(drv.Time()));
+    add("Дата", DateToText(drv.Date()));
+    add("Время", TimeToText(drv.Time()));
     add("Заводской номер", QString::fromStdString(common::GetSerialNumber(vontel::ToUtf8(drv.SerialNumber()))));
     add("ИНН", QString::fromStdString(common::GetINN(vontel::ToUtf8(drv.INN()))));
     add("Последняя закрытая смена", QString::number(drv.SessionNumber()));
@@ -163,7 +159,7 @@ QStringList WareRegisterReport(const vontel::Vontel& drv)
     QStringList lines{GetResQ("Запрос денежных регистров по коду товара") + QStringLiteral(": ") +
                           QString::number(drv.WareCode()),
                       QString()};
-    for (const Register& r : registers) lines << GetResQ(r.text) + QStringLiteral(": ") + Currency2((drv.*r.value)());
+    for (const Register& r : registers) lines << GetResQ(r.text) + QStringLiteral(": ") + CurrToStrF((drv.*r.value)());
     return lines;
 }
 

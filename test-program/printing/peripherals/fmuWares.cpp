@@ -2,6 +2,7 @@
 
 #include "FormRegistry.h"
 #include "MemoReport.h"
+#include "MoneyText.h"
 #include "PeripheralReports.h"
 #include "QtText.h"
 #include "ui_fmuWares.h"
@@ -42,7 +43,7 @@ void TfmWares::ReadWare()
 
 void TfmWares::UpdateWare()
 {
-    const vontel::Currency price = common::GetSumm(FUi->edtPrice->text().toStdString(), common::GetRes("Цена:"));
+    const vontel::Currency price = StrToCurr(FUi->edtPrice->text());
     TDriver& drv = Driver();
     drv.setWareCode(FUi->edtWareCode->value());
     drv.setDepartment(FUi->edtDepartment->value());

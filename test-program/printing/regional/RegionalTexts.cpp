@@ -5,7 +5,6 @@
 #include "QtText.h"
 #include "untUtil.h"
 
-#include <QLocale>
 
 #include <cmath>
 
@@ -86,26 +85,6 @@ QString OPTransactionStatusToStr(vontel::Integer status)
     const bool known = status >= 0 && status < static_cast<vontel::Integer>(std::size(kTransactionStatuses));
     return QStringLiteral("%1 - ").arg(status) +
            common::GetResQ(known ? kTransactionStatuses[status] : tr_noop("Неизвестный код"));
-}
-
-vontel::Currency CurrencyFromText(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    constexpr double kLimit = 9.2e14; // what the driver's currency holds
-    if (!ok || !std::isfinite(value) || std::fabs(value) > kLimit)
-        throw vontel::ConversionError(
-            common::GetResQ("\"%s\" не является правильным числом").replace(QStringLiteral("%s"), text).toStdString());
-    return static_cast<vontel::Currency>(std::llround(value * vontel::kCurrencyScale));
-}
-
-QString CurrencyToText(vontel::Currency amount)
-{
-    QString text = QLocale().toString(static_cast<double>(amount) / vontel::kCurrencyScale, 'f', 4);
-    const QString point = QLocale().decimalPoint();
-    while (text.endsWith(u'0')) text.chop(1);
-    if (text.endsWith(point)) text.chop(point.size());
-    return text;
 }
 
 } // namespace quorbin

@@ -28,10 +28,4 @@ std::vector<TRequisiteItem> RequisiteItems();
 // "7 - Неизвестный код".
 QString OPTransactionStatusToStr(vontel::Integer status);
 
-// An amount typed in the user's locale, to four decimals; vontel::ConversionError when the text
-// is no number.
-vontel::Currency CurrencyFromText(const QString& text);
-// The amount in the user's locale without trailing zeros ("12,5", "7").
-QString CurrencyToText(vontel::Currency amount);
-
 } // namespace quorbin

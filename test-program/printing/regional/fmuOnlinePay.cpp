@@ -1,6 +1,7 @@
 #include "fmuOnlinePay.h"
 
 #include "FormRegistry.h"
+#include "MoneyText.h"
 #include "RegionalTexts.h"
 #include "ui_fmuOnlinePay.h"
 #include "untDriver.h"
@@ -24,7 +25,7 @@ TfmOnlinePay::~TfmOnlinePay() = default;
 void TfmOnlinePay::OnlinePay()
 {
     // The amount is converted before anything is sent.
-    const vontel::Currency summ = CurrencyFromText(FUi->edtSumm1->text());
+    const vontel::Currency summ = StrToCurr(FUi->edtSumm1->text());
     TDriver& drv = Driver();
     drv.setOPSystem(FUi->cbOPSystem->currentIndex() + 1);
     drv.setOPTransactionType(FUi->cbOPTransactionType->currentIndex() + 1);
@@ -43,7 +44,7 @@ void TfmOnlinePay::GetLastStatus()
     if (drv.OPGetLastStatus() != 0) return;
     FUi->cbOPSystem->setCurrentIndex(drv.OPSystem() - 1);
     FUi->cbOPTransactionType->setCurrentIndex(drv.OPTransactionType() - 1);
-    FUi->edtSumm1->setText(CurrencyToText(drv.Summ1()));
+    FUi->edtSumm1->setText(CurrToStr(drv.Summ1()));
     FUi->edtOPTransactionStatus->setText(OPTransactionStatusToStr(drv.OPTransactionStatus()));
     FUi->edtOPIdPayment->setText(QString::fromStdU16String(drv.OPIdPayment()));
 }

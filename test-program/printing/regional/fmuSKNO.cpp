@@ -1,5 +1,6 @@
 #include "fmuSKNO.h"
 
+#include "DateText.h"
 #include "DeviceStatusReports.h"
 #include "DigitKeyFilter.h"
 #include "Fiscalization.h"
@@ -66,7 +67,7 @@ void TfmSKNO::GetFiscalizationParameters()
     drv.setRegistrationNumber(FUi->seRegistrationNumber->value());
     if (!Query(&TDriver::GetFiscalizationParameters)) return;
     ShowRegistration(drv);
-    ShowReport(FUi->memOut, {common::GetResQ("Дата перерегистрации:") + u' ' + DateText(drv.Date()),
+    ShowReport(FUi->memOut, {common::GetResQ("Дата перерегистрации:") + u' ' + DateToText(drv.Date()),
                              common::GetResQ("Модель КСА:") + u' ' + QString::fromStdU16String(drv.KSAInfo())});
 }
 
@@ -82,8 +83,8 @@ void TfmSKNO::GetDateTime()
     if (!Query(&TDriver::GetEKLZCode2Report)) return;
     TDriver& drv = Driver();
     ShowRegistration(drv);
-    ShowReport(FUi->memOut, QStringList{common::GetResQ("Дата и время СКНО:") + u' ' + DateText(drv.Date()) + u' ' +
-                                        TimeText(drv.Time())} +
+    ShowReport(FUi->memOut, QStringList{common::GetResQ("Дата и время СКНО:") + u' ' + DateToText(drv.Date()) + u' ' +
+                                        TimeToText(drv.Time())} +
                                 SKNOStatusLines(drv.SKNOStatus()));
 }
 

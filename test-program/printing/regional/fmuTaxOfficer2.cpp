@@ -1,5 +1,6 @@
 #include "fmuTaxOfficer2.h"
 
+#include "DateText.h"
 #include "DeviceStatusReports.h"
 #include "Fiscalization.h"
 #include "FormRegistry.h"
@@ -66,7 +67,7 @@ bool TfmTaxOfficer2::ReadEKLZActivizationParams(TDriver& drv)
 {
     drv.setRegistrationNumber(FUi->seRegistrationNumber->value());
     if (drv.ReadEKLZActivizationParams() != 0) return false;
-    FUi->edtECRDate->setText(DateText(drv.Date()));
+    FUi->edtECRDate->setText(DateToText(drv.Date()));
     FUi->edtSessionNumber->setText(QString::number(drv.SessionNumber()));
     FUi->edtEKLZNumber->setText(QString::fromStdU16String(drv.EKLZNumber()));
     return true;

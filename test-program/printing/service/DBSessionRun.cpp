@@ -1,6 +1,7 @@
 #include "DBSessionRun.h"
 
 #include "DateText.h"
+#include "MoneyText.h"
 #include "QtText.h"
 
 namespace quorbin {
@@ -16,7 +17,7 @@ QStringList DBReceiptLines(TDriver& drv)
     const vontel::Date when{drv.Date().value + drv.Time().value};
     return {QString::fromUtf8("СМЕНА %1/ФД %2").arg(drv.SessionNumber()).arg(drv.DocumentNumber()),
             DateTimeToText(when) + QString::fromUtf8("  КАССОВЫЙ ЧЕК/") + DBDocTypeToStr(drv.DBDocType()),
-            QString::asprintf("ИТОГ =%.2f", vontel::CurrencyToDouble(drv.Summ1())), QString()};
+            QString::fromUtf8("ИТОГ =") + CurrToStrF(drv.Summ1()), QString()};
 }
 
 int PrintSessionDocuments(TDriver& drv, const std::function<bool()>& stepStopped)

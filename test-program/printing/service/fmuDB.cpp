@@ -3,6 +3,7 @@
 #include "DateText.h"
 #include "FormRegistry.h"
 #include "MemoReport.h"
+#include "MoneyText.h"
 #include "QtText.h"
 #include "ui_fmuDB.h"
 #include "untDriver.h"
@@ -50,7 +51,7 @@ void TfmDB::FindDocument()
     if (drv.DBFindDocument() != 0) return;
     ShowSignAndTime(drv);
     FUi->edtSessionNumber->setText(QString::number(drv.SessionNumber()));
-    FUi->edtSumm->setText(QString::asprintf("%.2f", vontel::CurrencyToDouble(drv.Summ1())));
+    FUi->edtSumm->setText(CurrToStrF(drv.Summ1()));
     ShowReport(FUi->Memo, QString::fromStdU16String(drv.StringForPrinting()).split(u'\n'));
 }
 

@@ -27,20 +27,6 @@ vontel::ConversionError NotANumber(const QString& message)
 
 } // namespace
 
-vontel::Currency StrToCurr(const QString& text)
-{
-    return StrToCurr(text, QLocale::system());
-}
-
-vontel::Currency StrToCurr(const QString& text, const QLocale& locale)
-{
-    double value = 0;
-    // The currency type's range: about 922 trillion.
-    if (!ToDouble(text, locale, value) || std::fabs(value) >= 922337203685477.0)
-        throw NotANumber(common::GetResQ("\"%1\" не является допустимой суммой").arg(text));
-    return vontel::CurrencyFromDouble(value);
-}
-
 double StrToFloat(const QString& text)
 {
     return StrToFloat(text, QLocale::system());

@@ -1,5 +1,6 @@
 #include "MemoPrinting.h"
 
+#include "MemoLines.h"
 #include "Page.h"
 #include "PageLoop.h"
 #include "PrintTextTables.h"
@@ -14,8 +15,7 @@ namespace quorbin {
 
 QStringList MemoTextLines(const QPlainTextEdit* memo)
 {
-    const QString text = memo->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(u'\n');
+    return TextLines(memo->toPlainText());
 }
 
 void PrintMemoLines(TPageLoop& loop, const QStringList& lines)

@@ -1,6 +1,7 @@
 #include "PrintTextTables.h"
 
 #include "Cp1251.h"
+#include "MemoLines.h"
 
 namespace quorbin {
 
@@ -80,7 +81,7 @@ int SamplerWidth(int printWidth, int charWidth)
 
 int MemoLineCount(const QString& text)
 {
-    return text.isEmpty() ? 0 : static_cast<int>(text.count(u'\n')) + 1;
+    return static_cast<int>(TextLines(text).size());
 }
 
 std::optional<TLockTestStats> LockTestStats(qint64 cycles, qint64 errors, qint64 ms)

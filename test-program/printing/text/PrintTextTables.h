@@ -28,7 +28,7 @@ QString SamplerDigits();
 // Characters in a sampler line: PrintWidth / CharWidth, or 40 when the width is not known.
 int SamplerWidth(int printWidth, int charWidth);
 
-// The lines of a memo's text; an empty memo has none.
+// The lines of a memo's text (TextLines): an empty memo has none, a final line break adds none.
 int MemoLineCount(const QString& text);
 
 // The lock test's six result labels, in their order on the page.

@@ -1,5 +1,6 @@
 #include "ListenerText.h"
 
+#include "MemoLines.h"
 #include "QtText.h"
 #include "untUtil.h"
 
@@ -13,16 +14,7 @@ QString DecodePacket(const QByteArray& bytes, bool cp866)
 
 int CountLines(const QString& text)
 {
-    int lines = 0;
-    qsizetype i = 0;
-    const qsizetype n = text.size();
-    while (i < n) {
-        while (i < n && text[i] != u'\r' && text[i] != u'\n') ++i;
-        ++lines;
-        if (i < n && text[i] == u'\r') ++i;
-        if (i < n && text[i] == u'\n') ++i;
-    }
-    return lines;
+    return static_cast<int>(TextLines(text).size());
 }
 
 } // namespace quorbin

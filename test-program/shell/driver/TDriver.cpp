@@ -1,6 +1,9 @@
 #include "TDriver.h"
 
-#include <clocale>
+#include "CurrencyText.h"
+
+#include <QLocale>
+
 #include <cstdlib>
 
 namespace quorbin {
@@ -134,18 +137,13 @@ bool TDriver::IsModelType2()
 
 std::string TDriver::AmountToStr(vontel::Currency amount)
 {
-    bool negative = amount < 0;
-    std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
-    std::string sign = negative ? "-" : "";
-    if (!PointPosition())
-        return (negative && u >= vontel::kCurrencyScale ? sign : "") + std::to_string(u / vontel::kCurrencyScale);
-    // Two decimals, the third and fourth rounded half away from zero, exactly.
-    std::uint64_t cents = (u + 50) / 100;
-    std::string fraction = std::to_string(cents % 100);
-    if (fraction.size() < 2)
-        fraction.insert(0, "0");
-    const char* point = std::localeconv()->decimal_point;
-    return (cents != 0 ? sign : "") + std::to_string(cents / 100) + (point && *point ? point : ".") + fraction;
+    if (!PointPosition()) {
+        const bool negative = amount < 0;
+        const std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(amount) : static_cast<std::uint64_t>(amount);
+        return (negative && u >= vontel::kCurrencyScale ? "-" : "") + std::to_string(u / vontel::kCurrencyScale);
+    }
+    // The separator the pages read and write amounts with (MoneyText.h).
+    return common::CurrencyToFixed(amount, 2, QLocale().decimalPoint().toStdString());
 }
 
 void TDriver::PutTag(Integer tag, Integer type, vontel::PropertyId valueProperty, const Value& value,

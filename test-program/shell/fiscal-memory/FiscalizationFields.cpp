@@ -1,5 +1,6 @@
 #include "FiscalizationFields.h"
 
+#include "DateText.h"
 #include "DeviceStatusReports.h"
 #include "Fiscalization.h"
 #include "untUtil.h"
@@ -24,7 +25,7 @@ void RunFiscalization(TDriver& drv, QWidget* page, const TFiscalizationFields& f
     f.RegistrationNumber->setValue(drv.RegistrationNumber());
     f.FreeRegistration->setText(QString::number(drv.FreeRegistration()));
     f.SessionNumber->setText(QString::number(drv.SessionNumber()));
-    f.Date->setText(DateText(drv.Date()));
+    f.Date->setText(DateToText(drv.Date()));
 }
 
 void ReadFiscalizationParameters(TDriver& drv, const TFiscalizationFields& f)
@@ -39,7 +40,7 @@ void ReadFiscalizationParameters(TDriver& drv, const TFiscalizationFields& f)
     f.RNM->setText(QString::fromStdString(common::GetRNM(vontel::ToUtf8(drv.RNM()))));
     f.INN->setText(QString::fromStdString(common::GetINN(vontel::ToUtf8(drv.INN()))));
     f.SessionNumber->setText(QString::number(drv.SessionNumber()));
-    f.Date->setText(DateText(drv.Date()));
+    f.Date->setText(DateToText(drv.Date()));
 }
 
 } // namespace quorbin

@@ -1,5 +1,6 @@
 #include "fmuFiscalMemory.h"
 
+#include "DateText.h"
 #include "DeviceStatusReports.h"
 #include "FormRegistry.h"
 #include "QtText.h"
@@ -52,7 +53,7 @@ void TfmFiscalMemory::GetLastFMRecordDate()
     QString type = drv.TypeOfLastEntryFM() ? common::GetResQ("Смен. итог") : common::GetResQ("Фискал.");
     if (drv.TypeOfLastEntryFMEx() == kEJActivationRecord) type = common::GetResQ("Активиз. ЭКЛЗ");
     FUi->edtFMType->setText(type);
-    FUi->edtFMDate->setText(DateText(drv.Date()));
+    FUi->edtFMDate->setText(DateToText(drv.Date()));
 }
 
 void TfmFiscalMemory::InitFM()

@@ -27,6 +27,10 @@ private:
     QStringList FLines;
 };
 
+// The lines of a text as a string list takes them: CR, LF or CR LF end a line, and a final line
+// break ends the last line without starting another ("a\r\n" is one line, "" none).
+QStringList TextLines(const QString& text);
+
 // "[да]" or "[нет]", translated.
 QString BoolToYesNoQ(bool value);
 

@@ -10,6 +10,11 @@
 
 namespace quorbin {
 
+QString MemoText(const QPlainTextEdit* memo)
+{
+    return memo->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+}
+
 void ShowReport(QPlainTextEdit* memo, const QStringList& lines)
 {
     memo->clear();

@@ -8,6 +8,10 @@ class QPlainTextEdit;
 
 namespace quorbin {
 
+// The memo's text with its lines joined by CR LF, as the platform's memo gives it: what is signed,
+// sent and counted as the memo's data.
+QString MemoText(const QPlainTextEdit* memo);
+
 void ShowReport(QPlainTextEdit* memo, const QStringList& lines);
 // Appends lines to what the memo holds.
 void AddReport(QPlainTextEdit* memo, const QStringList& lines);

@@ -1,11 +1,11 @@
 #include "fmuDateTime.h"
 
+#include "DateText.h"
 #include "FormRegistry.h"
 #include "ui_fmuDateTime.h"
 #include "untDriver.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QTimer>
 
 namespace quorbin {
@@ -85,10 +85,8 @@ void TfmDateTime::SetCurrentDateTime()
 
 void TfmDateTime::ShowComputerTime()
 {
-    const QLocale locale;
     const QDateTime now = QDateTime::currentDateTime();
-    FUi->lblComputerTime->setText(locale.toString(now.date(), QLocale::ShortFormat) + QStringLiteral("  ") +
-                                  locale.toString(now.time(), QLocale::LongFormat));
+    FUi->lblComputerTime->setText(DateToText(now.date()) + QStringLiteral("  ") + TimeToText(now.time()));
 }
 
 QUORBIN_REGISTER_PAGE(TfmDateTime)

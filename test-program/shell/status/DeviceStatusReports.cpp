@@ -1,13 +1,12 @@
 #include "DeviceStatusReports.h"
 
+#include "DateText.h"
 #include "MemoLines.h"
 #include "QtText.h"
 #include "Vontel.h"
 #include "untUtil.h"
 
-#include <QDate>
 #include <QLocale>
-#include <QTime>
 
 namespace quorbin {
 
@@ -118,20 +117,6 @@ QStringList SKNOBitLines(vontel::Integer status)
     return lines;
 }
 
-QString DateText(vontel::Date date)
-{
-    int y, m, d, hh, mm, ss;
-    vontel::DateToParts(date, y, m, d, hh, mm, ss);
-    return QLocale().toString(QDate(y, m, d), QLocale::ShortFormat);
-}
-
-QString TimeText(vontel::Date time)
-{
-    int y, m, d, hh, mm, ss;
-    vontel::DateToParts(time, y, m, d, hh, mm, ss);
-    return QLocale().toString(QTime(hh, mm, ss), QLocale::ShortFormat);
-}
-
 QStringList LongStatusReport(const vontel::Vontel& drv, const TStatusCaps& caps)
 {
     TStatusLines r;
@@ -141,12 +126,12 @@ QStringList LongStatusReport(const vontel::Vontel& drv, const TStatusCaps& caps)
     r.Sep();
     r.Line(GetResQ("Версия ПО"), Q(drv.ECRSoftVersion()));
     r.Line(GetResQ("Сборка ПО"), Num(drv.ECRBuild()));
-    r.Line(GetResQ("Дата ПО"), DateText(drv.ECRSoftDate()));
+    r.Line(GetResQ("Дата ПО"), DateToText(drv.ECRSoftDate()));
     if (!caps.FN) {
         r.Sep();
         r.Line(GetResQ("Версия ПО ФП"), Q(drv.FMSoftVersion()));
         r.Line(GetResQ("Сборка ПО ФП"), Num(drv.FMBuild()));
-        r.Line(GetResQ("Дата ПО ФП"), DateText(drv.FMSoftDate()));
+        r.Line(GetResQ("Дата ПО ФП"), DateToText(drv.FMSoftDate()));
     }
     r.Sep();
     r.Line(GetResQ("Подрежим"), ModeText(drv.ECRAdvancedMode(), drv.ECRAdvancedModeDescription()));
@@ -160,8 +145,8 @@ QStringList LongStatusReport(const vontel::Vontel& drv, const TStatusCaps& caps)
     }
     r.Line(GetResQ("Последняя закрытая смена"), Num(drv.SessionNumber()));
     if (!caps.FN) r.Line(GetResQ("Свободных записей в ФП"), Num(drv.FreeRecordInFM()));
-    r.Line(GetResQ("Дата"), DateText(drv.Date()));
-    r.Line(GetResQ("Время"), TimeText(drv.Time()));
+    r.Line(GetResQ("Дата"), DateToText(drv.Date()));
+    r.Line(GetResQ("Время"), TimeToText(drv.Time()));
     r.Line(GetResQ("Заводской номер"), QString::fromStdString(common::GetSerialNumber(vontel::ToUtf8(drv.SerialNumber()))));
     r.Line(GetResQ("ИНН"), QString::fromStdString(common::GetINN(vontel::ToUtf8(drv.INN()))));
     AddDeviceFlags(r, drv, caps);

@@ -42,8 +42,4 @@ QString SerialNumberLine(const vontel::Text& serialNumber);
 // After GetECRStatus on the presenter page: the two paper sensors.
 QStringList PresenterReport(const vontel::Vontel& drv);
 
-// Dates and times in the system's short formats.
-QString DateText(vontel::Date date);
-QString TimeText(vontel::Date time);
-
 } // namespace quorbin

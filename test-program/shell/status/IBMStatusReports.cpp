@@ -1,5 +1,6 @@
 #include "IBMStatusReports.h"
 
+#include "DateText.h"
 #include "DeviceStatusReports.h"
 #include "QtText.h"
 #include "Vontel.h"
@@ -102,8 +103,8 @@ QStringList LongIBMReport(const vontel::Vontel& drv, const QString& cash)
     QStringList r;
     auto line = [&r](const QString& value, const QString& name) { r << value.leftJustified(10) + u' ' + name; };
     line(QString::number(drv.OperatorNumber()), GetResQ("Номер оператора"));
-    line(DateText(drv.Date()), GetResQ("Текущая дата"));
-    line(TimeText(drv.Time()), GetResQ("Текущее время"));
+    line(DateToText(drv.Date()), GetResQ("Текущая дата"));
+    line(TimeToText(drv.Time()), GetResQ("Текущее время"));
     line(QString::number(drv.SessionNumber()), GetResQ("Последняя закрытая смена"));
     line(QString::number(drv.IBMDocumentNumber()), GetResQ("Номер документа"));
     line(QString::number(drv.IBMLastSaleReceiptNumber()), GetResQ("Количество чеков продаж"));

@@ -1,6 +1,7 @@
 // The reports of the data and exchange pages without a window: padding and hex, the exchange
 // status bits, the ticket, the sums with their exact total.
 #include "FNExchangeReports.h"
+#include "MoneyText.h"
 #include "StringUtils.h"
 
 #include <gtest/gtest.h>
@@ -67,9 +68,9 @@ TEST(FNExchangeReports, Sums)
     EXPECT_EQ(NonClearableReport({12345600, -5000, 0, 49}),
               (QStringList{U("Приход: 1234,56"), U("Возврат прихода: -0,50"), U("Расход: 0,00"), U("Возврат расхода: 0,00")}));
     // Exact where a double would drift: 2^53 + 1 hundredths.
-    EXPECT_EQ(SummText(9007199254740993LL * 100), U("90071992547409,93"));
+    EXPECT_EQ(CurrToStrF(9007199254740993LL * 100), U("90071992547409,93"));
     QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(SummText(1000000000), U("100000.00"));
+    EXPECT_EQ(CurrToStrF(1000000000), U("100000.00"));
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 namespace quorbin {
 namespace {
 
@@ -111,11 +113,20 @@ TEST(MarkingCode, SeparatorMarkersBothWays)
 
 TEST(MarkingStatus, ExchangeLines)
 {
-    EXPECT_EQ(KMExchangeLines({1, 2, 5, vontel::Date{46000}, vontel::Date{0.5}, 3}),
-              Us({"Состояние передачи уведомлений   : 1, начато чтение уведомления",
-                  "Количество уведомлений в очереди : 2", "Номер текущего уведомления       : 5",
-                  "Дата и время текущего уведомления: 09.12.2025 12:00:00",
-                  "Заполн. обл. хранения уведомлений  : 3%"}));
+    // The date and time as the user's locale writes them, seconds included.
+    const struct {
+        QLocale locale;
+        const char* when;
+    } locales[] = {{QLocale::c(), "9 Dec 2025 12:00:05"}, {QLocale(QLocale::Russian, QLocale::Russia), "09.12.2025 12:00:05"}};
+    for (const auto& l : locales) {
+        QLocale::setDefault(l.locale);
+        EXPECT_EQ(KMExchangeLines({1, 2, 5, vontel::Date{46000}, vontel::DateFromParts(1899, 12, 30, 12, 0, 5), 3}),
+                  Us({"Состояние передачи уведомлений   : 1, начато чтение уведомления",
+                      "Количество уведомлений в очереди : 2", "Номер текущего уведомления       : 5",
+                      (std::string("Дата и время текущего уведомления: ") + l.when).c_str(),
+                      "Заполн. обл. хранения уведомлений  : 3%"}));
+    }
+    QLocale::setDefault(QLocale::c());
     const QStringList none = KMExchangeLines({3, 0, 0, {}, {}, 0});
     EXPECT_EQ(none[0], U("Состояние передачи уведомлений   : 3, неизвестное значение"));
     EXPECT_EQ(none[3], U("Дата и время текущего уведомления: на все уведомления получена квитанция"));

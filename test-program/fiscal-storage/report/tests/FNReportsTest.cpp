@@ -30,7 +30,7 @@ TEST_F(FNReportTest, StatusReport)
     s.SessionState = 7;
     s.WarningFlags = 10;
     s.Date = vontel::DateFromParts(2026, 12, 13);
-    s.Time = vontel::Date{vontel::DateFromParts(1899, 12, 30, 14, 5, 0).value};
+    s.Time = vontel::Date{vontel::DateFromParts(1899, 12, 30, 14, 5, 9).value};
     s.SerialNumber = QStringLiteral("9999078900012345");
     s.DocumentNumber = static_cast<std::int32_t>(0xFFFFFFFF);
     EXPECT_EQ(Join(FNStatusReport(s)),
@@ -46,9 +46,11 @@ TEST_F(FNReportTest, StatusReport)
               " Данные документа        : 01h, Получены данные документа\n"
               " Состояние смены         : 07h, Неизвестное значение\n"
               " Флаги предупреждения    : 0Ah, 10\n"
-              " Дата и время ФН         : 13.12.2026 14:05\n"
+              " Дата и время ФН         : 13.12.2026 14:05:09\n"
               " Номер ФН                : 9999078900012345\n"
               " Номер последнего ФД     : 4294967295");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(FNStatusReport(s)[12].toStdString(), " Дата и время ФН         : 13 Dec 2026 14:05:09");
 }
 
 TEST_F(FNReportTest, RegistrationResultReport)
@@ -142,7 +144,7 @@ TEST_F(FNReportTest, DocumentReportByType)
     d.DocumentCount = 3;
     d.RegistrationReasonCode = 4;
     d.RegistrationReasonCodeEx = 1 << 21;
-    const std::string head = " Дата                    : 04.03.2026 10:00\n"
+    const std::string head = " Дата                    : 04.03.2026 10:00:00\n"
                              " Номер ФД                : 5\n"
                              " Фискальный признак      : 4294967295\n";
     struct Case {
@@ -164,7 +166,7 @@ TEST_F(FNReportTest, DocumentReportByType)
           "   Изменение версии ФФД                  : [да]"},
          2 + 3 + 3 + 7 + 7 + 5 + 1 + 2},
         {21, "Отчет о текущем состоянии расчетов",
-         {" Кол-во неподтвержд. документов: 3", " Дата 1-го неподтвержд. документа: 01.03.2026 00:00"}, 2 + 3 + 2},
+         {" Кол-во неподтвержд. документов: 3", " Дата 1-го неподтвержд. документа: 01.03.2026 00:00:00"}, 2 + 3 + 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -247,7 +249,7 @@ TEST_F(FNReportTest, OtherReports)
               " Номер ФД                : 7\n"
               " Фискальный признак      : 4294967294\n"
               " Кол-во неподтвержденных документов: 4294967295\n"
-              " Дата первого неподтвержденного документа: 06.05.2026 12:00");
+              " Дата первого неподтвержденного документа: 06.05.2026 12:00:00");
 }
 
 TEST_F(FNReportTest, MemoFileIsWindows1251WithCrLf)

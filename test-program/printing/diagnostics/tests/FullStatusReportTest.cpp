@@ -78,7 +78,7 @@ TEST_F(FullStatusReportTest, GoldenStatusSections)
                           " Номер порта             : 0\n"
                           " Последняя закрытая смена: 7\n"
                           " Дата                    : 13.12.2026\n"
-                          " Время                   : 12:00\n"
+                          " Время                   : 12:00:00\n"
                           " ИНН                     : не задан\n"
                           " ----------------------------------------------------\n"
                           " Флаги                   : 02A8h, 680\n"
@@ -184,7 +184,7 @@ TEST_F(FullStatusDumpTest, NoFirstTableGivesTheHeadingOnly)
     ASSERT_GE(tables, 0);
     EXPECT_EQ(lines[tables + 2], QString());
     EXPECT_EQ(lines[tables + 3], QString::fromUtf8(" ДЕНЕЖНЫЕ РЕГИСТРЫ:"));
-    EXPECT_EQ(lines[tables + 5], QString::fromUtf8("   0.Наличность") + QString(34, u' ') + QStringLiteral(" : 1.00"));
+    EXPECT_EQ(lines[tables + 5], QString::fromUtf8("   0.Наличность") + QString(34, u' ') + QStringLiteral(" : 1,00")) << "the user's decimal separator";
 }
 
 TEST_F(FullStatusDumpTest, ErrorsEndTheDump)

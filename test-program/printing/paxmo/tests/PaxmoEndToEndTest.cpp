@@ -10,6 +10,7 @@
 #include "fmuPaxmoReceipt.h"
 #include "fmuPaxmoText.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -66,6 +67,18 @@ TEST_F(PaxmoEndToEndTest, ThousandCharacterTextSigned)
     Click("btnCreateMac");
     ASSERT_EQ(Driver().ResultCode(), 0) << vontel::ToUtf8(Driver().ResultCodeDescription());
     EXPECT_EQ(Find<QLineEdit>("edtMacValue")->text().toLongLong(), DocumentedCode(text));
+}
+
+// A memo's text is its lines joined by CR LF: that is what is signed and what its length counts.
+TEST_F(PaxmoEndToEndTest, MultiLineTextSignedWithCrLfBetweenLines)
+{
+    Open<TfmPaxmoText>();
+    const QString crlf = QString::fromUtf8("Строка 1\r\n\r\nСтрока 3\r\n");
+    Find<QPlainTextEdit>("memData")->setPlainText(QString(crlf).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(Find<QLabel>("lblDataLength")->text().toInt(), crlf.size());
+    Click("btnCreateMac");
+    ASSERT_EQ(Driver().ResultCode(), 0) << vontel::ToUtf8(Driver().ResultCodeDescription());
+    EXPECT_EQ(Find<QLineEdit>("edtMacValue")->text().toLongLong(), DocumentedCode(crlf));
 }
 
 TEST_F(PaxmoEndToEndTest, LastReceiptAppendedToTheReceiptFile)

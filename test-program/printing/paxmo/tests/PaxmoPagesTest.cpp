@@ -119,6 +119,15 @@ TEST_F(PaxmoPageTest, BufferButtons)
     EXPECT_EQ(Find<QLabel>("lblDataLength")->text().toStdString(), "4");
     Click("btnClear");
     EXPECT_EQ(Find<QLabel>("lblDataLength")->text().toStdString(), "0");
+    // Two lines go as one block with CR LF between them, counted so.
+    Find<QPlainTextEdit>("memTextBlock")->setPlainText(QStringLiteral("ab\ncd"));
+    EXPECT_EQ(Find<QLabel>("lblDataLength")->text().toStdString(), "6");
+    reg->Reset();
+    Click("btnAddTextBlock");
+    const auto calls = reg->CallsOf("PaxmoAddTextBlock");
+    ASSERT_EQ(calls.size(), 1u);
+    ASSERT_NE(calls[0].Input("TextBlock"), nullptr);
+    EXPECT_EQ(*calls[0].Input("TextBlock"), vontel::Value(vontel::Text(u"ab\r\ncd")));
 }
 
 TEST_F(PaxmoPageTest, TextSignedAndTheCodeShown)

@@ -135,7 +135,7 @@ TEST_F(PeripheralPageTest, WareButtons)
              EXPECT_EQ(Find<QComboBox>("cbTax2")->currentIndex(), 0);
              EXPECT_EQ(Find<QComboBox>("cbTax4")->currentIndex(), 4);
          }},
-        {"btnUpdateWare", [&] { SetText("edtPrice", "13,5"); },
+        {"btnUpdateWare", [&] { SetText("edtPrice", "13.5"); },
          {"set WareCode=12", "set Department=3", "set Price=13.5", "set StringForPrinting=Хлеб", "set Tax1=2", "set Tax2=0",
           "set Tax3=0", "set Tax4=4", "call UpdateWare=0"},
          {}},
@@ -143,6 +143,35 @@ TEST_F(PeripheralPageTest, WareButtons)
         {"btnGetWareBaseCashRegs", {}, {"set WareCode=12", "call GetWareBaseCashRegs=0"},
          [&] { EXPECT_EQ(Memo("memOut").size(), 10); }},
     });
+}
+
+// The price typed in the user's locale keeps its four decimals; read back it shows two, in the
+// same separator, ungrouped. The other separator sends nothing.
+TEST_F(PeripheralPageTest, WarePriceInTheUsersLocale)
+{
+    Open<TfmWares>();
+    for (const TUserLocale& l : UserLocales()) {
+        SCOPED_TRACE(l.name);
+        ScopedLocale scope(l.locale);
+        const std::string point = l.point;
+        SetText("edtPrice", ("1234" + point + "5678").c_str());
+        Driver();
+        journal->clear();
+        Click("btnUpdateWare");
+        const std::vector<std::string> taken = Taken();
+        ASSERT_GE(taken.size(), 3u);
+        EXPECT_EQ(taken[2], "set Price=1234.5678");
+        reg->Reset();
+        reg->Answer("ReadWare", 0, {{"Price", vontel::Currency{12345678}}});
+        Click("btnReadWare");
+        EXPECT_EQ(Text("edtPrice").toStdString(), "1234" + point + "57");
+        SetText("edtPrice", point == "," ? "1.5" : "1,5");
+        journal->clear();
+        Click("btnUpdateWare");
+        EXPECT_TRUE(Taken().empty());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        dialogs.messages.clear();
+    }
 }
 
 TEST_F(PeripheralPageTest, ErrorDescription)

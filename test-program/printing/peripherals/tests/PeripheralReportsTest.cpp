@@ -93,20 +93,43 @@ TEST_F(PageTest, CashAcceptorRegistersStopAtTheFirstFailedType)
     EXPECT_EQ(all.last(), u' ' + QString(40, u'-'));
 }
 
-TEST_F(PageTest, WareRegistersWithTheLocaleSeparator)
+TEST_F(PageTest, WareRegistersWithTheLocaleSeparatorAndNoGrouping)
 {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    reg->Answer("GetWareBaseCashRegs", 0, {{"WareCode", 12}, {"RegSaleRec", vontel::Currency{123456}},
+    reg->Answer("GetWareBaseCashRegs", 0, {{"WareCode", 12}, {"RegSaleRec", vontel::Currency{123456789}},
                                            {"RegBuyReturnSession", vontel::Currency{5}}});
     ASSERT_EQ(Driver().GetWareBaseCashRegs(), 0);
-    const QStringList lines = WareRegisterReport(Driver());
-    QLocale::setDefault(QLocale::c());
-    ASSERT_EQ(lines.size(), 10);
-    EXPECT_EQ(lines[0].toStdString(), "Запрос денежных регистров по коду товара: 12");
-    EXPECT_TRUE(lines[1].isEmpty());
-    EXPECT_EQ(lines[2].toStdString(), "Регистр продаж по данному товару в чеке: 12,35");
-    EXPECT_EQ(lines[3].toStdString(), "Регистр покупок по данному товару в чеке: 0,00");
-    EXPECT_EQ(lines[9].toStdString(), "Регистр возврата покупок по данному товару за смену: 0,00");
+    for (const TUserLocale& l : UserLocales()) {
+        SCOPED_TRACE(l.name);
+        ScopedLocale scope(l.locale);
+        const QStringList lines = WareRegisterReport(Driver());
+        ASSERT_EQ(lines.size(), 10);
+        EXPECT_EQ(lines[0].toStdString(), "Запрос денежных регистров по коду товара: 12");
+        EXPECT_TRUE(lines[1].isEmpty());
+        EXPECT_EQ(lines[2].toStdString(), std::string("Регистр продаж по данному товару в чеке: 12345") + l.point + "68");
+        EXPECT_EQ(lines[3].toStdString(), std::string("Регистр покупок по данному товару в чеке: 0") + l.point + "00");
+        EXPECT_EQ(lines[9].toStdString(), std::string("Регистр возврата покупок по данному товару за смену: 0") + l.point + "00");
+    }
+}
+
+// The activation report's date in the locale's short form and its time with the seconds.
+TEST_F(PageTest, ActivationReportDateAndTimeInTheLocale)
+{
+    const vontel::Date date = vontel::DateFromParts(2024, 2, 1);
+    const vontel::Date time{vontel::DateFromParts(2024, 2, 1, 14, 5, 7).value - date.value};
+    reg->Answer("MFPPrepareActivization", 0, {{"Date", date}, {"Time", time}});
+    ASSERT_EQ(Driver().MFPPrepareActivization(), 0);
+    const struct {
+        const char* date;
+    } dates[] = {{"1 Feb 2024"}, {"01.02.2024"}};
+    int i = 0;
+    for (const TUserLocale& l : UserLocales()) {
+        SCOPED_TRACE(l.name);
+        ScopedLocale scope(l.locale);
+        const QStringList lines = MFPActivationReport(Driver());
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0].toStdString(), std::string(" Дата                    : ") + dates[i++].date);
+        EXPECT_EQ(lines[1].toStdString(), " Время                   : 14:05:07");
+    }
 }
 
 } // namespace

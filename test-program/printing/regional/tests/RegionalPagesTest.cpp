@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace quorbin::testing {
 namespace {
 
@@ -86,15 +88,14 @@ TEST_F(RegionalPageTest, SKNOButtons)
         {"btnGetSKNODateTime",
          [&] {
              reg->Answer("GetEKLZCode2Report", 0,
-                         {{"Date", vontel::DateFromParts(2024, 2, 1)}, {"Time", vontel::Date{0.5}}, {"SessionNumber", 8},
-                          {"RNM", u"77"}, {"SKNOStatus", 1}});
+                         {{"Date", vontel::DateFromParts(2024, 2, 1)}, {"Time", vontel::DateFromParts(1899, 12, 30, 14, 5, 7)},
+                          {"SessionNumber", 8}, {"RNM", u"77"}, {"SKNOStatus", 1}});
          },
          {"call GetEKLZCode2Report=0"},
          [&] {
              EXPECT_EQ(Text("edtRNM").toStdString(), "77");
              EXPECT_EQ(Text("edtSessionNumber").toStdString(), "8");
-             EXPECT_TRUE(Memo().startsWith(QStringLiteral("Дата и время СКНО: "))) << Memo().toStdString();
-             EXPECT_TRUE(Memo().contains(QStringLiteral("12:00"))) << Memo().toStdString();
+             EXPECT_TRUE(Memo().startsWith(QStringLiteral("Дата и время СКНО: 1 Feb 2024 14:05:07\n"))) << Memo().toStdString();
              EXPECT_TRUE(Memo().contains(QStringLiteral("Статус СКНО: 0001h")));
          }},
         {"btnGetSKNOIdentifier",
@@ -200,6 +201,45 @@ TEST_F(RegionalPageTest, TadjikistanButtons)
          [&] { EXPECT_EQ(Text("edtRNM").toStdString(), "000456"); }},
     });
     EXPECT_EQ(Find<QLineEdit>("edtRNM")->maxLength(), 100);
+}
+
+// In Russian the SKNO time keeps its seconds too.
+TEST_F(RegionalPageTest, SKNODateTimeInRussian)
+{
+    Open<TfmSKNO>();
+    ScopedLocale russian(QLocale(QLocale::Russian, QLocale::Russia));
+    reg->Answer("GetEKLZCode2Report", 0,
+                {{"Date", vontel::DateFromParts(2024, 2, 1)}, {"Time", vontel::DateFromParts(1899, 12, 30, 14, 5, 7)}});
+    Click("btnGetSKNODateTime");
+    EXPECT_TRUE(Memo().startsWith(QStringLiteral("Дата и время СКНО: 01.02.2024 14:05:07\n"))) << Memo().toStdString();
+}
+
+// The sum typed and shown in the user's locale: all four decimals sent, thousands not grouped; a
+// text in the other separator sends nothing.
+TEST_F(RegionalPageTest, OnlinePaySumInTheUsersLocale)
+{
+    Open<TfmOnlinePay>();
+    for (const TUserLocale& l : UserLocales()) {
+        SCOPED_TRACE(l.name);
+        ScopedLocale scope(l.locale);
+        const QString point = QLatin1String(l.point);
+        SetText("edtSumm1", QStringLiteral("12345") + point + QStringLiteral("1234"));
+        Driver();
+        journal->clear();
+        Click("btnOnlinePay");
+        const std::vector<std::string> taken = Taken();
+        EXPECT_NE(std::find(taken.begin(), taken.end(), "set Summ1=12345.1234"), taken.end());
+        reg->Reset();
+        reg->Answer("OPGetLastStatus", 0, {{"OPSystem", 1}, {"OPTransactionType", 1}, {"Summ1", vontel::Currency{123455000}}});
+        Click("btnOPGetLastStatus");
+        EXPECT_EQ(Text("edtSumm1"), QStringLiteral("12345") + point + u'5');
+        SetText("edtSumm1", point == u',' ? QStringLiteral("1.5") : QStringLiteral("1,5"));
+        journal->clear();
+        Click("btnOnlinePay");
+        EXPECT_TRUE(Taken().empty());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        dialogs.messages.clear();
+    }
 }
 
 TEST_F(RegionalPageTest, OnlinePayButtons)

@@ -62,19 +62,5 @@ TEST(OnlinePayTexts, RequisitesOneToTenThen254)
     EXPECT_EQ(items[10].text.toStdString(), "254 - Текст последней ошибки");
 }
 
-TEST(OnlinePayTexts, AmountsInTheUsersLocale)
-{
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    EXPECT_EQ(CurrencyFromText(QStringLiteral("12,5")), 125000);
-    EXPECT_EQ(CurrencyFromText(QStringLiteral(" 7 ")), 70000);
-    EXPECT_EQ(CurrencyToText(125000).toStdString(), "12,5");
-    EXPECT_EQ(CurrencyToText(70000).toStdString(), "7");
-    EXPECT_EQ(CurrencyToText(1).toStdString(), "0,0001");
-    EXPECT_THROW(CurrencyFromText(QStringLiteral("12x")), vontel::ConversionError);
-    EXPECT_THROW(CurrencyFromText(QString()), vontel::ConversionError);
-    QLocale::setDefault(QLocale::c());
-    EXPECT_EQ(CurrencyFromText(QStringLiteral("0.01")), 100);
-}
-
 } // namespace
 } // namespace quorbin

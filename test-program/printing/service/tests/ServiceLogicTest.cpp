@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <fstream>
 
 namespace quorbin {
@@ -126,18 +128,31 @@ TEST_F(ServiceDriverTest, ControlTapePrintsEachDocumentAndFinishes)
 
 TEST_F(ServiceDriverTest, ShiftTotalsListReceiptsAndCountOtherDocuments)
 {
-    reg->Answer("DBGetNextDocument", 0,
-                {{"SessionNumber", 3}, {"DocumentNumber", 17}, {"DBDocType", 3}, {"Summ1", vontel::Currency{1234500}},
-                 {"Date", vontel::DateFromParts(2024, 2, 1)}, {"Time", vontel::Date{0.5}}});
-    reg->Answer("DBGetNextDocument", 0, {{"DBDocType", 5}});
-    reg->Codes("DBGetNextDocument", {-41});
-    QStringList lines;
-    EXPECT_EQ(ListSessionTotals(drv, [&](const QStringList& l) { lines << l; }, [] { return false; }), 2);
-    EXPECT_EQ(lines, (QStringList{U("СМЕНА 3/ФД 17"), U("01.02.2024 12:00:00  КАССОВЫЙ ЧЕК/ВОЗВРАТ ПРИХОДА"), U("ИТОГ =123.45"), QString()}));
-    EXPECT_EQ(drv.ResultCode(), 0);
+    // The date, time and total as the user's locale writes them (seconds kept, no grouping).
+    const struct {
+        QLocale locale;
+        const char* when;
+        const char* total;
+    } locales[] = {{QLocale::c(), "1 Feb 2024 12:00:07", "ИТОГ =12345.68"},
+                   {QLocale(QLocale::Russian, QLocale::Russia), "01.02.2024 12:00:07", "ИТОГ =12345,68"}};
+    for (const auto& l : locales) {
+        QLocale::setDefault(l.locale);
+        reg->Reset();
+        reg->Answer("DBGetNextDocument", 0,
+                    {{"SessionNumber", 3}, {"DocumentNumber", 17}, {"DBDocType", 3}, {"Summ1", vontel::Currency{123456780}},
+                     {"Date", vontel::DateFromParts(2024, 2, 1)}, {"Time", vontel::DateFromParts(1899, 12, 30, 12, 0, 7)}});
+        reg->Answer("DBGetNextDocument", 0, {{"DBDocType", 5}});
+        reg->Codes("DBGetNextDocument", {-41});
+        QStringList lines;
+        EXPECT_EQ(ListSessionTotals(drv, [&](const QStringList& l) { lines << l; }, [] { return false; }), 2);
+        EXPECT_EQ(lines, (QStringList{U("СМЕНА 3/ФД 17"), U(l.when) + U("  КАССОВЫЙ ЧЕК/ВОЗВРАТ ПРИХОДА"), U(l.total), QString()}));
+        EXPECT_EQ(drv.ResultCode(), 0);
+    }
+    QLocale::setDefault(QLocale::c());
     // Another code ends the list with it left.
     reg->Reset();
     reg->Codes("DBGetNextDocument", {0x33});
+    QStringList lines;
     EXPECT_EQ(ListSessionTotals(drv, [&](const QStringList& l) { lines << l; }, [] { return false; }), 0);
     EXPECT_EQ(drv.ResultCode(), 0x33);
 }

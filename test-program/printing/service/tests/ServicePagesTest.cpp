@@ -44,7 +44,7 @@ TEST_F(ServicePageTest, ReceiptDatabaseButtons)
     Find<QLineEdit>("edtSerialNumber")->setText("9999078900012345");
     reg->Answer("DBFindDocument", 0,
                 {{"FiscalSignAsString", FromUtf8("3522309137")}, {"Date", vontel::DateFromParts(2024, 2, 1)},
-                 {"Time", vontel::Date{0.25}}, {"SessionNumber", 4}, {"Summ1", vontel::Currency{1234500}},
+                 {"Time", vontel::Date{0.25}}, {"SessionNumber", 4}, {"Summ1", vontel::Currency{123456780}},
                  {"StringForPrinting", FromUtf8("Хлеб\nИТОГ 123.45")}});
     reg->Codes("DBPrintDocument", {-40});
     const std::vector<std::string> query = {"set DocumentNumber=17", "set DBFilePath=", "set SerialNumber=9999078900012345"};
@@ -57,9 +57,9 @@ TEST_F(ServicePageTest, ReceiptDatabaseButtons)
         {"btnFindDocument", {}, with("call DBFindDocument=0"),
          [&] {
              EXPECT_EQ(Text("edtFiscalSign"), "3522309137");
-             EXPECT_EQ(Text("edtDateTime"), "01.02.2024 06:00:00");
+             EXPECT_EQ(Text("edtDateTime"), "1 Feb 2024 06:00:00");
              EXPECT_EQ(Text("edtSessionNumber"), "4");
-             EXPECT_EQ(Text("edtSumm"), "123.45");
+             EXPECT_EQ(Text("edtSumm"), "12345.68");
              EXPECT_EQ(Memo(), U("Хлеб\nИТОГ 123.45"));
          }},
         // Not found: the fields are emptied first and stay empty.
@@ -69,6 +69,18 @@ TEST_F(ServicePageTest, ReceiptDatabaseButtons)
              EXPECT_TRUE(Memo().isEmpty());
          }},
     });
+    // In Russian: the decimal comma beside the other pages, no grouping, the time with seconds.
+    {
+        ScopedLocale russian(QLocale(QLocale::Russian, QLocale::Russia));
+        reg->Reset();
+        reg->Answer("DBFindDocument", 0,
+                    {{"Date", vontel::DateFromParts(2024, 2, 1)}, {"Time", vontel::DateFromParts(1899, 12, 30, 6, 0, 5)},
+                     {"Summ1", vontel::Currency{123456780}}});
+        Click("btnFindDocument");
+        EXPECT_EQ(Text("edtDateTime"), "01.02.2024 06:00:05");
+        EXPECT_EQ(Text("edtSumm"), "12345,68");
+        journal->clear();
+    }
     // A number that is not one stops before any call.
     Find<QLineEdit>("edtDocumentNumber")->setText("1a");
     Click("btnFindDocument");

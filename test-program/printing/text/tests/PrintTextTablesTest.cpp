@@ -65,12 +65,17 @@ TEST(SamplerText, DigitsAndWidth)
     EXPECT_EQ(SamplerWidth(0, 0), 40);
 }
 
-TEST(MemoLineCount, EmptyMemoHasNoLines)
+// A final line break ends the last line; it does not start a new one.
+TEST(MemoLineCount, LinesAsAStringListTakesThem)
 {
-    EXPECT_EQ(MemoLineCount(QString()), 0);
-    EXPECT_EQ(MemoLineCount(QStringLiteral("a")), 1);
-    EXPECT_EQ(MemoLineCount(QStringLiteral("a\n")), 2);
-    EXPECT_EQ(MemoLineCount(QStringLiteral("a\nb\nc")), 3);
+    struct Case {
+        const char* text;
+        int lines;
+    } cases[] = {
+        {"", 0},         {"a", 1},          {"a\n", 1},        {"a\r\n", 1},      {"a\nb\nc", 3}, {"a\r\nb\r\n", 2},
+        {"a\rb", 2},     {"\n", 1},         {"\n\n", 2},       {"a\n\n", 2},      {"\r\n\r\nb", 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MemoLineCount(QString::fromLatin1(c.text)), c.lines) << QByteArray(c.text).toPercentEncoding().constData();
 }
 
 TEST(LockTestStatistics, FromCyclesErrorsAndTime)

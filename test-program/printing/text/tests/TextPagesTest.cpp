@@ -105,6 +105,24 @@ TEST_F(TextPagesTest, StopClickedFromATimerEndsTheMemoLoop)
     EXPECT_EQ(Memo(), QStringLiteral("1\n2\n3\n4\n5\n6"));
 }
 
+// A file with CR LF line ends ends in a line break: as many lines printed and counted as it has.
+TEST_F(TextPagesTest, AMemoEndingInALineBreakPrintsItsLinesOnly)
+{
+    Open<TfmPrintText>();
+    const QString file = QString::fromStdString((std::filesystem::temp_directory_path() /
+                                                 ("lorvik-crlf-memo-" + std::to_string(::getpid()) + ".txt")).string());
+    common::WriteFileData(file.toStdString(), common::Utf8ToCp1251("Строка 1\r\nСтрока 2\r\n"));
+    dialogs.fileNames = {file};
+    Click("btnOpenFile");
+    std::filesystem::remove(file.toStdString());
+    EXPECT_EQ(Find<QLabel>("lblStrCount")->text(), QString::fromUtf8("Строк: 2"));
+    Driver();
+    journal->clear();
+    Click("btnPrint");
+    EXPECT_EQ(Taken(), Join({FiveFlags(), {"set FontType=0", "set StringForPrinting=Строка 1", "call PrintStringWithFont=0",
+                                           "set StringForPrinting=Строка 2", "call PrintStringWithFont=0"}}));
+}
+
 TEST_F(TextPagesTest, AnEmptyMemoPrintsNothingAndShowsNoLines)
 {
     Open<TfmPrintText>();

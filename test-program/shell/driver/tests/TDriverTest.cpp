@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 using namespace quorbin;
 using vontel::Integer;
 using vontel::Text;
@@ -163,6 +165,13 @@ TEST_F(ScriptedTDriver, AmountToStrFollowsPointPosition)
         drv.setPointPosition(false);
         EXPECT_EQ(drv.AmountToStr(c.amount), c.withoutPoint);
     }
+    // The user's decimal separator, never a group separator.
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    drv.setPointPosition(true);
+    EXPECT_EQ(drv.AmountToStr(123456789), "12345,68");
+    drv.setPointPosition(false);
+    EXPECT_EQ(drv.AmountToStr(123456789), "12345");
+    QLocale::setDefault(QLocale::c());
     EXPECT_TRUE(reg->Calls().empty()) << "AmountToStr only reads the property";
 }
 

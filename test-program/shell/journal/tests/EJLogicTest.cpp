@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 namespace quorbin {
 namespace {
 
@@ -48,20 +50,30 @@ TEST_F(EJDriverTest, StateSectionsAsGoldenTexts)
 {
     drv.setLastKPKDate(vontel::DateFromParts(2024, 3, 7));
     drv.setLastKPKTime(vontel::Date{vontel::DateFromParts(1899, 12, 30, 14, 5, 9).value});
-    drv.setLastKPKDocumentResult(1234500);
+    drv.setLastKPKDocumentResult(123456789);
     drv.setLastKPKNumber(77);
     drv.setEKLZNumber(FromUtf8("0012345678"));
     drv.setEKLZFlags(0x46);
-    const QStringList code1 = EJCode1Section(drv);
-    EXPECT_EQ(code1.mid(0, 8).join(u'\n'), U(" ------------------------------------\n"
-                                             " Дата                 : 07.03.2024\n"
-                                             " Время                : 14:05:09\n"
-                                             " Итог                 : 123.45\n"
-                                             " Номер КПК            : 77\n"
-                                             " Регистр. номер ЭКЛЗ  : 0012345678\n"
-                                             " ------------------------------------\n"
-                                             " Флаги (70)"));
-    EXPECT_EQ(code1.size(), 15);
+    // The date, time and amount as the user's locale writes them: seconds kept, thousands not grouped.
+    const struct {
+        QLocale locale;
+        const char* date;
+        const char* amount;
+    } locales[] = {{QLocale::c(), "7 Mar 2024", "12345.68"}, {QLocale(QLocale::Russian, QLocale::Russia), "07.03.2024", "12345,68"}};
+    for (const auto& l : locales) {
+        QLocale::setDefault(l.locale);
+        const QStringList code1 = EJCode1Section(drv);
+        EXPECT_EQ(code1.mid(0, 8).join(u'\n'), U(" ------------------------------------\n"
+                                                 " Дата                 : ") + U(l.date) + U("\n"
+                                                 " Время                : 14:05:09\n"
+                                                 " Итог                 : ") + U(l.amount) + U("\n"
+                                                 " Номер КПК            : 77\n"
+                                                 " Регистр. номер ЭКЛЗ  : 0012345678\n"
+                                                 " ------------------------------------\n"
+                                                 " Флаги (70)"));
+        EXPECT_EQ(code1.size(), 15);
+    }
+    QLocale::setDefault(QLocale::c());
 
     drv.setSessionNumber(12);
     drv.setSumm1(10000);

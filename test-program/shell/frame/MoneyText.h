@@ -1,0 +1,19 @@
+#pragma once
+// Amounts as the user's locale writes them: its decimal separator, no digit grouping. Every page
+// shows and reads currency values through these.
+#include "Value.h"
+
+#include <QLocale>
+#include <QString>
+
+namespace quorbin {
+
+// The currency type's own text: up to four decimals, trailing zeros dropped ("12,5", "7").
+QString CurrToStr(vontel::Currency amount, const QLocale& locale = QLocale());
+// "%.2f" and the like: a fixed number of decimals (0 to 4), halves rounded away from zero.
+QString CurrToStrF(vontel::Currency amount, int decimals = 2, const QLocale& locale = QLocale());
+// Text typed as a currency amount: the locale's decimal separator, all four decimals kept. Throws
+// vontel::ConversionError for anything else.
+vontel::Currency StrToCurr(const QString& text, const QLocale& locale = QLocale());
+
+} // namespace quorbin
