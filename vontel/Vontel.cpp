@@ -112,7 +112,20 @@ void Vontel::setValue(PropertyId id, const Value& value)
 Value Vontel::value(PropertyId id) const
 {
     std::lock_guard lock(mutex_);
-    return props_[static_cast<std::size_t>(id)];
+    return propLocked(id);
+}
+
+const Value& Vontel::propLocked(PropertyId id) const
+{
+    Value& prop = props_[static_cast<std::size_t>(id)];
+    if (id == PropertyId::ECRInput && inputHexPending_) {
+        PutHex(prop, requestBytes_);
+        inputHexPending_ = false;
+    } else if (id == PropertyId::ECROutput && outputHexPending_) {
+        PutHex(prop, answerBytes_);
+        outputHexPending_ = false;
+    }
+    return prop;
 }
 
 void Vontel::setTypedValue(PropertyId id, Value value)
@@ -143,6 +156,10 @@ void Vontel::setTypedValue(PropertyId id, Value value)
 
 void Vontel::storeLocked(PropertyId id, Value value)
 {
+    if (id == PropertyId::ECRInput)
+        inputHexPending_ = false;
+    else if (id == PropertyId::ECROutput)
+        outputHexPending_ = false;
     props_[static_cast<std::size_t>(id)] = std::move(value);
 }
 
@@ -261,7 +278,7 @@ Integer Vontel::exchangeLocked(MethodId id)
     request_.password = static_cast<std::uint32_t>(std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::Password)]));
     request_.fields.clear();
     for (PropertyId input : Info(id).inputs)
-        request_.fields.push_back(Field{input, props_[static_cast<std::size_t>(input)]});
+        request_.fields.push_back(Field{input, propLocked(input)});
     try {
         EncodeRequest(request_, requestBytes_);
     } catch (const std::length_error&) {
@@ -304,8 +321,8 @@ Integer Vontel::finishLocked(Integer code, const Text* description)
 {
     storeLocked(PropertyId::ResultCode, code);
     storeLocked(PropertyId::ResultCodeDescription, description ? *description : vontel::ResultCodeDescription(code));
-    PutHex(props_[static_cast<std::size_t>(PropertyId::ECRInput)], requestBytes_);
-    PutHex(props_[static_cast<std::size_t>(PropertyId::ECROutput)], answerBytes_);
+    // The bytes stay in requestBytes_ and answerBytes_ until the next call clears them.
+    inputHexPending_ = outputHexPending_ = true;
     return code;
 }
 
