@@ -9,7 +9,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace emu {
 
@@ -39,18 +42,23 @@ std::string FaultFileName(const std::string& stateFile)
     return p.replace_extension(".faults").string();
 }
 
-// Lines printed from index from on, appended to the tape file; the paper is best effort, so a
-// failed write costs the tape file its lines and nothing else.
-void AppendTape(const std::string& stateFile, const std::vector<std::string>& printed, std::size_t from)
+// Drops all but the newest kPrintedKept lines once twice as many are held, so the memory of a long
+// run stays flat; the positions kept as indices move with them.
+void TrimPrinted(Transient& t)
 {
-    if (stateFile.empty() || from >= printed.size())
+    if (t.printed.size() <= 2 * kPrintedKept)
         return;
-    std::filesystem::path file(stateFile);
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream tape(file.replace_extension(".tape"), std::ios::binary | std::ios::app);
-    for (std::size_t i = from; i < printed.size(); ++i)
-        tape << printed[i] << '\n';
+    const std::size_t drop = t.printed.size() - kPrintedKept;
+    t.printed.erase(t.printed.begin(), t.printed.begin() + static_cast<std::ptrdiff_t>(drop));
+    std::map<std::size_t, PrintedFormat> formats;
+    for (const auto& [index, format] : t.printedFormats) {
+        if (index >= drop)
+            formats.emplace_hint(formats.end(), index - drop, format);
+    }
+    t.printedFormats = std::move(formats);
+    t.printBufferStart -= std::min(t.printBufferStart, drop);
+    t.journalStart -= std::min(t.journalStart, drop);
+    t.printedDropped += drop;
 }
 
 } // namespace
@@ -73,6 +81,37 @@ VirtualRegister::~VirtualRegister()
     }
     if (dirty_)
         saveLocked();
+    if (tapeFd_ >= 0)
+        ::close(tapeFd_);
+}
+
+// The paper is best effort: a failed write costs the tape file its lines and nothing else.
+void VirtualRegister::appendTapeLocked(std::size_t from)
+{
+    const std::vector<std::string>& printed = transient_.printed;
+    if (stateFile_.empty() || from >= printed.size())
+        return;
+    if (tapeFd_ < 0) {
+        std::filesystem::path file(stateFile_);
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        tapeFd_ = ::open(file.replace_extension(".tape").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (tapeFd_ < 0)
+            return;
+    }
+    std::string lines;
+    for (std::size_t i = from; i < printed.size(); ++i)
+        lines.append(printed[i]).push_back('\n');
+    // One write a call: a reader in another process sees whole calls' lines.
+    std::string_view rest(lines);
+    while (!rest.empty()) {
+        const ssize_t n = ::write(tapeFd_, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 void VirtualRegister::changedLocked()
@@ -262,7 +301,8 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
         answer.resultCode = vontel::rc::BadParameters;
     }
     RecordJournal(call, journalMark, request.method, answer.resultCode);
-    AppendTape(stateFile_, transient_.printed, printedBefore);
+    appendTapeLocked(printedBefore);
+    TrimPrinted(transient_);
     if (call.isChanged())
         changedLocked();
 }
