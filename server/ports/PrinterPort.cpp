@@ -74,7 +74,55 @@ std::shared_ptr<TPrinterPort> TPrinterPort::Create(const std::shared_ptr<TPrinte
 
 TPrinterPort::~TPrinterPort()
 {
+    StopWorker();
     Shutdown();
+}
+
+void TPrinterPort::RunExchange(const std::function<void(const TExchangeLock&)>& work)
+{
+    TQueuedExchange item{&work, {}};
+    std::future<void> done = item.done.get_future();
+    {
+        std::lock_guard queue(FQueueCS);
+        if (!FWorker.joinable())
+            FWorker = std::thread([this] { RunWorker(); });
+        FQueue.push_back(&item);
+    }
+    FQueueWake.notify_one();
+    done.get(); // rethrows what the work threw
+}
+
+void TPrinterPort::RunWorker()
+{
+    std::unique_lock queue(FQueueCS);
+    for (;;) {
+        FQueueWake.wait(queue, [this] { return FStopWorker || !FQueue.empty(); });
+        if (FQueue.empty())
+            return; // stopping, nothing left
+        TQueuedExchange* item = FQueue.front();
+        FQueue.pop_front();
+        queue.unlock();
+        try {
+            TExchangeLock lock = Lock();
+            (*item->work)(lock);
+            lock.unlock();
+            item->done.set_value();
+        } catch (...) {
+            item->done.set_exception(std::current_exception());
+        }
+        queue.lock();
+    }
+}
+
+void TPrinterPort::StopWorker()
+{
+    {
+        std::lock_guard queue(FQueueCS);
+        FStopWorker = true;
+    }
+    FQueueWake.notify_all();
+    if (FWorker.joinable())
+        FWorker.join();
 }
 
 void TPrinterPort::Shutdown()
