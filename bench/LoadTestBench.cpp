@@ -3,7 +3,9 @@
 // register's document store grows with every receipt), then a shorter run against the emulator
 // program over a pseudo-terminal. Reports receipts per second overall and for the first and the
 // last thousand. Targets: at least 200 receipts per second in-process, and the last thousand no
-// slower than the first. Then PrintString calls to the emulator program, its memory before and
+// slower than the first, and no call in-process slower than 20 ms (the register writes its state
+// file as the run goes; run it with 30000 receipts for the figure at that size); the state file's
+// size after its last write. Then PrintString calls to the emulator program, its memory before and
 // after: it must stay flat (under 2 MB of growth). The exit status is 1 when a target is missed.
 //
 //   load-test-bench [receipts] [--prints N]   (default 10000 receipts in-process, a tenth of them
@@ -11,6 +13,7 @@
 #include "BenchArgs.h"
 #include "Link.h"
 #include "EmulatorProcess.h"
+#include "Journal.h"
 #include "LoadTest.h"
 #include "PortMap.h"
 #include "VirtualRegister.h"
@@ -37,6 +40,27 @@ constexpr double kTargetRate = 200;
 constexpr int kPortNumber = 9;
 constexpr int kDefaultPrints = 100000;
 constexpr double kMaxPrintGrowthMB = 2;
+constexpr double kMaxCallMs = 20;
+
+// The longest call: from the last property set for it (or the end of the call before) to its end.
+class CallClock : public vontel::Journal {
+public:
+    void OnSet(vontel::PropertyId, const vontel::Value&) override { Mark(false); }
+    void OnCall(vontel::MethodId, vontel::Integer) override { Mark(true); }
+    double LongestMs() const { return std::chrono::duration<double, std::milli>(FLongest).count(); }
+
+private:
+    void Mark(bool callEnded)
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (callEnded && FSeen) FLongest = std::max(FLongest, now - FSince);
+        FSince = now;
+        FSeen = true;
+    }
+    std::chrono::steady_clock::time_point FSince;
+    std::chrono::steady_clock::duration FLongest{};
+    bool FSeen = false;
+};
 
 double Seconds(Clock::duration d)
 {
@@ -165,10 +189,17 @@ int main(int argc, char** argv)
         auto device = std::make_shared<emu::VirtualRegister>(folder + "/bench.state");
         vontel::Vontel drv;
         drv.setLink(std::make_shared<vontel::DirectLink>(device));
+        auto clock = std::make_shared<CallClock>();
+        drv.setJournal(clock);
         ok &= Report("in-process register", Run(drv, receipts), true);
-        std::printf("%-22s state file %.1f MB\n", "",
-                    static_cast<double>(std::filesystem::file_size(folder + "/bench.state")) / 1e6);
+        const bool fast = clock->LongestMs() < kMaxCallMs;
+        std::printf("%-22s slowest call %.1f ms  target < %.0f ms  %s\n", "", clock->LongestMs(), kMaxCallMs,
+                    fast ? "ok" : "MISSED");
+        ok &= fast;
     }
+    // The register is gone: its last write is done.
+    std::printf("%-22s state file %.1f MB after the last write\n", "",
+                static_cast<double>(std::filesystem::file_size(folder + "/bench.state")) / 1e6);
     try {
         emu::EmulatorProcess emulator({"--state-dir", folder + "/emulator"});
         common::PortMap().SetTarget(kPortNumber, emulator.SlavePath());

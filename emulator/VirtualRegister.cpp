@@ -143,7 +143,7 @@ void VirtualRegister::flushLoop()
         if (wake_.wait_until(lock, lastSave_ + saveInterval(), [this] { return closing_; }))
             break;
         if (dirty_)
-            saveLocked();
+            save(lock);
     }
 }
 
@@ -161,6 +161,9 @@ void VirtualRegister::checkFilesLocked()
 
 void VirtualRegister::reloadIfChangedLocked()
 {
+    // The file being written is this register's own older state: never taken back in.
+    if (writing_)
+        return;
     FileStamp stamp = Stamp(stateFile_);
     if (stamp == fileStamp_)
         return;
@@ -177,6 +180,19 @@ void VirtualRegister::reloadIfChangedLocked()
 
 void VirtualRegister::saveLocked()
 {
+    std::unique_lock<std::mutex> unused;
+    save(unused);
+}
+
+// With lock given (the flusher's), the file is written with the lock released, so calls go on
+// while a large state reaches the disk; only its text is made under the lock. One write at a time:
+// a save asked for meanwhile is left to the flusher.
+void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
+{
+    if (writing_) {
+        dirty_ = true;
+        return;
+    }
     dirty_ = false;
     const auto start = std::chrono::steady_clock::now();
     lastSave_ = start;
@@ -186,19 +202,31 @@ void VirtualRegister::saveLocked()
         saveError_ = stateFile_ + ": the file did not load and is not written over";
         return;
     }
+    std::string text;
+    std::string error;
     try {
+        text = SaveState(state_);
+        writing_ = true;
+        if (lock.owns_lock())
+            lock.unlock();
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(stateFile_).parent_path(), ec);
-        const std::string text = SaveState(state_);
         common::WriteFileData(stateFile_, text);
-        fileStamp_ = Stamp(stateFile_);
-        saveError_.clear();
-        lastSize_ = text.size();
-        lastSave_ = std::chrono::steady_clock::now();
-        lastSaveTime_ = lastSave_ - start;
     } catch (const std::exception& e) {
-        saveError_ = e.what();
+        error = e.what();
     }
+    if (lock.mutex() && !lock.owns_lock())
+        lock.lock();
+    writing_ = false;
+    if (!error.empty()) {
+        saveError_ = error;
+        return;
+    }
+    fileStamp_ = Stamp(stateFile_);
+    saveError_.clear();
+    lastSize_ = text.size();
+    lastSave_ = std::chrono::steady_clock::now();
+    lastSaveTime_ = lastSave_ - start;
 }
 
 void VirtualRegister::takeFaultFileLocked()

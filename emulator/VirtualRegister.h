@@ -159,6 +159,8 @@ private:
     void checkFilesLocked();
     void reloadIfChangedLocked();
     void saveLocked();
+    // saveLocked; with the lock given, the file is written with it released.
+    void save(std::unique_lock<std::mutex>& lock);
     // After a call changed the state: written now, or soon when the file is large.
     void changedLocked();
     void flushLoop();
@@ -182,6 +184,7 @@ private:
     std::size_t lastSize_ = 0;
     std::chrono::steady_clock::duration lastSaveTime_{};
     bool closing_ = false;
+    bool writing_ = false; // a save is writing the file with the lock released
     std::condition_variable wake_;
     std::thread flusher_;
     int tapeFd_ = -1; // the tape file, opened at the first line printed
