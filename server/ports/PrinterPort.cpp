@@ -102,13 +102,15 @@ void TPrinterPort::RunWorker()
         TQueuedExchange* item = FQueue.front();
         FQueue.pop_front();
         queue.unlock();
+        // The caller's item may go as soon as its result is set: the promise is taken out first.
+        std::promise<void> done = std::move(item->done);
         try {
             TExchangeLock lock = Lock();
             (*item->work)(lock);
             lock.unlock();
-            item->done.set_value();
+            done.set_value();
         } catch (...) {
-            item->done.set_exception(std::current_exception());
+            done.set_exception(std::current_exception());
         }
         queue.lock();
     }
