@@ -45,21 +45,23 @@ constexpr double kMaxCallMs = 20;
 // The longest call: from the last property set for it (or the end of the call before) to its end.
 class CallClock : public vontel::Journal {
 public:
-    void OnSet(vontel::PropertyId, const vontel::Value&) override { Mark(false); }
-    void OnCall(vontel::MethodId, vontel::Integer) override { Mark(true); }
-    double LongestMs() const { return std::chrono::duration<double, std::milli>(FLongest).count(); }
-
-private:
-    void Mark(bool callEnded)
+    void OnSet(vontel::PropertyId, const vontel::Value&) override { FSince = std::chrono::steady_clock::now(); }
+    void OnCall(vontel::MethodId id, vontel::Integer) override
     {
         const auto now = std::chrono::steady_clock::now();
-        if (callEnded && FSeen) FLongest = std::max(FLongest, now - FSince);
+        if (FSince != std::chrono::steady_clock::time_point{} && now - FSince > FLongest) {
+            FLongest = now - FSince;
+            FLongestMethod = vontel::Name(id);
+        }
         FSince = now;
-        FSeen = true;
     }
-    std::chrono::steady_clock::time_point FSince;
+    double LongestMs() const { return std::chrono::duration<double, std::milli>(FLongest).count(); }
+    std::string_view LongestMethod() const { return FLongestMethod; }
+
+private:
+    std::chrono::steady_clock::time_point FSince{};
     std::chrono::steady_clock::duration FLongest{};
-    bool FSeen = false;
+    std::string_view FLongestMethod;
 };
 
 double Seconds(Clock::duration d)
@@ -193,7 +195,8 @@ int main(int argc, char** argv)
         drv.setJournal(clock);
         ok &= Report("in-process register", Run(drv, receipts), true);
         const bool fast = clock->LongestMs() < kMaxCallMs;
-        std::printf("%-22s slowest call %.1f ms  target < %.0f ms  %s\n", "", clock->LongestMs(), kMaxCallMs,
+        std::printf("%-22s slowest call %.1f ms (%.*s)  target < %.0f ms  %s\n", "", clock->LongestMs(),
+                    static_cast<int>(clock->LongestMethod().size()), clock->LongestMethod().data(), kMaxCallMs,
                     fast ? "ok" : "MISSED");
         ok &= fast;
     }

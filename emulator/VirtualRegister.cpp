@@ -184,8 +184,8 @@ void VirtualRegister::saveLocked()
     save(unused);
 }
 
-// With lock given (the flusher's), the file is written with the lock released, so calls go on
-// while a large state reaches the disk; only its text is made under the lock. One write at a time:
+// With lock given (the flusher's), the text is made from a copy of the state and written with the
+// lock released, so calls go on while a large state reaches the disk. One write at a time:
 // a save asked for meanwhile is left to the flusher.
 void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
 {
@@ -205,10 +205,16 @@ void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
     std::string text;
     std::string error;
     try {
-        text = SaveState(state_);
-        writing_ = true;
-        if (lock.owns_lock())
+        if (lock.owns_lock()) {
+            // A copy is quicker to make than the text: the text is made with the lock released.
+            const DeviceState copy = state_;
+            writing_ = true;
             lock.unlock();
+            text = SaveState(copy);
+        } else {
+            text = SaveState(state_);
+            writing_ = true;
+        }
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(stateFile_).parent_path(), ec);
         common::WriteFileData(stateFile_, text);
