@@ -3,12 +3,17 @@
 // register's document store grows with every receipt), then a shorter run against the emulator
 // program over a pseudo-terminal. Reports receipts per second overall and for the first and the
 // last thousand. Targets: at least 200 receipts per second in-process, and the last thousand no
-// slower than the first.
+// slower than the first, and no call in-process slower than 20 ms (the register writes its state
+// file as the run goes; run it with 30000 receipts for the figure at that size); the state file's
+// size after its last write. Then PrintString calls to the emulator program, its memory before and
+// after: it must stay flat (under 2 MB of growth). The exit status is 1 when a target is missed.
 //
-//   load-test-bench [receipts]      (default 10000, in-process; a tenth of it over the terminal)
+//   load-test-bench [receipts] [--prints N]   (default 10000 receipts in-process, a tenth of them
+//                                              over the terminal; 100000 prints)
 #include "BenchArgs.h"
 #include "Link.h"
 #include "EmulatorProcess.h"
+#include "Journal.h"
 #include "LoadTest.h"
 #include "PortMap.h"
 #include "VirtualRegister.h"
@@ -19,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +38,31 @@ constexpr int kShift = 500;
 constexpr int kBlock = 1000;
 constexpr double kTargetRate = 200;
 constexpr int kPortNumber = 9;
+constexpr int kDefaultPrints = 100000;
+constexpr double kMaxPrintGrowthMB = 2;
+constexpr double kMaxCallMs = 20;
+
+// The longest call: from the last property set for it (or the end of the call before) to its end.
+class CallClock : public vontel::Journal {
+public:
+    void OnSet(vontel::PropertyId, const vontel::Value&) override { FSince = std::chrono::steady_clock::now(); }
+    void OnCall(vontel::MethodId id, vontel::Integer) override
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (FSince != std::chrono::steady_clock::time_point{} && now - FSince > FLongest) {
+            FLongest = now - FSince;
+            FLongestMethod = vontel::Name(id);
+        }
+        FSince = now;
+    }
+    double LongestMs() const { return std::chrono::duration<double, std::milli>(FLongest).count(); }
+    std::string_view LongestMethod() const { return FLongestMethod; }
+
+private:
+    std::chrono::steady_clock::time_point FSince{};
+    std::chrono::steady_clock::duration FLongest{};
+    std::string_view FLongestMethod;
+};
 
 double Seconds(Clock::duration d)
 {
@@ -99,6 +130,39 @@ bool Report(const char* where, const RunResult& r, bool checkTargets)
     return ok;
 }
 
+// Resident memory of a process, in MB, from /proc.
+double ResidentMB(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
+    }
+    return 0;
+}
+
+// Lines printed one call each; the emulator's memory after a tenth of them and at the end.
+bool PrintRun(vontel::Vontel& drv, pid_t emulator, int prints)
+{
+    const int settle = std::max(1, prints / 10);
+    double before = 0;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < prints; ++i) {
+        if (i == settle) before = ResidentMB(emulator);
+        drv.setStringForPrinting(u"СТРОКА ПЕЧАТИ " + vontel::FromUtf8(std::to_string(i)));
+        if (drv.PrintString() != 0) {
+            std::printf("%-22s PrintString failed: %s\n", "printing", vontel::ToUtf8(drv.ResultCodeDescription()).c_str());
+            return false;
+        }
+    }
+    const double seconds = Seconds(Clock::now() - start);
+    const double after = ResidentMB(emulator);
+    const bool flat = after - before < kMaxPrintGrowthMB;
+    std::printf("%-22s %6d lines in %7.2f s; emulator memory %.1f MB after %d lines, %.1f MB at the end"
+                "  target growth < %.0f MB  %s\n",
+                "printing", prints, seconds, before, settle, after, kMaxPrintGrowthMB, flat ? "ok" : "MISSED");
+    return flat;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -106,9 +170,13 @@ int main(int argc, char** argv)
     const std::string usage = "load-test-bench [receipts]\n"
                               "  receipts  how many receipts the in-process run makes (default " +
                               std::to_string(kDefaultReceipts) + "; a whole\n            number of shifts of " +
-                              std::to_string(kShift) + "); the run over a pseudo-terminal makes a tenth";
+                              std::to_string(kShift) + "); the run over a pseudo-terminal makes a tenth\n"
+                              "  --prints  PrintString calls to the emulator program (default " +
+                              std::to_string(kDefaultPrints) + "); its memory must grow\n"
+                              "            by less than 2 MB. Exits with 1 when a target is missed";
     bench::Args args(argc, argv, usage.c_str());
     const int receipts = static_cast<int>(args.Number(0, kDefaultReceipts, 1, 10000000));
+    const int prints = static_cast<int>(args.OptionNumber("prints", kDefaultPrints, 10, 100000000));
     args.Done();
 
     std::string folder = (std::filesystem::temp_directory_path() / "load-test-bench-XXXXXX").string();
@@ -123,10 +191,18 @@ int main(int argc, char** argv)
         auto device = std::make_shared<emu::VirtualRegister>(folder + "/bench.state");
         vontel::Vontel drv;
         drv.setLink(std::make_shared<vontel::DirectLink>(device));
+        auto clock = std::make_shared<CallClock>();
+        drv.setJournal(clock);
         ok &= Report("in-process register", Run(drv, receipts), true);
-        std::printf("%-22s state file %.1f MB\n", "",
-                    static_cast<double>(std::filesystem::file_size(folder + "/bench.state")) / 1e6);
+        const bool fast = clock->LongestMs() < kMaxCallMs;
+        std::printf("%-22s slowest call %.1f ms (%.*s)  target < %.0f ms  %s\n", "", clock->LongestMs(),
+                    static_cast<int>(clock->LongestMethod().size()), clock->LongestMethod().data(), kMaxCallMs,
+                    fast ? "ok" : "MISSED");
+        ok &= fast;
     }
+    // The register is gone: its last write is done.
+    std::printf("%-22s state file %.1f MB after the last write\n", "",
+                static_cast<double>(std::filesystem::file_size(folder + "/bench.state")) / 1e6);
     try {
         emu::EmulatorProcess emulator({"--state-dir", folder + "/emulator"});
         common::PortMap().SetTarget(kPortNumber, emulator.SlavePath());
@@ -134,6 +210,7 @@ int main(int argc, char** argv)
         drv.setComNumber(kPortNumber);
         drv.setTimeout(2000);
         ok &= Report("pseudo-terminal", Run(drv, std::max(1, receipts / 10)), false);
+        ok &= PrintRun(drv, emulator.Pid(), prints);
     } catch (const std::exception& e) {
         std::printf("pseudo-terminal: %s\n", e.what());
         ok = false;

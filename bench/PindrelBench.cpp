@@ -1,5 +1,6 @@
 // Calls per second of GetCurrentStatus through the add-in (loaded as the host loads it) against the
-// same call on the driver's 1C class directly, both on the virtual register.
+// same call on the driver's 1C class directly, both on the virtual register. Targets: the add-in adds
+// under 5 us a call, and under 3 us with its log on; the exit status is 1 when one is missed.
 //   pindrel-bench [calls]
 #include "BenchArgs.h"
 #include "HostSimulator.h"
@@ -123,7 +124,8 @@ int main(int argc, char** argv)
 {
     bench::Args args(argc, argv,
                      "pindrel-bench [calls]\n  GetCurrentStatus through the loaded add-in against the driver's 1C class,\n"
-                     "  calls per second (default 20000 calls)");
+                     "  calls per second (default 20000 calls). Targets: under 5 us added per call,\n"
+                     "  under 3 us with the log on; exits with 1 when one is missed");
     const int calls = static_cast<int>(args.Number(0, 20000, 1, 100000000));
     args.Done();
     const auto folder = std::filesystem::temp_directory_path() / ("pindrel-bench-" + std::to_string(::getpid()));
@@ -142,10 +144,15 @@ int main(int argc, char** argv)
         return 1;
     }
     auto overhead = [direct](double rate) { return (1e6 / rate) - (1e6 / direct); };
+    constexpr double kTarget = 5;
+    constexpr double kLoggedTarget = 3;
+    const bool adapterOk = overhead(adapter) < kTarget;
+    const bool loggedOk = overhead(logged) < kLoggedTarget;
     std::printf("GetCurrentStatus, %d calls each\n", calls);
     std::printf("  driver's 1C class directly   %10.0f calls/s\n", direct);
-    std::printf("  through the add-in           %10.0f calls/s  (+%.2f us per call; target < 5 us)\n", adapter,
-                overhead(adapter));
-    std::printf("  through the add-in, log on   %10.0f calls/s  (+%.2f us per call)\n", logged, overhead(logged));
-    return 0;
+    std::printf("  through the add-in           %10.0f calls/s  (+%.2f us per call; target < %.0f us) %s\n", adapter,
+                overhead(adapter), kTarget, adapterOk ? "ok" : "MISSED");
+    std::printf("  through the add-in, log on   %10.0f calls/s  (+%.2f us per call; target < %.0f us) %s\n", logged,
+                overhead(logged), kLoggedTarget, loggedOk ? "ok" : "MISSED");
+    return adapterOk && loggedOk ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Quorbin's start-up: the main window with all its pages made, its settings loaded, shown; then
-// saved and destroyed. Targets: a shown window within 400 ms of the start and under 80 MB resident.
+// saved and destroyed. Targets: a shown window within 150 ms of the start and under 60 MB resident;
+// the exit status is 1 when one is missed.
 //
 //   quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]]
 //
@@ -30,8 +31,8 @@
 
 namespace {
 
-constexpr double kTargetStartMs = 400;
-constexpr double kTargetRssMb = 80;
+constexpr double kTargetStartMs = 150;
+constexpr double kTargetRssMb = 60;
 
 // Resident and peak resident memory in MB, from the kernel's view of the process.
 double StatusMb(const char* field)
@@ -57,7 +58,9 @@ Options Parse(int argc, char** argv)
     bench::Args args(argc, argv,
                      "quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]]\n"
                      "  the main window with all its pages made, shown and closed N times (default 5);\n"
-                     "  with --screenshot, the window showing group N (1 to 18) and tab N saved as PNG");
+                     "  with --screenshot, the window showing group N (1 to 18) and tab N saved as PNG.\n"
+                     "  Targets: the first window shown within 150 ms of the start, under 60 MB peak\n"
+                     "  resident; exits with 1 when one is missed");
     Options o;
     o.cycles = static_cast<int>(args.OptionNumber("cycles", o.cycles, 1, 100000));
     o.screenshot = args.OptionText("screenshot");

@@ -1,6 +1,8 @@
 // Status exchanges with the kkt-emulator program over a pseudo-terminal, in both protocols: the
 // rate, the time per exchange against the bytes on the wire, and the CPU each side spends. On a
-// pseudo-terminal the line has no baud delay, so the figures are the software's own cost.
+// pseudo-terminal the line has no baud delay, so the figures are the software's own cost. Target:
+// a status exchange (command 11) under 60 us of CPU for both ends together, in each protocol; the
+// exit status is 1 when it is missed.
 //
 //   serial-bench [exchanges]      (default 10000 per row)
 #include "BenchArgs.h"
@@ -102,6 +104,9 @@ struct Figures {
     double wireBytes = 0; // per exchange; 0 when not counted
     int failures = 0;
 };
+
+constexpr double kTargetStatusCpuUs = 60;
+bool gTargetMissed = false;
 
 void Print(const char* protocol, const char* what, const Figures& f)
 {
@@ -226,6 +231,12 @@ void RunProtocol(int protocolType, int count, const std::string& stateDir)
             f.wireBytes = static_cast<double>(port->bytes) / (count + kWarmUp);
             port->bytes = 0;
             Print(name, row.what, f);
+            if (row.command[0] == '\x11') {
+                const double cpu = (f.hostCpu + f.deviceCpu) / f.exchanges * 1e6;
+                std::printf("%-10s   (status: %.1f us of CPU, target < %.0f us)  %s\n", "", cpu, kTargetStatusCpuUs,
+                            cpu < kTargetStatusCpuUs ? "ok" : "MISSED");
+                gTargetMissed = gTargetMissed || cpu >= kTargetStatusCpuUs || f.failures != 0;
+            }
         }
     }
 
@@ -263,7 +274,8 @@ int main(int argc, char** argv)
 {
     bench::Args args(argc, argv,
                      "serial-bench [exchanges]\n  status exchanges with the emulator program over a pseudo-terminal in both\n"
-                     "  protocols (default 10000 per row)");
+                     "  protocols (default 10000 per row). Target: a status exchange under 60 us of\n"
+                     "  CPU for both ends together; exits with 1 when it is missed");
     const int count = static_cast<int>(args.Number(0, 10000, 1, 100000000));
     args.Done();
     std::string dir = (std::filesystem::temp_directory_path() / "serial-bench-XXXXXX").string();
@@ -284,6 +296,6 @@ int main(int argc, char** argv)
     }
     std::filesystem::remove_all(dir);
     std::printf("bytes: on the wire per exchange, both directions, handshakes included; CPU: per exchange,\n"
-                "host = this process, device = the emulator program, target below 100 us together.\n");
-    return rc;
+                "host = this process, device = the emulator program.\n");
+    return rc != 0 || gTargetMissed ? 1 : 0;
 }

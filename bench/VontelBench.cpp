@@ -1,5 +1,6 @@
 // Calls per second of a status read through DirectLink to the virtual register, with and without
-// the journal, and the heap in use before and after a million calls (it must not grow).
+// the journal, and the heap in use before and after a million calls (it must not grow). Targets:
+// 400,000 short status reads a second, 200,000 full ones; the exit status is 1 when one is missed.
 #include "BenchArgs.h"
 #include "Journal.h"
 #include "StateDirectory.h"
@@ -17,7 +18,8 @@
 namespace {
 
 constexpr int kCalls = 1000000;
-constexpr double kTargetPerSecond = 200000;
+constexpr double kShortTargetPerSecond = 400000;
+constexpr double kFullTargetPerSecond = 200000;
 
 std::size_t HeapInUse()
 {
@@ -50,7 +52,9 @@ int main(int argc, char** argv)
 {
     bench::Args(argc, argv,
                 "vontel-bench\n  calls per second of a status read through the in-process register, with and\n"
-                "  without the journal, and the heap before and after a million calls")
+                "  without the journal, and the heap before and after a million calls.\n"
+                "  Targets: 400000 short and 200000 full status reads a second, no heap growth;\n"
+                "  exits with 1 when one is missed")
         .Done();
     // The virtual register keeps its state in a folder of its own, away from the user's.
     std::string folder = (std::filesystem::temp_directory_path() / "vontel-bench-XXXXXX").string();
@@ -65,24 +69,26 @@ int main(int argc, char** argv)
         const char* name;
         vontel::Integer (vontel::Vontel::*method)();
         bool journal;
+        double target;
     } cases[] = {
-        {"GetShortECRStatus", &vontel::Vontel::GetShortECRStatus, false},
-        {"GetShortECRStatus + journal", &vontel::Vontel::GetShortECRStatus, true},
-        {"GetECRStatus", &vontel::Vontel::GetECRStatus, false},
-        {"GetECRStatus + journal", &vontel::Vontel::GetECRStatus, true},
+        {"GetShortECRStatus", &vontel::Vontel::GetShortECRStatus, false, kShortTargetPerSecond},
+        {"GetShortECRStatus + journal", &vontel::Vontel::GetShortECRStatus, true, kShortTargetPerSecond},
+        {"GetECRStatus", &vontel::Vontel::GetECRStatus, false, kFullTargetPerSecond},
+        {"GetECRStatus + journal", &vontel::Vontel::GetECRStatus, true, kFullTargetPerSecond},
     };
     bool ok = true;
-    std::printf("%-30s %14s %16s\n", "status read via DirectLink", "calls/s", "heap growth, B");
+    std::printf("%-30s %14s %10s %16s\n", "status read via DirectLink", "calls/s", "target", "heap growth, B");
     for (const Case& c : cases) {
         vontel::Vontel drv;
         if (c.journal)
             drv.setJournal(std::make_shared<vontel::MemoryJournal>(1024)); // bounded: a test's journal
         Result r = Run(drv, c.method);
-        std::printf("%-30s %14.0f %16lld%s\n", c.name, r.perSecond, r.heapGrowth, r.failures ? "  (calls failed)" : "");
-        ok = ok && r.failures == 0 && r.perSecond >= kTargetPerSecond && r.heapGrowth < 64 * 1024;
+        const bool met = r.failures == 0 && r.perSecond >= c.target && r.heapGrowth < 64 * 1024;
+        std::printf("%-30s %14.0f %10.0f %16lld  %s%s\n", c.name, r.perSecond, c.target, r.heapGrowth,
+                    met ? "ok" : "MISSED", r.failures ? "  (calls failed)" : "");
+        ok = ok && met;
     }
-    std::printf("target: %.0f calls/s, no heap growth over %d calls: %s\n", kTargetPerSecond, kCalls,
-                ok ? "met" : "NOT met");
+    std::printf("targets: the calls/s above, no heap growth over %d calls: %s\n", kCalls, ok ? "met" : "NOT met");
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return ok ? 0 : 1;

@@ -68,6 +68,7 @@ void Restart(VirtualRegister& device)
     Transient& t = device.transient();
     Transient fresh;
     fresh.printed = std::move(t.printed);
+    fresh.printedDropped = t.printedDropped;
     t = std::move(fresh);
 }
 

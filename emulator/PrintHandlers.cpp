@@ -297,7 +297,7 @@ Integer ReadPrintBufferLineNumber(Call& c)
 {
     const Transient& t = c.device.transient();
     c.out.setPrintBufferLineNumber(static_cast<Integer>(t.printed.size() - std::min(t.printBufferStart, t.printed.size())));
-    c.out.setLineNumber(static_cast<Integer>(t.printed.size()));
+    c.out.setLineNumber(static_cast<Integer>(t.printedDropped + t.printed.size()));
     return rc::Ok;
 }
 

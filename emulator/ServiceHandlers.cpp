@@ -117,8 +117,10 @@ Integer RebootKKT(Call& c)
 {
     Transient& t = c.device.transient();
     std::vector<std::string> printed = std::move(t.printed);
+    const std::size_t dropped = t.printedDropped;
     t = Transient{};
     t.printed = std::move(printed);
+    t.printedDropped = dropped;
     return rc::Ok;
 }
 

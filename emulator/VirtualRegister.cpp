@@ -11,7 +11,10 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace emu {
 
@@ -49,18 +52,23 @@ std::string FaultFileName(const std::string& stateFile)
     return p.replace_extension(".faults").string();
 }
 
-// Lines printed from index from on, appended to the tape file; the paper is best effort, so a
-// failed write costs the tape file its lines and nothing else.
-void AppendTape(const std::string& stateFile, const std::vector<std::string>& printed, std::size_t from)
+// Drops all but the newest kPrintedKept lines once twice as many are held, so the memory of a long
+// run stays flat; the positions kept as indices move with them.
+void TrimPrinted(Transient& t)
 {
-    if (stateFile.empty() || from >= printed.size())
+    if (t.printed.size() <= 2 * kPrintedKept)
         return;
-    std::filesystem::path file(stateFile);
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream tape(file.replace_extension(".tape"), std::ios::binary | std::ios::app);
-    for (std::size_t i = from; i < printed.size(); ++i)
-        tape << printed[i] << '\n';
+    const std::size_t drop = t.printed.size() - kPrintedKept;
+    t.printed.erase(t.printed.begin(), t.printed.begin() + static_cast<std::ptrdiff_t>(drop));
+    std::map<std::size_t, PrintedFormat> formats;
+    for (const auto& [index, format] : t.printedFormats) {
+        if (index >= drop)
+            formats.emplace_hint(formats.end(), index - drop, format);
+    }
+    t.printedFormats = std::move(formats);
+    t.printBufferStart -= std::min(t.printBufferStart, drop);
+    t.journalStart -= std::min(t.journalStart, drop);
+    t.printedDropped += drop;
 }
 
 } // namespace
@@ -84,6 +92,37 @@ VirtualRegister::~VirtualRegister()
     }
     if (dirty_)
         saveLocked();
+    if (tapeFd_ >= 0)
+        ::close(tapeFd_);
+}
+
+// The paper is best effort: a failed write costs the tape file its lines and nothing else.
+void VirtualRegister::appendTapeLocked(std::size_t from)
+{
+    const std::vector<std::string>& printed = transient_.printed;
+    if (stateFile_.empty() || from >= printed.size())
+        return;
+    if (tapeFd_ < 0) {
+        std::filesystem::path file(stateFile_);
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        tapeFd_ = ::open(file.replace_extension(".tape").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+        if (tapeFd_ < 0)
+            return;
+    }
+    std::string lines;
+    for (std::size_t i = from; i < printed.size(); ++i)
+        lines.append(printed[i]).push_back('\n');
+    // One write a call: a reader in another process sees whole calls' lines.
+    std::string_view rest(lines);
+    while (!rest.empty()) {
+        const ssize_t n = ::write(tapeFd_, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
 }
 
 void VirtualRegister::changedLocked()
@@ -115,7 +154,7 @@ void VirtualRegister::flushLoop()
         if (wake_.wait_until(lock, lastSave_ + saveInterval(), [this] { return closing_; }))
             break;
         if (dirty_)
-            saveLocked();
+            save(lock);
     }
 }
 
@@ -133,6 +172,9 @@ void VirtualRegister::checkFilesLocked()
 
 void VirtualRegister::reloadIfChangedLocked()
 {
+    // The file being written is this register's own older state: never taken back in.
+    if (writing_)
+        return;
     FileStamp stamp = Stamp(stateFile_);
     if (stamp == fileStamp_)
         return;
@@ -149,6 +191,19 @@ void VirtualRegister::reloadIfChangedLocked()
 
 void VirtualRegister::saveLocked()
 {
+    std::unique_lock<std::mutex> unused;
+    save(unused);
+}
+
+// With lock given (the flusher's), the text is made from a copy of the state and written with the
+// lock released, so calls go on while a large state reaches the disk. One write at a time:
+// a save asked for meanwhile is left to the flusher.
+void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
+{
+    if (writing_) {
+        dirty_ = true;
+        return;
+    }
     dirty_ = false;
     const auto start = std::chrono::steady_clock::now();
     lastSave_ = start;
@@ -158,23 +213,40 @@ void VirtualRegister::saveLocked()
         saveError_ = stateFile_ + ": the file did not load and is not written over";
         return;
     }
+    std::string text;
+    std::string error;
     try {
-        MakeStateFolder(stateFile_);
-        const std::string text = SaveState(state_);
-        // Never a file the next start would refuse.
-        if (text.size() > MaxStateFileBytes()) {
-            saveError_ = stateFile_ + ": the state is larger than a state file may be and is not written";
-            return;
+        if (lock.owns_lock()) {
+            // A copy is quicker to make than the text: the text is made with the lock released.
+            const DeviceState copy = state_;
+            writing_ = true;
+            lock.unlock();
+            text = SaveState(copy);
+        } else {
+            text = SaveState(state_);
+            writing_ = true;
         }
-        common::WriteFileData(stateFile_, text, kStateFileMode);
-        fileStamp_ = Stamp(stateFile_);
-        saveError_.clear();
-        lastSize_ = text.size();
-        lastSave_ = std::chrono::steady_clock::now();
-        lastSaveTime_ = lastSave_ - start;
+        MakeStateFolder(stateFile_);
+        // Never a file the next start would refuse.
+        if (text.size() > MaxStateFileBytes())
+            error = stateFile_ + ": the state is larger than a state file may be and is not written";
+        else
+            common::WriteFileData(stateFile_, text, kStateFileMode);
     } catch (const std::exception& e) {
-        saveError_ = e.what();
+        error = e.what();
     }
+    if (lock.mutex() && !lock.owns_lock())
+        lock.lock();
+    writing_ = false;
+    if (!error.empty()) {
+        saveError_ = error;
+        return;
+    }
+    fileStamp_ = Stamp(stateFile_);
+    saveError_.clear();
+    lastSize_ = text.size();
+    lastSave_ = std::chrono::steady_clock::now();
+    lastSaveTime_ = lastSave_ - start;
 }
 
 void VirtualRegister::takeFaultFileLocked()
@@ -287,7 +359,8 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
         answer.resultCode = kMemoryFull;
         return;
     }
-    AppendTape(stateFile_, transient_.printed, printedBefore);
+    appendTapeLocked(printedBefore);
+    TrimPrinted(transient_);
     if (call.isChanged())
         changedLocked();
 }

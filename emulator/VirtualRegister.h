@@ -10,7 +10,8 @@
 // (its document store grown by a long run of receipts) is written at most a few times a second, by
 // a thread of the register, and always when the register goes.
 // What the register prints is also appended to <name>.tape beside the state file, one line each, so
-// a test or an operator can read the paper of a register in another process.
+// a test or an operator can read the paper of a register in another process. In memory it keeps
+// only the newest lines (Transient::printed): the paper of a long run is in the file.
 #include "DeviceState.h"
 #include "Handlers.h"
 #include "Register.h"
@@ -77,8 +78,10 @@ struct Transient {
     bool fnNoticesOpen = false;
     std::int32_t fnNoticeNumber = 0;
     std::size_t fnNoticeOffset = 0;
-    // What was printed since the register was opened, one entry per line (UTF-8).
+    // What was printed since the register was opened, one entry per line (UTF-8): the newest
+    // lines, at least kPrintedKept of them; printedDropped older ones are on the tape file only.
     std::vector<std::string> printed;
+    std::size_t printedDropped = 0;
     // The electronic journal: the lines a request prepared for GetEKLZData, the lines printed since
     // the last document, and a code set for the journal's next answer (-1: none).
     std::deque<std::string> ejLines;
@@ -110,6 +113,9 @@ struct Transient {
     int dumpBlocks = 0;
     int dumpNext = 0;
 };
+
+// Printed lines a register keeps in memory (its print buffer and journal ribbon hold no more).
+inline constexpr std::size_t kPrintedKept = 4096;
 
 class VirtualRegister : public vontel::Register {
 public:
@@ -153,11 +159,15 @@ private:
     void checkFilesLocked();
     void reloadIfChangedLocked();
     void saveLocked();
+    // saveLocked; with the lock given, the file is written with it released.
+    void save(std::unique_lock<std::mutex>& lock);
     // After a call changed the state: written now, or soon when the file is large.
     void changedLocked();
     void flushLoop();
     std::chrono::steady_clock::duration saveInterval() const;
     void takeFaultFileLocked();
+    // The lines printed from index from on, appended to the tape file.
+    void appendTapeLocked(std::size_t from);
     bool takeFaultLocked(vontel::MethodId method, vontel::Integer& code);
 
     mutable std::mutex mutex_;
@@ -174,8 +184,10 @@ private:
     std::size_t lastSize_ = 0;
     std::chrono::steady_clock::duration lastSaveTime_{};
     bool closing_ = false;
+    bool writing_ = false; // a save is writing the file with the lock released
     std::condition_variable wake_;
     std::thread flusher_;
+    int tapeFd_ = -1; // the tape file, opened at the first line printed
 };
 
 } // namespace emu

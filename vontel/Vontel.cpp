@@ -115,7 +115,20 @@ void Vontel::setValue(PropertyId id, const Value& value)
 Value Vontel::value(PropertyId id) const
 {
     std::lock_guard lock(mutex_);
-    return props_[static_cast<std::size_t>(id)];
+    return propLocked(id);
+}
+
+const Value& Vontel::propLocked(PropertyId id) const
+{
+    Value& prop = props_[static_cast<std::size_t>(id)];
+    if (id == PropertyId::ECRInput && inputHexPending_) {
+        PutHex(prop, requestBytes_);
+        inputHexPending_ = false;
+    } else if (id == PropertyId::ECROutput && outputHexPending_) {
+        PutHex(prop, answerBytes_);
+        outputHexPending_ = false;
+    }
+    return prop;
 }
 
 void Vontel::setTypedValue(PropertyId id, Value value)
@@ -146,6 +159,10 @@ void Vontel::setTypedValue(PropertyId id, Value value)
 
 void Vontel::storeLocked(PropertyId id, Value value)
 {
+    if (id == PropertyId::ECRInput)
+        inputHexPending_ = false;
+    else if (id == PropertyId::ECROutput)
+        outputHexPending_ = false;
     props_[static_cast<std::size_t>(id)] = std::move(value);
 }
 
@@ -286,8 +303,8 @@ Integer Vontel::exchangeLocked(MethodId id)
     request_.password = static_cast<std::uint32_t>(std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::Password)]));
     request_.fields.clear();
     for (PropertyId input : Info(id).inputs)
-        request_.fields.push_back(Field{input, props_[static_cast<std::size_t>(input)]});
-    const Text& fileName = std::get<Text>(props_[static_cast<std::size_t>(PropertyId::FileName)]);
+        request_.fields.push_back(Field{input, propLocked(input)});
+    const Text& fileName = std::get<Text>(propLocked(PropertyId::FileName));
     AddCallerFile(id, fileName, request_.fields);
     try {
         EncodeRequest(request_, requestBytes_);
@@ -333,8 +350,8 @@ Integer Vontel::finishLocked(Integer code, const Text* description)
 {
     storeLocked(PropertyId::ResultCode, code);
     storeLocked(PropertyId::ResultCodeDescription, description ? *description : vontel::ResultCodeDescription(code));
-    PutHex(props_[static_cast<std::size_t>(PropertyId::ECRInput)], requestBytes_);
-    PutHex(props_[static_cast<std::size_t>(PropertyId::ECROutput)], answerBytes_);
+    // The bytes stay in requestBytes_ and answerBytes_ until the next call clears them.
+    inputHexPending_ = outputHexPending_ = true;
     return code;
 }
 

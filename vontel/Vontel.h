@@ -94,11 +94,14 @@ public:
     T typedValue(PropertyId id) const
     {
         std::lock_guard lock(mutex_);
-        return ValueAs<T>(props_[static_cast<std::size_t>(id)]);
+        return ValueAs<T>(propLocked(id));
     }
     void setTypedValue(PropertyId id, Value value);
 
 private:
+    // The property as read; ECRInput and ECROutput are turned into hex here, on the first read
+    // after a call, not on every call.
+    const Value& propLocked(PropertyId id) const;
     void storeLocked(PropertyId id, Value value);
     Integer runLocked(MethodId id, std::optional<Integer> localResult);
     Integer exchangeLocked(MethodId id);
@@ -109,7 +112,10 @@ private:
     Integer portNamesLocked();
 
     mutable std::mutex mutex_;
-    std::array<Value, kPropertyCount> props_;
+    mutable std::array<Value, kPropertyCount> props_; // mutable: the hex texts are filled in on reading
+    // ECRInput and ECROutput still to be built from requestBytes_ and answerBytes_.
+    mutable bool inputHexPending_ = false;
+    mutable bool outputHexPending_ = false;
     std::shared_ptr<Link> link_;
     bool linkPinned_ = false;
     ConnectionParams linkParams_;

@@ -110,6 +110,33 @@ TEST_F(PrintHandlers, PrintBufferInItsThreeFormatsAndCleared)
     EXPECT_EQ(drv.PrintBufferLineNumber(), 0);
 }
 
+TEST_F(PrintHandlers, ALongRunKeepsTheNewestLinesInMemoryAndEveryLineOnTheTapeFile)
+{
+    const std::filesystem::path tapeFile = std::filesystem::path(device()->stateFile()).replace_extension(".tape");
+    ASSERT_EQ(drv.ReadPrintBufferLineNumber(), 0);
+    const Integer printedBefore = drv.LineNumber();
+    ASSERT_EQ(drv.ClearPrintBuffer(), 0);
+    const int lines = static_cast<int>(2 * emu::kPrintedKept) + 10;
+    for (int i = 0; i < lines; ++i)
+        ASSERT_EQ(Print("line " + std::to_string(i), &Vontel::PrintString), 0);
+
+    EXPECT_LE(tape().size(), 2 * emu::kPrintedKept);
+    EXPECT_EQ(tape().back(), "line " + std::to_string(lines - 1));
+    // The print buffer holds the newest lines; the count of lines printed is the whole run's.
+    ASSERT_EQ(drv.ReadPrintBufferLineNumber(), 0);
+    EXPECT_EQ(drv.LineNumber(), printedBefore + lines);
+    const Integer held = drv.PrintBufferLineNumber();
+    EXPECT_GE(held, static_cast<Integer>(emu::kPrintedKept));
+    EXPECT_EQ(BufferLine(held - 1, 0), "line " + std::to_string(lines - 1));
+    EXPECT_EQ(BufferLine(0, 0), "line " + std::to_string(lines - held));
+
+    std::ifstream in(tapeFile, std::ios::binary);
+    int count = 0;
+    for (std::string line; std::getline(in, line); ++count)
+        ASSERT_EQ(line, "line " + std::to_string(count));
+    EXPECT_EQ(count, lines);
+}
+
 TEST_F(PrintHandlers, DocumentsTitlesAttributesAndTheJournal)
 {
     const std::size_t start = tape().size();

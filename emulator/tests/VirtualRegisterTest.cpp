@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -237,6 +238,37 @@ TEST_F(Emulated, StateSurvivesARestartAndAnotherProcessesWrite)
     other.Update([](emu::DeviceState& s) { s.serialNumber = "0000000000000777"; });
     EXPECT_TRUE(WaitFor([&] { return drv.ReadSerialNumber() == 0 && drv.SerialNumber() == u"0000000000000777"; }));
     EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+}
+
+TEST_F(Emulated, LargeStateWrittenWhileCallsGoOnLosesNoChange)
+{
+    const std::string file = emu::StateFileName("COM9");
+    std::filesystem::create_directories(emu::StateDirectory());
+    constexpr int kWrites = 150;
+    {
+        auto device = std::make_shared<emu::VirtualRegister>(file);
+        // Large enough to be written by the register's thread, with calls going on meanwhile.
+        device->Update([](emu::DeviceState& s) { s.values["big"] = Text(400 * 1024, u'x'); });
+        drv.setLink(std::make_shared<DirectLink>(device));
+        drv.setTableNumber(4);
+        drv.setRowNumber(3);
+        drv.setFieldNumber(1);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        for (int i = 0; i < kWrites || std::chrono::steady_clock::now() < until; ++i) {
+            const Text value = FromUtf8(std::to_string(i % 1000));
+            drv.setValueOfFieldString(value);
+            ASSERT_EQ(drv.WriteTable(), 0);
+            // A write of an older state under way never comes back as the register's state.
+            ASSERT_EQ(std::get<Text>(device->Snapshot().tableCells.at({4, 3, 1})), value);
+        }
+        drv.setValueOfFieldString(u"last");
+        ASSERT_EQ(drv.WriteTable(), 0);
+        drv.setLink(nullptr);
+    } // the register goes: its last change is written
+    emu::VirtualRegister reopened(file);
+    const emu::DeviceState state = reopened.Snapshot();
+    EXPECT_EQ(std::get<Text>(state.tableCells.at({4, 3, 1})), u"last");
+    EXPECT_EQ(std::get<Text>(state.values.at("big")).size(), 400u * 1024);
 }
 
 TEST_F(Emulated, DamagedStateFileLeavesTheDefaults)

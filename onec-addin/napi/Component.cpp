@@ -36,7 +36,11 @@ TComponent::TComponent(const TClassReg& cls, std::unique_ptr<TV8UserObject> obje
     FObject->ClassReg = &FClass;
 }
 
-TComponent::~TComponent() = default;
+TComponent::~TComponent()
+{
+    // The host is done with the object: what it logged goes to the file now, not some time later.
+    common::GetLogFile().Flush();
+}
 
 template <class F>
 bool TComponent::Guarded(F&& handler) noexcept

@@ -184,12 +184,11 @@ std::string THalvex::SendData(std::int32_t cmdTimeout, const std::string& txData
         const std::string data = HexToData(txData);
         TPrinterPort& port = FPortLink->Port();
         TExchangeResult r;
-        {
-            auto lock = port.Lock();
+        port.RunExchange([&](const TPrinterPort::TExchangeLock& lock) {
             if (!port.Opened(lock))
                 port.OpenPort(lock, FID);
             r = port.SendData(lock, timeout, data);
-        }
+        });
         FRawAnswer = DataToHex(r.RawAnswer);
         FRawTxData = DataToHex(r.RawTxData);
         resultCode = r.ResultCode;

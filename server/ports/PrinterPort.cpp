@@ -74,7 +74,57 @@ std::shared_ptr<TPrinterPort> TPrinterPort::Create(const std::shared_ptr<TPrinte
 
 TPrinterPort::~TPrinterPort()
 {
+    StopWorker();
     Shutdown();
+}
+
+void TPrinterPort::RunExchange(const std::function<void(const TExchangeLock&)>& work)
+{
+    TQueuedExchange item{&work, {}};
+    std::future<void> done = item.done.get_future();
+    {
+        std::lock_guard queue(FQueueCS);
+        if (!FWorker.joinable())
+            FWorker = std::thread([this] { RunWorker(); });
+        FQueue.push_back(&item);
+    }
+    FQueueWake.notify_one();
+    done.get(); // rethrows what the work threw
+}
+
+void TPrinterPort::RunWorker()
+{
+    std::unique_lock queue(FQueueCS);
+    for (;;) {
+        FQueueWake.wait(queue, [this] { return FStopWorker || !FQueue.empty(); });
+        if (FQueue.empty())
+            return; // stopping, nothing left
+        TQueuedExchange* item = FQueue.front();
+        FQueue.pop_front();
+        queue.unlock();
+        // The caller's item may go as soon as its result is set: the promise is taken out first.
+        std::promise<void> done = std::move(item->done);
+        try {
+            TExchangeLock lock = Lock();
+            (*item->work)(lock);
+            lock.unlock();
+            done.set_value();
+        } catch (...) {
+            done.set_exception(std::current_exception());
+        }
+        queue.lock();
+    }
+}
+
+void TPrinterPort::StopWorker()
+{
+    {
+        std::lock_guard queue(FQueueCS);
+        FStopWorker = true;
+    }
+    FQueueWake.notify_all();
+    if (FWorker.joinable())
+        FWorker.join();
 }
 
 void TPrinterPort::Shutdown()

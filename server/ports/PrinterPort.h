@@ -11,6 +11,9 @@
 //   the timer list (TTimers), then the timer host's queue
 //   the log file
 // No list lock is taken while an exchange lock is held.
+// Clients' exchanges (RunExchange) run on the port's worker thread, one after another, so the line
+// goes from one to the next without a thread woken in between; the worker takes the exchange lock
+// for each, so the lock timer's commands and the other users of the lock interleave as before.
 #include "ChangeType.h"
 #include "CommandRec.h"
 #include "ConnectionParams.h"
@@ -21,12 +24,16 @@
 #include "Timers.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace halvex {
 
@@ -124,6 +131,10 @@ public:
     // Device errors raise EDriverError or EPacketFormatError.
     TExchangeResult SendData(const TExchangeLock& lock, std::uint32_t cmdTimeout, std::string_view data);
 
+    // Runs work with the exchange lock held, on the port's worker after the work queued before it,
+    // and returns when it is done; what work throws is thrown here.
+    void RunExchange(const std::function<void(const TExchangeLock&)>& work);
+
     // UpdateTimer: the lock timer follows AutoPortClose and CloseTimeout.
     void UpdateTimer();
     // Disables the lock timer and updates it again, so the countdown starts anew.
@@ -144,6 +155,8 @@ private:
     // One of the port's own commands (10 s time-out); true when the device reports no error.
     bool SendInternalCommand(const TExchangeLock& lock, std::string_view data);
     void CancelReceipt(const TExchangeLock& lock);
+    void RunWorker();
+    void StopWorker();
 
     const std::int32_t FID;
     const std::int32_t FPortNumber;
@@ -166,6 +179,17 @@ private:
     bool FCheckOpened = false;
     std::int32_t FPassword = 0;
     std::unique_ptr<TTimer> FTimer; // created on first use
+
+    // Worker lock (a leaf: nothing else is taken under it): the exchanges waiting for the worker.
+    struct TQueuedExchange {
+        const std::function<void(const TExchangeLock&)>* work;
+        std::promise<void> done;
+    };
+    std::mutex FQueueCS;
+    std::condition_variable FQueueWake;
+    std::deque<TQueuedExchange*> FQueue;
+    bool FStopWorker = false;
+    std::thread FWorker; // started by the first exchange
 };
 
 } // namespace halvex

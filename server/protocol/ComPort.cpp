@@ -217,6 +217,8 @@ void TComPort::Close()
     // Another holder of the device (an emulator keeping its end open) must not find it locked.
     ::ioctl(FHandle.Get(), TIOCNXCL);
     FHandle.Reset();
+    FReadAhead.clear();
+    FReadAheadPos = 0;
     FLogger.Debug("Close.3");
     FHandleStr = "Invalid Handle";
 }
@@ -294,10 +296,20 @@ void TComPort::SetCmdTimeout(std::uint32_t value)
     ErrorReport("SetCommTimeOuts", EBADF);
 }
 
+bool TComPort::InputPending() const
+{
+    int queued = 0;
+    // A device that cannot tell is purged as before.
+    return FReadAheadPos < FReadAhead.size() || ::ioctl(FHandle.Get(), TIOCINQ, &queued) != 0 || queued > 0;
+}
+
 void TComPort::Purge()
 {
     for (int attempt = 1;; ++attempt) {
         int error = EBADF;
+        if (FHandle && !InputPending()) return; // nothing to drop: two system calls saved per exchange
+        FReadAhead.clear();
+        FReadAheadPos = 0;
         if (FHandle) {
             // Written bytes go out first: flushing output on a pseudo-terminal discards what the
             // other end has not read yet, such as the ACK that ended the last exchange.
@@ -356,7 +368,10 @@ void TComPort::Write(std::string_view data)
     if (data.empty()) return;
     for (int attempt = 1;; ++attempt) {
         const Transfer t = WriteBytes(data);
-        if (t.error == 0 && t.done == data.size()) return;
+        if (t.error == 0 && t.done == data.size()) {
+            FAwaitingAnswer = true;
+            return;
+        }
         const int error = t.error != 0 ? t.error : EIO;
         if (attempt == kWriteAttempts) ErrorReport("WriteFile", error);
         if (FHandle) ::tcflush(FHandle.Get(), TCOFLUSH); // the part already written is garbage
@@ -366,8 +381,21 @@ void TComPort::Write(std::string_view data)
     }
 }
 
+std::size_t TComPort::TakeReadAhead(char* buffer, std::size_t count)
+{
+    const std::size_t n = std::min(count, FReadAhead.size() - FReadAheadPos);
+    std::memcpy(buffer, FReadAhead.data() + FReadAheadPos, n);
+    FReadAheadPos += n;
+    if (FReadAheadPos == FReadAhead.size()) {
+        FReadAhead.clear();
+        FReadAheadPos = 0;
+    }
+    return n;
+}
+
 // A read as the device layer has always seen one: done when count bytes arrived, when the whole
 // read took ReadTotalConstant, or when ReadInterval passed after a byte without the next one.
+// The bytes come from the read-ahead first; each read from the device takes all that is there.
 TComPort::Transfer TComPort::ReadBytes(char* buffer, std::size_t count)
 {
     Transfer t;
@@ -375,21 +403,38 @@ TComPort::Transfer TComPort::ReadBytes(char* buffer, std::size_t count)
         t.error = EBADF;
         return t;
     }
+    t.done = TakeReadAhead(buffer, count);
+    if (t.done == count) return t;
     const auto start = Clock::now();
     const auto total = start + std::chrono::milliseconds(FTimeouts.ReadTotalConstant);
     auto lastByte = start;
+    char chunk[4096];
+    // Right after a command the answer is rarely there: wait for it before reading.
+    bool waitFirst = FAwaitingAnswer;
+    FAwaitingAnswer = false;
+    // Takes what one read gave: into buffer, the rest read ahead.
+    auto take = [&](ssize_t n) {
+        const std::size_t got = static_cast<std::size_t>(n);
+        const std::size_t used = std::min(got, count - t.done);
+        std::memcpy(buffer + t.done, chunk, used);
+        t.done += used;
+        FReadAhead.append(chunk + used, got - used);
+        lastByte = Clock::now();
+    };
     while (t.done < count) {
-        const ssize_t n = ::read(FHandle.Get(), buffer + t.done, count - t.done);
-        if (n > 0) {
-            t.done += static_cast<std::size_t>(n);
-            lastByte = Clock::now();
-            continue;
+        if (!waitFirst) {
+            const ssize_t n = ::read(FHandle.Get(), chunk, sizeof chunk);
+            if (n > 0) {
+                take(n);
+                continue;
+            }
+            // A raw terminal answers 0 when nothing is there; only poll tells a hang-up.
+            if (n < 0 && errno != EAGAIN && errno != EINTR) {
+                t.error = errno;
+                return t;
+            }
         }
-        // A raw terminal answers 0 when nothing is there; only poll tells a hang-up.
-        if (n < 0 && errno != EAGAIN && errno != EINTR) {
-            t.error = errno;
-            return t;
-        }
+        waitFirst = false;
         auto deadline = total;
         if (t.done > 0 && FTimeouts.ReadInterval > 0)
             deadline = std::min(deadline, lastByte + std::chrono::milliseconds(FTimeouts.ReadInterval));
@@ -403,10 +448,9 @@ TComPort::Transfer TComPort::ReadBytes(char* buffer, std::size_t count)
         }
         if (rc > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
             // Bytes that came before the hang-up are still taken.
-            const ssize_t last = ::read(FHandle.Get(), buffer + t.done, count - t.done);
+            const ssize_t last = ::read(FHandle.Get(), chunk, sizeof chunk);
             if (last > 0) {
-                t.done += static_cast<std::size_t>(last);
-                lastByte = Clock::now();
+                take(last);
                 continue;
             }
             t.error = last < 0 && errno != EAGAIN ? errno : EIO;

@@ -53,8 +53,9 @@ public:
 
     void Open() override;
     void Close() override;
-    // Waits until written bytes are sent, then drops received ones. The output queue is not
-    // flushed: on a pseudo-terminal that would drop bytes the other end has not read yet.
+    // Drops received bytes: when some are waiting, it waits until written bytes are sent, then
+    // drops them. The output queue is not flushed: on a pseudo-terminal that would drop bytes the
+    // other end has not read yet.
     void Purge() override;
     void Write(std::string_view data) override;
     void SetCmdTimeout(std::uint32_t value) override;
@@ -84,6 +85,10 @@ private:
     UniqueFd OpenDevice(int& error, std::string& why, std::string& path);
     void Configure(const UniqueFd& fd);
     Transfer ReadBytes(char* buffer, std::size_t count);
+    // Moves up to count bytes already read ahead into buffer.
+    std::size_t TakeReadAhead(char* buffer, std::size_t count);
+    // Whether bytes are waiting, read ahead or in the driver's input queue.
+    bool InputPending() const;
     Transfer WriteBytes(std::string_view data);
     // Logs "<name> ERROR", reports line errors, closes a removed device and raises -1.
     [[noreturn]] void ErrorReport(const char* name, int error);
@@ -98,6 +103,12 @@ private:
     TConnectionParams& FParams;
     DevicePathResolver FResolver;
     TComTimeouts FTimeouts;
+    // Bytes read beyond what the last read asked for (an answer arrives in one piece, but the
+    // protocol reads it a few bytes at a time), and where the unread ones start.
+    std::string FReadAhead;
+    std::size_t FReadAheadPos = 0;
+    // A command was just written: its answer is rarely there yet, so the next read waits first.
+    bool FAwaitingAnswer = false;
     // Line error counters at the last report, to tell new errors from old ones.
     struct Counters {
         int frame = 0, overrun = 0, parity = 0, brk = 0, bufOverrun = 0;

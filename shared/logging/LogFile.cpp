@@ -3,11 +3,13 @@
 #include "Cp1251.h"
 #include "LogMask.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +55,14 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
+// gettid() is a system call; a forked child starts with a thread of its own.
+thread_local std::uint64_t tThreadId = 0;
+
+void ForgetThreadId()
+{
+    tThreadId = 0;
+}
+
 std::string Joined(std::string_view a, std::string_view b)
 {
     std::string out;
@@ -67,6 +77,12 @@ TLogFile::TLogFile() = default;
 
 TLogFile::~TLogFile()
 {
+    {
+        std::lock_guard lock(FLock);
+        FStopping = true;
+    }
+    FBatchWaiting.notify_all();
+    if (FFlusher.joinable()) FFlusher.join();
     std::lock_guard lock(FLock);
     CloseLogFile();
 }
@@ -108,7 +124,34 @@ LogTime TLogFile::LocalNow()
 
 std::uint64_t TLogFile::CurrentThreadId()
 {
-    return static_cast<std::uint64_t>(::gettid());
+    if (!tThreadId) {
+        static const bool forgetOnFork = ::pthread_atfork(nullptr, nullptr, ForgetThreadId) == 0;
+        (void)forgetOnFork;
+        tThreadId = static_cast<std::uint64_t>(::gettid());
+    }
+    return tThreadId;
+}
+
+std::string TLogFile::CurrentHeader()
+{
+    const std::uint64_t threadId = FThreadId ? FThreadId() : CurrentThreadId();
+    if (FClock) return GetLineHeader(FClock(), threadId);
+    const auto now = std::chrono::system_clock::now();
+    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    const std::int64_t second = ms / 1000;
+    if (second != FStampSecond) {
+        const std::time_t seconds = static_cast<std::time_t>(second);
+        std::tm tm {};
+        ::localtime_r(&seconds, &tm);
+        const std::string stamp = GetTimeStamp(
+            {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0});
+        FStampText = "[" + stamp.substr(0, stamp.size() - 3);
+        FStampSecond = second;
+    }
+    char tail[48];
+    std::snprintf(tail, sizeof tail, "%.3d] [%.8llu] ", static_cast<int>(ms % 1000),
+                  static_cast<unsigned long long>(threadId));
+    return FStampText + tail;
 }
 
 void TLogFile::SetEnabled(bool value)
@@ -157,6 +200,12 @@ void TLogFile::SetMaxFileCount(int value)
     FMaxFileCount = value;
 }
 
+void TLogFile::Flush()
+{
+    std::lock_guard lock(FLock);
+    WriteBatch();
+}
+
 void TLogFile::SetHeaderSource(Clock clock, ThreadIdSource threadId)
 {
     std::lock_guard lock(FLock);
@@ -201,19 +250,58 @@ void TLogFile::WriteLine(std::string_view levelTag, std::string_view text)
     const std::string masked = MaskSecrets(text);
     std::lock_guard lock(FLock);
     if (!FEnabled.load()) return;
-    const LogTime time = FClock ? FClock() : LocalNow();
-    const std::uint64_t threadId = FThreadId ? FThreadId() : CurrentThreadId();
-    std::string line = GetLineHeader(time, threadId);
+    std::string line = CurrentHeader();
     line.append(levelTag).append(masked).append("\r\n");
-    const std::string bytes = Utf8ToCp1251(line);
-
-    if (FHandle < 0) OpenLogFile();
-    if (FHandle < 0) return; // the line is dropped: logging never fails its caller
-    WriteAll(FHandle, bytes);
-    if (FMaxFileSize > 0) {
-        struct stat st {};
-        if (::fstat(FHandle, &st) == 0 && st.st_size > static_cast<std::int64_t>(FMaxFileSize) * kMiB) RotateFiles();
+    const bool wasEmpty = FBatch.empty();
+    if (wasEmpty) {
+        FBatch.reserve(kBatchSize * 2);
+        FBatchSince = std::chrono::steady_clock::now();
     }
+    FBatch.append(Utf8ToCp1251(line));
+
+    const std::int64_t limit = static_cast<std::int64_t>(FMaxFileSize) * kMiB;
+    const bool mayRotate = FMaxFileSize > 0 && FMaxFileCount > 0;
+    // An error line may be the last before a crash: it goes out at once.
+    if (levelTag == kErrorTag || FBatch.size() >= kBatchSize
+        || (mayRotate && FFileSize + static_cast<std::int64_t>(FBatch.size()) > limit)) {
+        WriteBatch();
+        if (mayRotate && FHandle >= 0 && FFileSize > limit) RotateFiles();
+        return;
+    }
+    if (FFlusher.joinable()) {
+        if (wasEmpty) FBatchWaiting.notify_one();
+        return;
+    }
+    try {
+        FFlusher = std::thread([this] { RunFlusher(); });
+    } catch (const std::exception&) {
+        WriteBatch(); // no thread to write it later: write it now
+    }
+}
+
+void TLogFile::RunFlusher()
+{
+    std::unique_lock lock(FLock);
+    while (!FStopping) {
+        if (FBatch.empty()) {
+            FBatchWaiting.wait(lock);
+            continue;
+        }
+        const auto due = FBatchSince + kFlushDelay;
+        if (std::chrono::steady_clock::now() >= due)
+            WriteBatch();
+        else
+            FBatchWaiting.wait_until(lock, due);
+    }
+}
+
+void TLogFile::WriteBatch()
+{
+    if (FBatch.empty()) return;
+    if (FHandle < 0) OpenLogFile();
+    // Without a file the lines are dropped: logging never fails its caller.
+    if (FHandle >= 0 && WriteAll(FHandle, FBatch)) FFileSize += static_cast<std::int64_t>(FBatch.size());
+    FBatch.clear();
 }
 
 void TLogFile::OpenLogFile()
@@ -221,11 +309,12 @@ void TLogFile::OpenLogFile()
     if (FFileName.empty()) return;
     CreateParentFolder(FFileName);
     FHandle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); // the lines may hold receipt data
-    if (FHandle >= 0) ::lseek(FHandle, 0, SEEK_END);
+    if (FHandle >= 0) FFileSize = std::max<std::int64_t>(::lseek(FHandle, 0, SEEK_END), 0);
 }
 
 void TLogFile::CloseLogFile()
 {
+    WriteBatch();
     if (FHandle < 0) return;
     ::close(FHandle);
     FHandle = -1;

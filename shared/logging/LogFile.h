@@ -1,16 +1,21 @@
 #pragma once
 // The process-wide log file: levels, one lock, rotation by size. Off until Enabled and FileName
 // are set. Lines are "[time stamp] [thread id] [LEVEL] text" + CR LF, written in the system's
-// 8-bit code page, with secrets masked (LogMask.h).
+// 8-bit code page, with secrets masked (LogMask.h). Lines are written in batches: an error line
+// reaches the file at once (with the lines before it), the others within kFlushDelay, when the
+// batch is full, and when the file is closed.
 #include "LogValue.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 namespace common {
 
@@ -29,6 +34,8 @@ class TLogFile {
 public:
     using Clock = std::function<LogTime()>;
     using ThreadIdSource = std::function<std::uint64_t()>;
+    static constexpr std::chrono::milliseconds kFlushDelay{200};
+    static constexpr std::size_t kBatchSize = 8192;
 
     TLogFile();
     ~TLogFile();
@@ -75,11 +82,17 @@ public:
 
     // Where the header takes its time and thread id from; empty functions restore the system's.
     void SetHeaderSource(Clock clock, ThreadIdSource threadId);
+    // Writes the lines still waiting in the batch.
+    void Flush();
 
 private:
     void WriteLine(std::string_view levelTag, std::string_view text);
+    // The header of a line written now; the date and time text is built once per second.
+    std::string CurrentHeader();
+    void RunFlusher();
     void WriteParams(std::string_view levelTag, std::string_view data, const TVariantArray& params);
     // Lock held by the callers of these.
+    void WriteBatch();
     void OpenLogFile();
     void CloseLogFile();
     void RotateFiles();
@@ -91,7 +104,15 @@ private:
     int FMaxFileCount = 0;
     Clock FClock;
     ThreadIdSource FThreadId;
-    mutable std::mutex FLock;
+    std::string FBatch;
+    std::chrono::steady_clock::time_point FBatchSince;
+    std::int64_t FFileSize = 0; // bytes in the open file, the batch not counted
+    std::int64_t FStampSecond = -1;
+    std::string FStampText; // "[dd.mm.yyyy hh:nn:ss." of FStampSecond
+    bool FStopping = false;
+    std::condition_variable FBatchWaiting;
+    std::thread FFlusher; // started with the first batched line
+    mutable std::mutex FLock; // guards every field above
 };
 
 // The one log file of the process, created on first use.

@@ -97,6 +97,19 @@ TEST_F(ScriptedDriver, EcrInputAndOutputShowTheBytesInHex)
     std::string answer;
     EncodeAnswer(vontel::Answer{MethodId::GetECRStatus, 0, {{PropertyId::ECRMode, Integer{4}}}}, answer);
     EXPECT_EQ(drv.ECROutput(), FromUtf8(common::StrToHex(answer)));
+
+    // Two calls with nothing read between them: the second call's bytes, by name too.
+    reg->Answer("GetShortECRStatus", 0, {});
+    drv.GetECRStatus();
+    drv.GetShortECRStatus();
+    request.clear();
+    EncodeRequest(Request{30, MethodId::GetShortECRStatus, {}}, request);
+    EXPECT_EQ(drv.get("ECRInput"), Value(FromUtf8(common::StrToHex(request))));
+    // A text set by the program stays until the next call.
+    drv.setECROutput(u"set");
+    EXPECT_EQ(drv.ECROutput(), u"set");
+    drv.GetShortECRStatus();
+    EXPECT_NE(drv.ECROutput(), u"set");
 }
 
 TEST_F(ScriptedDriver, ScriptedSequenceRepeatsItsLastStep)

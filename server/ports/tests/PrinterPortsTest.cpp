@@ -8,7 +8,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace halvex {
 namespace {
@@ -138,6 +140,45 @@ TEST_F(PrinterPortsTest, ExchangeSendsTheCommandUnchangedAndCopiesTheResult)
     EXPECT_EQ(r.ResultCode, 0x7E);
     EXPECT_EQ(r.RawTxData, "tx:" + Bytes({0xFF, 0x01, 0x02}));
     EXPECT_EQ(r.RawAnswer, "rx:" + Bytes({0xFF, 0x01, 0x7E}));
+}
+
+TEST_F(PrinterPortsTest, QueuedExchangesRunOneAtATimeInOrderAndTheirErrorsReachTheirCallers)
+{
+    TPrinterPortLink link(3, 0);
+    TPrinterPort& port = link.Port();
+    std::atomic<int> inside{0};
+    std::atomic<int> overlaps{0};
+    std::vector<std::thread> clients;
+    for (int k = 0; k < 4; ++k) {
+        clients.emplace_back([&, k] {
+            for (int i = 0; i < 50; ++i) {
+                port.RunExchange([&](const TPrinterPort::TExchangeLock& lock) {
+                    EXPECT_TRUE(lock.owns_lock());
+                    if (inside.fetch_add(1) != 0)
+                        ++overlaps;
+                    if (!port.Opened(lock))
+                        port.OpenPort(lock, 0);
+                    port.SendData(lock, 5000, Bytes({0x20 + k, i}));
+                    inside.fetch_sub(1);
+                });
+            }
+        });
+    }
+    for (auto& c : clients)
+        c.join();
+    EXPECT_EQ(overlaps.load(), 0);
+    // Each client's commands reach the device in the order it sent them.
+    std::vector<int> next(4, 0);
+    for (const std::string& command : devices.Get(3).protocol->Commands()) {
+        const int k = command[0] - 0x20;
+        ASSERT_TRUE(k >= 0 && k < 4);
+        EXPECT_EQ(command[1], next[k]++);
+    }
+    EXPECT_EQ(next, std::vector<int>(4, 50));
+
+    EXPECT_THROW(port.RunExchange([](const TPrinterPort::TExchangeLock&) { throw std::runtime_error("device"); }),
+                 std::runtime_error);
+    EXPECT_NO_THROW(Send(port, Bytes({0x11}))); // the lock was given back
 }
 
 TEST_F(PrinterPortsTest, ChangeEventsCarryIdsAndTheLastLinkRemovesAndClosesThePort)

@@ -203,6 +203,26 @@ TEST_F(ComPortTest, PurgeDropsReceivedBytesButDeliversWrittenOnes)
     EXPECT_FALSE(port.ReadChar(c));
 }
 
+TEST_F(ComPortTest, AnswerReadInPiecesComesWholeAndPurgeDropsWhatWasReadAhead)
+{
+    TComPort port(params, link.Path());
+    port.Open();
+    port.SetCmdTimeout(1000);
+    port.Write("\x05");
+    EXPECT_EQ(pty.Read(1), "\x05");
+    pty.Write("ABCDEF");
+    EXPECT_EQ(port.Read(2), "AB");
+    EXPECT_EQ(port.Read(3), "CDE");
+    port.Purge(); // "F", read ahead or still queued, is stale now
+    pty.Write("Z");
+    char c = 0;
+    ASSERT_TRUE(port.ReadChar(c));
+    EXPECT_EQ(c, 'Z');
+    port.Purge(); // nothing waiting
+    port.SetCmdTimeout(20);
+    EXPECT_FALSE(port.ReadChar(c));
+}
+
 TEST_F(ComPortTest, ClosedPortFailsReadsAndTimeoutsButPurgeAndWriteReopen)
 {
     TComPort port(params, link.Path());

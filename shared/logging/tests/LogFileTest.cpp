@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <map>
 #include <stdexcept>
 #include <thread>
@@ -51,7 +54,7 @@ TEST_F(LogFileTest, EachLevelWritesOneLineWithItsTag)
     log.Debug("d");
     log.Error("failed", std::runtime_error("boom"));
     const std::string h = kFixedHeader;
-    EXPECT_EQ(ReadBytes(fileName), h + "[TRACE] t\r\n" + h + "[ INFO] i\r\n" + h + "[ERROR] e\r\n" + h + "[DEBUG] d\r\n" +
+    EXPECT_EQ(Bytes(), h + "[TRACE] t\r\n" + h + "[ INFO] i\r\n" + h + "[ERROR] e\r\n" + h + "[DEBUG] d\r\n" +
                                        h + "[ERROR] failed boom\r\n");
 }
 
@@ -70,7 +73,7 @@ TEST_F(LogFileTest, ParameterFormsAppendListAndValueTexts)
 TEST_F(LogFileTest, WritesTheSystemCodePage)
 {
     log.Info("Нет связи");
-    EXPECT_EQ(ReadBytes(fileName), std::string(kFixedHeader) + "[ INFO] \xCD\xE5\xF2 \xF1\xE2\xFF\xE7\xE8\r\n");
+    EXPECT_EQ(Bytes(), std::string(kFixedHeader) + "[ INFO] \xCD\xE5\xF2 \xF1\xE2\xFF\xE7\xE8\r\n");
 }
 
 TEST_F(LogFileTest, MasksSecretsInEveryLine)
@@ -98,6 +101,7 @@ TEST_F(LogFileTest, DisabledLogWritesNothing)
 TEST_F(LogFileTest, NewFileIsReadableByItsOwnerOnly)
 {
     log.Info("first");
+    log.Flush();
     EXPECT_EQ(fs::status(fileName).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -119,6 +123,7 @@ TEST_F(LogFileTest, ChangingFileNameClosesOldFileAndNextLineOpensNew)
     // The old file is no longer written to, even after it is removed.
     fs::remove(fileName);
     log.Info("new");
+    log.Flush();
     EXPECT_FALSE(fs::exists(fileName));
     EXPECT_EQ(ReadLines(other), std::vector<std::string>{std::string(kFixedHeader) + "[ INFO] new"});
 }
@@ -128,11 +133,13 @@ TEST_F(LogFileTest, CreatesOneMissingFolderLevel)
     const std::string nested = folder / "logs/app.log";
     log.SetFileName(nested);
     log.Info("x");
+    log.Flush();
     EXPECT_TRUE(fs::exists(nested));
 
     const std::string tooDeep = folder / "a/b/app.log";
     log.SetFileName(tooDeep);
     log.Info("dropped"); // a file that cannot be opened drops the line without failing
+    log.Flush();
     EXPECT_FALSE(fs::exists(tooDeep));
 }
 
@@ -140,6 +147,49 @@ TEST_F(LogFileTest, NoFileNameDropsLines)
 {
     log.SetFileName("");
     EXPECT_NO_THROW(log.Info("nowhere"));
+}
+
+TEST_F(LogFileTest, ErrorLineReachesTheFileAtOnceWithTheLinesBeforeIt)
+{
+    log.Debug("before");
+    log.Error("failed");
+    const std::string h = kFixedHeader;
+    EXPECT_EQ(ReadBytes(fileName), h + "[DEBUG] before\r\n" + h + "[ERROR] failed\r\n");
+}
+
+TEST_F(LogFileTest, OtherLinesReachTheFileShortlyAfterwards)
+{
+    log.Info("soon");
+    const std::string expected = std::string(kFixedHeader) + "[ INFO] soon\r\n";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (ReadBytes(fileName) != expected && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(TLogFile::kFlushDelay / 4);
+    EXPECT_EQ(ReadBytes(fileName), expected);
+}
+
+TEST(LogFileCloseTest, ClosingWritesTheWaitingLines)
+{
+    LogFolder folder;
+    const std::string fileName = folder / "close.log";
+    struct Case {
+        const char* name;
+        std::function<void(std::unique_ptr<TLogFile>&)> close;
+    };
+    const Case cases[] = {
+        {"switched off", [](auto& log) { log->SetEnabled(false); }},
+        {"another file name", [&](auto& log) { log->SetFileName(folder / "next.log"); }},
+        {"destroyed", [](auto& log) { log.reset(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(fileName);
+        auto log = std::make_unique<TLogFile>();
+        log->SetFileName(fileName);
+        log->SetEnabled(true);
+        log->Debug("last words");
+        c.close(log);
+        EXPECT_NE(ReadBytes(fileName).find("[DEBUG] last words\r\n"), std::string::npos);
+    }
 }
 
 // Writes one line long enough to take the file past 1 MiB.
@@ -162,7 +212,7 @@ TEST_F(LogFileTest, RotationShiftsNumberedCopies)
     const auto rotated = ReadLines(fileName + ".1");
     ASSERT_EQ(rotated.size(), 2u);
     EXPECT_EQ(rotated[0], std::string(kFixedHeader) + "[ INFO] start");
-    EXPECT_EQ(ReadLines(fileName), std::vector<std::string>{std::string(kFixedHeader) + "[ INFO] after rotation"});
+    EXPECT_EQ(Lines(), std::vector<std::string>{std::string(kFixedHeader) + "[ INFO] after rotation"});
     EXPECT_FALSE(fs::exists(fileName + ".4"));
 }
 
@@ -195,6 +245,7 @@ TEST_F(LogFileTest, NoRotationWithoutCopiesOrBelowThreshold)
         log.SetMaxFileCount(c.maxCount);
         WriteOverOneMiB(log);
         log.Info("more");
+        log.Flush();
         EXPECT_GT(fs::file_size(fileName), 1048576u);
         EXPECT_FALSE(fs::exists(fileName + ".1"));
     }

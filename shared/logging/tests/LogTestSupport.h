@@ -54,7 +54,17 @@ protected:
         log.SetFileName(fileName);
         log.SetEnabled(true);
     }
-    std::vector<std::string> Lines() { return ReadLines(fileName); }
+    // What the file holds once the lines still in the batch are written.
+    std::vector<std::string> Lines()
+    {
+        log.Flush();
+        return ReadLines(fileName);
+    }
+    std::string Bytes()
+    {
+        log.Flush();
+        return ReadBytes(fileName);
+    }
 
     LogFolder folder;
     std::string fileName;

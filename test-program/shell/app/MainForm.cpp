@@ -70,17 +70,19 @@ QString FromText(const vontel::Text& text)
 // The page's controls move into a scroll box, so that a page larger than the window scrolls instead
 // of squeezing the group list, growing the window or cutting its texts; with room to spare it looks
 // and stretches as before. The two boxes stay unnamed, so the stored controls keep their names.
+// The contents box is made inside the scroll box: a parentless one would take every control out of
+// the window and back, each move walking the window's focus chain.
 void ScrollContents(TPage* page)
 {
     QLayout* layout = page->layout();
     if (!layout) return;
     // A page's own scroll box over a row of columns reflows instead of scrolling sideways.
     for (QScrollArea* box : page->findChildren<QScrollArea*>()) FlowScrollBox(box);
-    auto* contents = new QWidget;
-    contents->setLayout(layout); // takes the layout and its widgets over from the page
     auto* scroll = new QScrollArea(page);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    auto* contents = new QWidget(scroll->viewport());
+    contents->setLayout(layout); // takes the layout and its widgets over from the page
     scroll->setWidget(contents);
     auto* outer = new QVBoxLayout(page);
     outer->setContentsMargins(0, 0, 0, 0);

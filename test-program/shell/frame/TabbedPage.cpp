@@ -29,7 +29,9 @@ TfmTabbedPage::TfmTabbedPage(QWidget* parent)
 
 void TfmTabbedPage::AddPage(TPage* page, const QString& caption, const QString& sheetName)
 {
-    auto* sheet = new QWidget;
+    // Made inside this window: a parentless sheet would take the page and every control on it out
+    // of the window and back, each move walking the window's whole focus chain.
+    auto* sheet = new QWidget(this);
     sheet->setObjectName(sheetName);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
