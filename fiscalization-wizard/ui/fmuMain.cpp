@@ -6,6 +6,7 @@
 
 #include <Application.h>
 #include <QtText.h>
+#include <TypingLimit.h>
 #include <untVInfo.h>
 
 #include <QCloseEvent>
@@ -133,6 +134,7 @@ void TfmMain::AddWizardPage(std::unique_ptr<TParamPage> page)
 {
     const QSize design = page->size();
     TParamPage* p = page.release();
+    common::UseTypingLimits(p);
     p->SetOwner(FPages.get());
     p->hide();
     FSiteLayout->addWidget(p);

@@ -9,6 +9,7 @@
 #include "NumberKeys.h"
 #include "QtText.h"
 #include "StartupDialogs.h"
+#include "TypingLimit.h"
 #include "fmuReasonCodes.h"
 #include "ui_fmuFNFiscalization.h"
 #include "untDriver.h"
@@ -229,7 +230,7 @@ void TfmFNFiscalization::UpdateForm()
     QPalette palette = FUi->edtAutomatNumber->palette();
     palette.setColor(QPalette::Base, this->palette().color(automatic ? QPalette::Base : QPalette::Button));
     FUi->edtAutomatNumber->setPalette(palette);
-    FUi->edtINN->setMaxLength(FUi->cbINNType->currentIndex() == 0 ? 12 : 10);
+    common::SetTypingLimit(FUi->edtINN, FUi->cbINNType->currentIndex() == 0 ? 12 : 10);
 }
 
 QUORBIN_REGISTER_PAGE(TfmFNFiscalization)

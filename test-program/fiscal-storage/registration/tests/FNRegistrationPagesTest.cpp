@@ -5,6 +5,7 @@
 #include "PageFixture.h"
 #include "PortMap.h"
 #include "StartupDialogs.h"
+#include "TypingLimit.h"
 #include "VirtualRegister.h"
 #include "fmuFN.h"
 #include "fmuFNFiscalization.h"
@@ -106,9 +107,9 @@ TEST_F(FiscalizationPageTest, BoxesBuildTheCodes)
     EXPECT_TRUE(Edit("edtAutomatNumber")->isEnabled());
     Box("chkWorkModeEx3")->click(); // extended boxes leave the work mode alone
     EXPECT_EQ(Edit("edtWorkMode")->text(), QStringLiteral("6"));
-    EXPECT_EQ(Edit("edtINN")->maxLength(), 12);
+    EXPECT_EQ(common::TypingLimit(Edit("edtINN")), 12);
     Find<QComboBox>("cbINNType")->setCurrentIndex(1);
-    EXPECT_EQ(Edit("edtINN")->maxLength(), 10);
+    EXPECT_EQ(common::TypingLimit(Edit("edtINN")), 10);
 }
 
 // The automat number goes to the automat table only with "Автоматический режим" checked.

@@ -4,6 +4,7 @@
 // failure, and a receipt through the in-process virtual register.
 #include "PageFixture.h"
 #include "StartupDialogs.h"
+#include "TypingLimit.h"
 #include "fmuCashDrawer.h"
 #include "fmuExPayments2.h"
 #include "fmuRBReg.h"
@@ -200,7 +201,7 @@ TEST_F(LegacyReceiptPagesTest, DialogOkAndCancel)
     ASSERT_NE(dialog, nullptr);
     Open<TfmReceipt>();
     auto* edit16 = dialog->findChild<QLineEdit*>(QStringLiteral("edtSumm16"));
-    EXPECT_EQ(edit16->maxLength(), 16);
+    EXPECT_EQ(common::TypingLimit(edit16), 16);
     QTimer::singleShot(0, dialog, [&] {
         edit16->setText(QStringLiteral("16.16"));
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("btnOK")), Qt::LeftButton);

@@ -6,6 +6,7 @@
 #include "Journal.h"
 #include "Page.h"
 #include "ScriptedRegister.h"
+#include "TypingLimit.h"
 #include "VontelTesting.h"
 #include "untDriver.h"
 
@@ -60,6 +61,7 @@ protected:
         auto made = std::make_unique<P>();
         P& result = *made;
         page = std::move(made);
+        common::UseTypingLimits(page.get()); // as the shell's page registry does
         page->Initialize();
         page->show();
         return result;
