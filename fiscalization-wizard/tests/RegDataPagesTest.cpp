@@ -8,7 +8,7 @@
 #include "fmuUserParams.h"
 #include "fmuWorkMode.h"
 
-#include <TypingLimit.h>
+#include <EditTypingLimit.h>
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,8 +5,8 @@
 #include "WizardUtils.h"
 
 #include <Application.h>
+#include <EditTypingLimit.h>
 #include <QtText.h>
-#include <TypingLimit.h>
 #include <untVInfo.h>
 
 #include <QCloseEvent>

@@ -9,8 +9,8 @@
 #include "ui_fmuINN.h"
 #include "untController.h"
 
+#include <EditTypingLimit.h>
 #include <QtText.h>
-#include <TypingLimit.h>
 
 namespace pellingo {
 

@@ -1,9 +1,9 @@
 // The dialog seam's real side (save dialog suffix and overwrite question, default button and
 // icon of a message box), the save helper's bytes and files, and typing limits, offscreen.
 #include "Dialogs.h"
+#include "EditTypingLimit.h"
 #include "FileUtils.h"
 #include "SaveFile.h"
-#include "TypingLimit.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "FormRegistry.h"
 
 #include "BaseForm.h"
+#include "EditTypingLimit.h"
 #include "Page.h"
-#include "TypingLimit.h"
 
 #include <QtGlobal>
 

@@ -1,11 +1,11 @@
 // "Фискализация ФН", the reason-code dialog and "РНМ" offscreen against a scripted register; and
 // end to end: registration, result, status, restart of the emulator program, re-registration and
 // closing the fiscal mode over a pseudo-terminal.
+#include "EditTypingLimit.h"
 #include "EmulatorProcess.h"
 #include "PageFixture.h"
 #include "PortMap.h"
 #include "StartupDialogs.h"
-#include "TypingLimit.h"
 #include "VirtualRegister.h"
 #include "fmuFN.h"
 #include "fmuFNFiscalization.h"

@@ -2,9 +2,9 @@
 // the relabelling by model parameter 31, the subtotal and change fields, the dialog's sums (its OK,
 // its cancel, a damaged stored sum at start), "Беларусь" under two locales and its unlock after a
 // failure, and a receipt through the in-process virtual register.
+#include "EditTypingLimit.h"
 #include "PageFixture.h"
 #include "StartupDialogs.h"
-#include "TypingLimit.h"
 #include "fmuCashDrawer.h"
 #include "fmuExPayments2.h"
 #include "fmuRBReg.h"

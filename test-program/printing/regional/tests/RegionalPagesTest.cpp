@@ -2,8 +2,8 @@
 // scripted register: per button the properties set in order, the method, what the page shows, and
 // what a failure clears; the tax inspector's question.
 #include "Cp1251.h"
+#include "EditTypingLimit.h"
 #include "PageFixture.h"
-#include "TypingLimit.h"
 #include "fmuOnlinePay.h"
 #include "fmuQuil.h"
 #include "fmuSKNO.h"

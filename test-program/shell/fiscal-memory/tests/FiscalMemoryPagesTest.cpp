@@ -2,9 +2,9 @@
 // the properties set in order, the method, what the page shows, and what a failure clears; the tax
 // inspector's questions; what the settings keep.
 #include "ControlParams.h"
+#include "EditTypingLimit.h"
 #include "PageFixture.h"
 #include "RegistryKey.h"
-#include "TypingLimit.h"
 #include "fmuBelarus.h"
 #include "fmuFiscalMemory.h"
 #include "fmuTaxOfficer.h"

@@ -3,10 +3,10 @@
 // made from now on talking to a scripted register (or the virtual one) and journaling what the
 // page sets and calls. Message boxes are recorded.
 #include "Dialogs.h"
+#include "EditTypingLimit.h"
 #include "Journal.h"
 #include "Page.h"
 #include "ScriptedRegister.h"
-#include "TypingLimit.h"
 #include "VontelTesting.h"
 #include "untDriver.h"
 

@@ -1,4 +1,4 @@
-#include "TypingLimit.h"
+#include "EditTypingLimit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
