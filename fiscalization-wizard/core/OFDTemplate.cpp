@@ -2,10 +2,10 @@
 
 #include <EError.h>
 #include <LangUtils.h>
+#include <SaveFile.h>
 
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamWriter>
 
@@ -87,11 +87,7 @@ QByteArray OFDTemplateXml(const TOFDTemplate& values)
 
 void SaveOFDTemplate(const QString& fileName, const TOFDTemplate& values)
 {
-    QSaveFile file(fileName);
-    const QByteArray xml = OFDTemplateXml(values);
-    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.commit())
-        throw common::EError(common::GetRes("Не удается записать файл") + " " + fileName.toStdString() + ": " +
-                             file.errorString().toStdString());
+    common::WriteFileBytes(fileName, OFDTemplateXml(values));
 }
 
 } // namespace pellingo

@@ -5,9 +5,9 @@
 #include <EError.h>
 #include <QtText.h>
 #include <SafeFileName.h>
+#include <SaveFile.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <array>
@@ -29,20 +29,9 @@ QByteArray ReadFile(const QString& fileName)
     return bytes;
 }
 
-void WriteFile(const QString& fileName, const QByteArray& bytes)
-{
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        Fail(fileName + QStringLiteral(": ") + file.errorString());
-}
+void WriteFile(const QString& fileName, const QByteArray& bytes) { common::WriteFileBytes(fileName, bytes); }
 
-// Windows-1251 lines, each ended with CR LF.
-QByteArray Text(const QStringList& lines)
-{
-    QByteArray bytes;
-    for (const QString& line : lines) bytes += common::QStringToCp1251(line) + "\r\n";
-    return bytes;
-}
+QByteArray Text(const QStringList& lines) { return common::AnsiTextBytes(lines); }
 
 QString Stamp(const QDateTime& t) { return t.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
 

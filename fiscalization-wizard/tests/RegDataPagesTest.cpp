@@ -8,11 +8,14 @@
 #include "fmuUserParams.h"
 #include "fmuWorkMode.h"
 
+#include <EditTypingLimit.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
 
@@ -106,6 +109,8 @@ TEST_F(RegDataPages, UserPageAsksAboutThePlaceOfSettlementFor105)
     ClickNext();
     EXPECT_THAT(Messages(), ElementsAre("Не введено место расчета\nПродолжить?", "Введите значение \"Место расчетов\"!"));
     EXPECT_EQ(dialogs.messages[0].title, "Внимание");
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
     ClickNext();
     EXPECT_EQ(Controller().RegParams.Address, "Москва");
     EXPECT_EQ(Controller().NextPageClass, &TfmINN::staticMetaObject);
@@ -147,12 +152,37 @@ TEST_F(RegDataPages, ARouteStartsWithoutTheCashierINNAndAutomatNumberOfTheLast)
     EXPECT_EQ(Find<QLineEdit>("edtAutomatNumber")->text(), "") << "the next route";
 }
 
+// On a re-registration the names come from the device; a long one is shown and registered whole.
+TEST_F(RegDataPages, LongNamesReadFromTheDeviceAreRegisteredWhole)
+{
+    Controller().RegParams.FFD = 2;
+    const QString user = QStringLiteral("ООО «") + QString(92, u'Я') + QStringLiteral("» 1");
+    const QString address = QStringLiteral("г. Москва, ") + QString(109, u'д');
+    ASSERT_EQ(user.size(), 100);
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8(user.toStdString())}});
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8("Иванов")}});
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8(address.toStdString())}});
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8("Магазин")}});
+    Open<TfmUserParams>();
+    EXPECT_EQ(Find<QLineEdit>("edtUser")->text(), user);
+    EXPECT_EQ(Find<QLineEdit>("edtAddress")->text(), address);
+    ClickNext();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(Controller().RegParams.User, user);
+    EXPECT_EQ(Controller().RegParams.Address, address);
+    // The place of settlement keeps its limit of 256 for what is typed.
+    auto* place = Find<QLineEdit>("edtPaymentPlace");
+    place->clear();
+    QTest::keyClicks(place, QString(260, u'm'));
+    EXPECT_EQ(place->text().size(), 256);
+}
+
 TEST_F(RegDataPages, INNPageLengthsAndTheDevicesNumbersOnAReRegistration)
 {
     Controller().Yur = true;
     Controller().RegParams.FirstTime = true;
     auto* page = Open<TfmINN>();
-    EXPECT_EQ(Find<QLineEdit>("edtINN")->maxLength(), 10);
+    EXPECT_EQ(common::TypingLimit(Find<QLineEdit>("edtINN")), 10);
     EXPECT_TRUE(Find<QLabel>("lblInfo")->isHidden());
     EXPECT_TRUE(Find<QLineEdit>("edtINN")->isEnabled());
 

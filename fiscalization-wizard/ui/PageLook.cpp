@@ -3,8 +3,8 @@
 #include <Application.h>
 #include <Dialogs.h>
 #include <QtText.h>
+#include <SaveFile.h>
 
-#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -51,15 +51,12 @@ const QString kTextFilter = QStringLiteral("*.txt (*.txt);;*.* (*)");
 
 QString SaveTextFileName(QWidget* parent, const QString& caption, const QString& proposed)
 {
-    int type = 0;
-    QString name = common::GetDialogs().saveFileNameTyped(parent, caption, proposed, kTextFilter, type);
-    if (!name.isEmpty() && QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".txt");
-    return name;
+    return common::AskSaveFileName(parent, {caption, proposed, kTextFilter, QStringLiteral("txt")});
 }
 
 QString OpenTextFileName(QWidget* parent, const QString& caption)
 {
-    return common::GetDialogs().openFileName(parent, caption, QString(), kTextFilter);
+    return common::GetDialogs().openFileName(parent, caption, QString(), kTextFilter, QStringLiteral("txt"));
 }
 
 void ShowMessage(QWidget* parent, const QString& text, QMessageBox::Icon icon)

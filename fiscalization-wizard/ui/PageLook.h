@@ -21,7 +21,7 @@ void MaskWithShowButton(QLineEdit* edit, QPushButton* button);
 // Lets only the digits 0..9 into the edit.
 void DigitsOnly(QLineEdit* edit);
 // The save and open dialogs of the text files: "*.txt" or any file; a name typed without an
-// extension gets ".txt". Empty when cancelled.
+// extension gets ".txt" before the save dialog asks about replacing a file. Empty when cancelled.
 QString SaveTextFileName(QWidget* parent, const QString& caption, const QString& proposed);
 QString OpenTextFileName(QWidget* parent, const QString& caption);
 // A message box titled with the program's title.

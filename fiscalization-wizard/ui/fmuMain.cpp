@@ -6,6 +6,7 @@
 
 #include <Application.h>
 #include <Dialogs.h>
+#include <EditTypingLimit.h>
 #include <QtText.h>
 #include <untVInfo.h>
 
@@ -134,6 +135,7 @@ void TfmMain::AddWizardPage(std::unique_ptr<TParamPage> page)
 {
     const QSize design = page->size();
     TParamPage* p = page.release();
+    common::UseTypingLimits(p);
     p->SetOwner(FPages.get());
     p->hide();
     FSiteLayout->addWidget(p);

@@ -9,6 +9,7 @@
 #include "ui_fmuINN.h"
 #include "untController.h"
 
+#include <EditTypingLimit.h>
 #include <QtText.h>
 
 namespace pellingo {
@@ -35,13 +36,11 @@ void TfmINN::FormShow()
     EnableEdit(FUi->edtRNM, newData);
     FUi->edtINN->clear();
     FUi->edtRNM->clear();
-    FUi->edtINN->setMaxLength(INNLength(Controller().Yur));
+    common::SetTypingLimit(FUi->edtINN, INNLength(Controller().Yur));
     if (!p.FirstTime) {
         // The connection stays open for the check on Next.
         vontel::Vontel& drv = Driver();
         const QString inn = ReadTableText(drv, 18, 1, 2).trimmed();
-        // The edit's limit is for typing; the device's number is shown whole.
-        if (inn.size() > FUi->edtINN->maxLength()) FUi->edtINN->setMaxLength(static_cast<int>(inn.size()));
         FUi->edtINN->setText(inn);
         FUi->edtRNM->setText(ReadTableText(drv, 18, 1, 3).trimmed());
     }

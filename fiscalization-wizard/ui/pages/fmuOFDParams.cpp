@@ -12,22 +12,15 @@
 #include <Application.h>
 #include <Dialogs.h>
 #include <QtText.h>
+#include <SaveFile.h>
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace pellingo {
 
 namespace {
 
 const QString kFilter = QStringLiteral("*.xml (*.xml);;*.* (*)");
-
-// Relative to the current folder, with the extension "xml" added to a name without one.
-QString TemplateFileName(const QString& chosen)
-{
-    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty()) return chosen;
-    return chosen + QStringLiteral(".xml");
-}
 
 } // namespace
 
@@ -79,15 +72,15 @@ void TfmOFDParams::FormShow()
 void TfmOFDParams::OpenFile()
 {
     const QString fileName = common::GetDialogs().openFileName(this, common::GetResQ("Открыть шаблон..."),
-                                                               QDir::currentPath(), kFilter);
+                                                               QDir::currentPath(), kFilter, QStringLiteral("xml"));
     if (fileName.isEmpty()) return;
     if (const auto values = LoadOFDTemplate(fileName)) SetEdits(*values);
 }
 
 void TfmOFDParams::SaveFile()
 {
-    const QString fileName = TemplateFileName(common::GetDialogs().saveFileName(
-        this, common::GetResQ("Сохранить шаблон..."), QDir::currentPath(), kFilter));
+    const QString fileName = common::AskSaveFileName(
+        this, {common::GetResQ("Сохранить шаблон..."), QDir::currentPath(), kFilter, QStringLiteral("xml")});
     if (fileName.isEmpty()) return;
     SaveOFDTemplate(fileName, Edits());
 }

@@ -51,10 +51,10 @@ void TfmUserParams::Next()
     ApplyUserInput(
         input,
         [this] {
-            return common::GetDialogs().question(this, common::GetResQ("Внимание"),
-                                                 common::GetResQ("Не введено место расчета") + QLatin1Char('\n') +
-                                                     common::GetResQ("Продолжить?"),
-                                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+            return common::GetDialogs().ask(this, common::GetResQ("Внимание"),
+                                            common::GetResQ("Не введено место расчета") + QLatin1Char('\n') +
+                                                common::GetResQ("Продолжить?"),
+                                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning) == QMessageBox::Ok;
         },
         Controller().RegParams);
     Driver().Disconnect();

@@ -4,6 +4,7 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace common {
 
@@ -17,38 +18,33 @@ public:
         box.exec();
     }
 
-    QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons) override
-    {
-        return ask(parent, title, text, buttons, QMessageBox::Question);
-    }
-
     QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
-                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override
+                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                    QMessageBox::StandardButton defaultButton) override
     {
         QMessageBox box(icon, title, text, buttons, parent);
+        if (defaultButton != QMessageBox::NoButton) box.setDefaultButton(defaultButton);
         const int answer = box.exec();
         return static_cast<QMessageBox::StandardButton>(answer);
     }
 
-    QString openFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) override
+    QString openFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, fileName, filter);
+        const auto dialog = MakeFileDialog(parent, QFileDialog::AcceptOpen, caption, fileName, filter, defaultSuffix);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+        return dialog->selectedFiles().constFirst();
     }
 
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) override
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix, int* filterIndex) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, fileName, filter);
-    }
-
-    QString saveFileNameTyped(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
-                              int& filterIndex) override
-    {
-        const QStringList types = filter.split(QStringLiteral(";;"));
-        QString selected = types.value(filterIndex);
-        const QString name = QFileDialog::getSaveFileName(parent, caption, fileName, filter, &selected);
-        if (!name.isEmpty()) filterIndex = std::max<int>(static_cast<int>(types.indexOf(selected)), 0);
-        return name;
+        const auto dialog = MakeFileDialog(parent, QFileDialog::AcceptSave, caption, fileName, filter, defaultSuffix);
+        const QStringList types = dialog->nameFilters();
+        if (filterIndex && *filterIndex >= 0 && *filterIndex < types.size()) dialog->selectNameFilter(types[*filterIndex]);
+        if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
+        if (filterIndex) *filterIndex = std::max<int>(static_cast<int>(types.indexOf(dialog->selectedNameFilter())), 0);
+        return dialog->selectedFiles().constFirst();
     }
 
     bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
@@ -58,12 +54,6 @@ SystemDialogs g_system;
 Dialogs* g_current = &g_system;
 
 } // namespace
-
-QMessageBox::StandardButton Dialogs::ask(QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons, QMessageBox::Icon)
-{
-    return question(parent, title, text, buttons);
-}
 
 Dialogs& GetDialogs()
 {
@@ -81,52 +71,70 @@ ScopedDialogs::~ScopedDialogs()
     g_current = m_previous;
 }
 
-void RecordingDialogs::message(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon)
+QString WithDefaultSuffix(const QString& fileName, const QString& defaultSuffix)
 {
-    messages.push_back({title, text, icon});
+    if (fileName.isEmpty() || defaultSuffix.isEmpty() || QFileInfo(fileName).fileName().contains(u'.')) return fileName;
+    return fileName + u'.' + defaultSuffix;
 }
 
-QMessageBox::StandardButton RecordingDialogs::question(QWidget*, const QString& title, const QString& text,
-                                                       QMessageBox::StandardButtons)
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption,
+                                            const QString& fileName, const QString& filter,
+                                            const QString& defaultSuffix)
 {
-    messages.push_back({title, text, QMessageBox::Question});
+    auto dialog = std::make_unique<QFileDialog>(parent, caption);
+    // The platform's own dialog may skip the suffix or ask about the name before it gets the
+    // suffix; Qt's widgets add the suffix first, then ask.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
+    dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!filter.isEmpty()) dialog->setNameFilters(filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts));
+    dialog->setDefaultSuffix(defaultSuffix);
+    const QFileInfo proposed(fileName);
+    if (!fileName.isEmpty() && proposed.isDir()) {
+        dialog->setDirectory(fileName);
+    } else if (!fileName.isEmpty()) {
+        if (proposed.path() != QStringLiteral(".") || fileName.startsWith(QStringLiteral("./")))
+            dialog->setDirectory(proposed.absolutePath());
+        dialog->selectFile(proposed.fileName());
+    }
+    return dialog;
+}
+
+void RecordingDialogs::message(QWidget*, const QString& title, const QString& text, QMessageBox::Icon icon)
+{
+    messages.push_back({title, text, icon, QMessageBox::Ok, QMessageBox::NoButton});
+}
+
+QMessageBox::StandardButton RecordingDialogs::ask(QWidget*, const QString& title, const QString& text,
+                                                  QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                                  QMessageBox::StandardButton defaultButton)
+{
+    messages.push_back({title, text, icon, buttons, defaultButton});
     if (answers.empty()) return QMessageBox::NoButton;
     const QMessageBox::StandardButton answer = answers.front();
     answers.pop_front();
     return answer;
 }
 
-QMessageBox::StandardButton RecordingDialogs::ask(QWidget* parent, const QString& title, const QString& text,
-                                                  QMessageBox::StandardButtons buttons, QMessageBox::Icon icon)
-{
-    const QMessageBox::StandardButton answer = question(parent, title, text, buttons);
-    messages.back().icon = icon;
-    return answer;
-}
-
-QString RecordingDialogs::openFileName(QWidget*, const QString&, const QString&, const QString&)
+QString RecordingDialogs::openFileName(QWidget*, const QString&, const QString&, const QString&,
+                                       const QString& defaultSuffix)
 {
     if (fileNames.empty()) return {};
-    QString name = fileNames.front();
+    const QString name = fileNames.front();
     fileNames.pop_front();
-    return name;
+    return WithDefaultSuffix(name, defaultSuffix);
 }
 
 QString RecordingDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                       const QString& filter)
-{
-    return openFileName(parent, caption, fileName, filter);
-}
-
-QString RecordingDialogs::saveFileNameTyped(QWidget* parent, const QString& caption, const QString& fileName,
-                                            const QString& filter, int& filterIndex)
+                                       const QString& filter, const QString& defaultSuffix, int* filterIndex)
 {
     proposedNames.push_back(fileName);
-    if (!filterIndexes.empty()) {
-        filterIndex = filterIndexes.front();
+    saves.push_back({caption, fileName, filter, defaultSuffix});
+    if (filterIndex && !filterIndexes.empty()) {
+        *filterIndex = filterIndexes.front();
         filterIndexes.pop_front();
     }
-    return openFileName(parent, caption, fileName, filter);
+    return openFileName(parent, caption, fileName, filter, defaultSuffix);
 }
 
 bool RecordingDialogs::openUrl(const QUrl& url)

@@ -2,12 +2,14 @@
 // The seam through which forms show message boxes and file dialogs and hand links to the system:
 // the program uses the real ones, a test installs RecordingDialogs for a scope and reads what was
 // shown.
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
 
 #include <deque>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -20,25 +22,27 @@ public:
 
     // A message box with one "OK" button.
     virtual void message(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) = 0;
-    // A message box with the given buttons; the button chosen (NoButton when it was closed).
-    virtual QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
-                                                 QMessageBox::StandardButtons buttons) = 0;
-    // The same with another icon (a warning that asks OK or Cancel); a question box by default.
-    virtual QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
-                                            QMessageBox::StandardButtons buttons, QMessageBox::Icon icon);
-    // The file chosen; empty when the dialog was cancelled.
-    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                 const QString& filter) = 0;
-    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                 const QString& filter) = 0;
-    // The same, with the index of the file type chosen among the filter's ";;"-separated types
-    // (filterIndex comes in as the one to offer first).
-    virtual QString saveFileNameTyped(QWidget* parent, const QString& caption, const QString& fileName,
-                                      const QString& filter, int& filterIndex)
+    // A question box with the given buttons; the button chosen (NoButton when it was closed).
+    QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+                                         QMessageBox::StandardButtons buttons)
     {
-        (void)filterIndex;
-        return saveFileName(parent, caption, fileName, filter);
+        return ask(parent, title, text, buttons, QMessageBox::Question);
     }
+    // A message box with the given icon and buttons, and the button that Enter presses (NoButton:
+    // the box's own choice). An irreversible step names its safe answer here.
+    virtual QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
+    // The file chosen; empty when the dialog was cancelled. A name typed without an extension
+    // gets defaultSuffix (no dot; empty for none).
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& fileName,
+                                 const QString& filter, const QString& defaultSuffix = {}) = 0;
+    // The save dialog: a name typed without an extension gets defaultSuffix (no dot; empty for
+    // none) before the dialog asks whether to replace an existing file, so the question sees the
+    // name that will be written. filterIndex, when given, is the type offered first among the
+    // filter's ";;"-separated types and comes back as the one chosen.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName,
+                                 const QString& filter, const QString& defaultSuffix, int* filterIndex = nullptr) = 0;
     // Opens a web page or a mail link with the system's handler; false when none took it.
     virtual bool openUrl(const QUrl& url) = 0;
 };
@@ -65,18 +69,27 @@ public:
         QString title;
         QString text;
         QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    };
+    struct SaveRequest {
+        QString caption;
+        QString fileName;
+        QString filter;
+        QString defaultSuffix;
     };
 
     void message(QWidget* parent, const QString& title, const QString& text, QMessageBox::Icon icon) override;
-    QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
-                                         QMessageBox::StandardButtons buttons) override;
     QMessageBox::StandardButton ask(QWidget* parent, const QString& title, const QString& text,
-                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon) override;
-    QString openFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter) override;
-    // The type from filterIndexes (kept as it came when the queue is empty).
-    QString saveFileNameTyped(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
-                              int& filterIndex) override;
+                                    QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) override;
+    // The next of fileNames, with the default suffix added as the real dialog adds it.
+    QString openFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix = {}) override;
+    // The next of fileNames with the default suffix added as the real dialog adds it; the type
+    // from filterIndexes (kept as it came when the queue is empty).
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                         const QString& defaultSuffix, int* filterIndex = nullptr) override;
     bool openUrl(const QUrl& url) override;
 
     // Boxes shown, questions included, in order.
@@ -86,8 +99,20 @@ public:
     std::deque<QMessageBox::StandardButton> answers;
     std::deque<QString> fileNames;
     std::deque<int> filterIndexes;
-    // The file names proposed to the file dialogs, in order.
+    // The file names proposed to the save dialogs, in order.
     std::vector<QString> proposedNames;
+    // The save dialogs shown, in order.
+    std::vector<SaveRequest> saves;
 };
+
+// The name a save dialog returns for what was typed: with ".suffix" added when the file name
+// holds no dot.
+QString WithDefaultSuffix(const QString& fileName, const QString& defaultSuffix);
+
+// The open or save dialog the program shows (Qt's own widgets, so its suffix rule and its question
+// before replacing a file hold on every desktop); not yet shown.
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption,
+                                            const QString& fileName, const QString& filter,
+                                            const QString& defaultSuffix);
 
 } // namespace common

@@ -7,6 +7,7 @@
 #include "NumberKeys.h"
 #include "PageLoop.h"
 #include "QtText.h"
+#include "SaveFile.h"
 #include "ui_fmuFNArchive.h"
 #include "untDriver.h"
 #include "untFNNotificationArchive.h"
@@ -113,7 +114,8 @@ void TfmFNArchive::ReadFNArchive()
     const QString proposed = GetDefaultFileName(QString::fromStdU16String(drv.SerialNumber()), range.first, range.last);
     const QString filter = GetResQ("Отчет о считывании ФД (*.crpt)") + QStringLiteral(";;") + GetResQ("Отчет о считывании ФД (*.txt)");
     int type = 0;
-    const QString name = common::GetDialogs().saveFileNameTyped(this, GetResQ("Сохранить архив ФН в файл"), proposed, filter, type);
+    const QString name =
+        common::GetDialogs().saveFileName(this, GetResQ("Сохранить архив ФН в файл"), proposed, filter, QString(), &type);
     if (name.isEmpty()) return;
     range.fileName = ArchiveFileName(name, type);
     range.type = type;
@@ -128,11 +130,10 @@ void TfmFNArchive::SaveNotifications()
     FUi->btnStop->setEnabled(false);
     TDriver& drv = Driver();
     const QString fnSerial = QString::fromStdU16String(drv.ReadTableStr(18, 1, 4));
-    QString name = common::GetDialogs().saveFileName(this, GetResQ("Выгрузить уведомления в файл"),
-                                                     NotificationFileName(fnSerial.trimmed(), QDate::currentDate()),
-                                                     GetResQ("Все файлы (*.*)"));
+    const QString name = common::AskSaveFileName(this, {GetResQ("Выгрузить уведомления в файл"),
+                                                        NotificationFileName(fnSerial.trimmed(), QDate::currentDate()),
+                                                        GetResQ("Все файлы (*.*)"), QStringLiteral("report")});
     if (name.isEmpty()) return;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".report");
     const std::uint8_t ffd = GetFFDVersion(drv);
     const std::string rnm = vontel::TextToBytes(drv.ReadTableStr(18, 1, 3));
     // Read before anything else: a bad number ends the export before the first call.

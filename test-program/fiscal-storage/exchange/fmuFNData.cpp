@@ -1,5 +1,6 @@
 #include "fmuFNData.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "FNExchangeReports.h"
 #include "FormRegistry.h"
@@ -30,7 +31,7 @@ TfmFNData::TfmFNData(QWidget* parent)
     ConnectOperation(FUi->btnReadTLVDoc, &TfmFNData::ReadTLVDoc);
     ConnectOperation(FUi->btnPrintText, &TfmFNData::PrintText);
     ConnectOperation(FUi->btn1, &TfmFNData::ReadLastDocument);
-    connect(FUi->btnSave, &QAbstractButton::clicked, this, &TfmFNData::Save);
+    connect(FUi->btnSave, &QAbstractButton::clicked, this, [this] { common::Guarded([this] { Save(); }, this); });
 }
 
 TfmFNData::~TfmFNData() = default;
@@ -123,10 +124,9 @@ void TfmFNData::ReadLastDocument()
 void TfmFNData::Save()
 {
     const QString proposed = QStringLiteral("Doc") + FUi->edtDocumentNumber->text() + QStringLiteral(".hex");
-    const QString fileName = common::GetDialogs().saveFileName(
-        this, GetResQ("Сохранить"), proposed, GetResQ("Hex files (*.hex)") + QStringLiteral(";;") + GetResQ("Все файлы (*.*)"));
-    if (fileName.isEmpty()) return;
-    SaveReport(FUi->Memo, fileName);
+    SaveReportAs(this, FUi->Memo,
+                 {GetResQ("Сохранить"), proposed,
+                  GetResQ("Hex files (*.hex)") + QStringLiteral(";;") + GetResQ("Все файлы (*.*)"), QString()});
 }
 
 QUORBIN_REGISTER_PAGE(TfmFNData)

@@ -1,5 +1,6 @@
 #include "fmuFNOFD.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "FNExchangeReports.h"
 #include "FormRegistry.h"
@@ -8,8 +9,6 @@
 #include "QtText.h"
 #include "ui_fmuFNOFD.h"
 #include "untDriver.h"
-
-#include <QFileInfo>
 
 namespace quorbin {
 
@@ -27,7 +26,7 @@ TfmFNOFD::TfmFNOFD(QWidget* parent)
     ConnectOperation(FUi->btnFNGetUnconfirmedDocCount, &TfmFNOFD::GetUnconfirmedDocCount);
     ConnectOperation(FUi->btnFNGetOFDTicketByDocNumber, &TfmFNOFD::GetOFDTicket);
     ConnectOperation(FUi->btnFNPrintOperatorConfirm, &TfmFNOFD::PrintOperatorConfirm);
-    connect(FUi->btnSaveAs, &QAbstractButton::clicked, this, &TfmFNOFD::SaveAs);
+    connect(FUi->btnSaveAs, &QAbstractButton::clicked, this, [this] { common::Guarded([this] { SaveAs(); }, this); });
 }
 
 TfmFNOFD::~TfmFNOFD() = default;
@@ -71,12 +70,10 @@ void TfmFNOFD::PrintOperatorConfirm()
 
 void TfmFNOFD::SaveAs()
 {
-    QString fileName = common::GetDialogs().saveFileName(this, GetResQ("Сохранить"), QString(),
-                                                         GetResQ("Текстовые файлы (*.txt)") + QStringLiteral(";;")
-                                                             + GetResQ("Все файлы (*.*)"));
-    if (fileName.isEmpty()) return;
-    if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".txt");
-    SaveReport(FUi->Memo, fileName);
+    SaveReportAs(this, FUi->Memo,
+                 {GetResQ("Сохранить"), QString(),
+                  GetResQ("Текстовые файлы (*.txt)") + QStringLiteral(";;") + GetResQ("Все файлы (*.*)"),
+                  QStringLiteral("txt")});
 }
 
 QUORBIN_REGISTER_PAGE(TfmFNOFD)

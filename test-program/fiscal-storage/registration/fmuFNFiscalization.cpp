@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "BinUtils.h"
 #include "EError.h"
+#include "EditTypingLimit.h"
 #include "FNRegistration.h"
 #include "FormRegistry.h"
 #include "MemoReport.h"
@@ -238,7 +239,7 @@ void TfmFNFiscalization::UpdateForm()
     QPalette palette = FUi->edtAutomatNumber->palette();
     palette.setColor(QPalette::Base, this->palette().color(automatic ? QPalette::Base : QPalette::Button));
     FUi->edtAutomatNumber->setPalette(palette);
-    FUi->edtINN->setMaxLength(FUi->cbINNType->currentIndex() == 0 ? 12 : 10);
+    common::SetTypingLimit(FUi->edtINN, FUi->cbINNType->currentIndex() == 0 ? 12 : 10);
 }
 
 QUORBIN_REGISTER_PAGE(TfmFNFiscalization)

@@ -242,11 +242,4 @@ QStringList FNCalculationReport(std::int32_t documentNumber, std::int32_t fiscal
     return lines + r.Lines();
 }
 
-QByteArray FNMemoFileBytes(const QStringList& lines)
-{
-    QByteArray data;
-    for (const QString& line : lines) data += common::QStringToCp1251(line) + "\r\n";
-    return data;
-}
-
 } // namespace quorbin

@@ -73,7 +73,4 @@ QStringList FNSessionParamsReport(std::int32_t sessionNumber, std::int32_t sessi
 QStringList FNCalculationReport(std::int32_t documentNumber, std::int32_t fiscalSign, std::int32_t documentCount,
                                 vontel::Date date, vontel::Date time);
 
-// The memo's lines written to a file: Windows-1251, each line ended by CR LF.
-QByteArray FNMemoFileBytes(const QStringList& lines);
-
 } // namespace quorbin

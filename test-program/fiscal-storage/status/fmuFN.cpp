@@ -1,5 +1,6 @@
 #include "fmuFN.h"
 
+#include "Application.h"
 #include "Dialogs.h"
 #include "EError.h"
 #include "FNReports.h"
@@ -9,9 +10,6 @@
 #include "QtText.h"
 #include "ui_fmuFN.h"
 #include "untDriver.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace quorbin {
 
@@ -43,7 +41,7 @@ TfmFN::TfmFN(QWidget* parent)
     ConnectOperation(FUi->btnFNBuildCalculationStateReport, &TfmFN::BuildCalculationStateReport);
     ConnectOperation(FUi->btnFNCountersSync, &TfmFN::CountersSync);
     ConnectOperation(FUi->btnFNGetFreeMemoryResource, &TfmFN::GetFreeMemoryResource);
-    connect(FUi->btnSave, &QAbstractButton::clicked, this, &TfmFN::Save);
+    connect(FUi->btnSave, &QAbstractButton::clicked, this, [this] { common::Guarded([this] { Save(); }, this); });
 }
 
 TfmFN::~TfmFN() = default;
@@ -136,8 +134,8 @@ void TfmFN::CloseFiscalModeClick()
 {
     const QString text = GetResQ("Вы уверены, что хотите произвести закрытие фискального режима?") + u'\n'
                          + GetResQ("Данное действие необратимо.");
-    if (common::GetDialogs().question(this, GetResQ("Закрытие фискального режима?"), text,
-                                      QMessageBox::Ok | QMessageBox::Cancel)
+    if (common::GetDialogs().ask(this, GetResQ("Закрытие фискального режима?"), text,
+                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning)
         != QMessageBox::Ok)
         return;
     PageOperation([this] { CloseFiscalMode(); });
@@ -176,18 +174,10 @@ void TfmFN::GetFreeMemoryResource()
 
 void TfmFN::Save()
 {
-    QString fileName = common::GetDialogs().saveFileName(this, GetResQ("Сохранить"), QString(),
-                                                         GetResQ("Текстовые файлы (*.txt)") + QStringLiteral(";;")
-                                                             + GetResQ("Все файлы (*.*)"));
-    if (fileName.isEmpty()) return;
-    if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".txt");
-    QStringList lines = FUi->Memo->toPlainText().split(u'\n');
-    if (lines.size() == 1 && lines.first().isEmpty()) lines.clear();
-    const QByteArray data = FNMemoFileBytes(lines);
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        common::GetDialogs().message(this, GetResQ("Ошибка"), GetResQ("Не удается записать файл") + u' ' + fileName,
-                                     QMessageBox::Critical);
+    SaveReportAs(this, FUi->Memo,
+                 {GetResQ("Сохранить"), QString(),
+                  GetResQ("Текстовые файлы (*.txt)") + QStringLiteral(";;") + GetResQ("Все файлы (*.*)"),
+                  QStringLiteral("txt")});
 }
 
 QUORBIN_REGISTER_PAGE(TfmFN)

@@ -9,8 +9,6 @@
 #include "ui_fmuFullStatus.h"
 #include "untDriver.h"
 
-#include <QFileInfo>
-
 namespace quorbin {
 
 TfmFullStatus::TfmFullStatus(QWidget* parent)
@@ -43,12 +41,10 @@ void TfmFullStatus::GetStatus()
 
 void TfmFullStatus::Save()
 {
-    QString fileName = common::GetDialogs().saveFileName(this, common::GetResQ("Сохранить"), QString(),
-                                                         common::GetResQ("Текстовые файлы (*.txt)") + QStringLiteral(";;") +
-                                                             common::GetResQ("Все файлы (*.*)"));
-    if (fileName.isEmpty()) return;
-    if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".txt");
-    SaveReport(FUi->Memo, fileName);
+    SaveReportAs(this, FUi->Memo,
+                 {common::GetResQ("Сохранить"), QString(),
+                  common::GetResQ("Текстовые файлы (*.txt)") + QStringLiteral(";;") + common::GetResQ("Все файлы (*.*)"),
+                  QStringLiteral("txt")});
 }
 
 QUORBIN_REGISTER_PAGE(TfmFullStatus)

@@ -10,7 +10,6 @@
 #include "untDriver.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 
 namespace quorbin {
 
@@ -79,11 +78,9 @@ void TfmPaxmoReceipt::ReadWholeReceipt()
 
 void TfmPaxmoReceipt::SaveToFile()
 {
-    QString name = common::GetDialogs().saveFileName(this, QString(), common::GetResQ("ЧекPaxmoK") + QStringLiteral(".txt"),
-                                                     common::GetResQ("Текстовые файлы (*.txt)"));
-    if (name.isEmpty()) return;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".txt");
-    SaveReport(FUi->Memo, name);
+    SaveReportAs(this, FUi->Memo,
+                 {QString(), common::GetResQ("ЧекPaxmoK") + QStringLiteral(".txt"),
+                  common::GetResQ("Текстовые файлы (*.txt)"), QStringLiteral("txt")});
 }
 
 QUORBIN_REGISTER_PAGE(TfmPaxmoReceipt)

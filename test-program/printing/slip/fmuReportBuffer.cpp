@@ -1,15 +1,13 @@
 #include "fmuReportBuffer.h"
 
 #include "Dialogs.h"
-#include "FileUtils.h"
 #include "FormRegistry.h"
-#include "MemoFile.h"
+#include "MemoReport.h"
 #include "PageLoop.h"
 #include "ReportBufferWalk.h"
 #include "ui_fmuReportBuffer.h"
 #include "untDriver.h"
 
-#include <QFileInfo>
 #include <QFontDatabase>
 
 namespace quorbin {
@@ -71,12 +69,8 @@ void TfmReportBuffer::ClearReportBuffer()
 
 void TfmReportBuffer::Save()
 {
-    const QString name = common::GetDialogs().saveFileName(this, QString(), QStringLiteral("report.txt"),
-                                                           QStringLiteral("txt (*.txt);;*.* (*.*)"));
-    if (name.isEmpty()) return;
-    QString fileName = name;
-    if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".txt");
-    common::WriteFileData(fileName.toStdString(), EncodeMemoFile(FUi->Memo->toPlainText()).toStdString());
+    SaveReportAs(this, FUi->Memo,
+                 {QString(), QStringLiteral("report.txt"), QStringLiteral("txt (*.txt);;*.* (*.*)"), QStringLiteral("txt")});
 }
 
 QUORBIN_REGISTER_PAGE(TfmReportBuffer)

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FileUtils.h"
 #include "QtText.h"
+#include "SaveFile.h"
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
@@ -53,10 +54,7 @@ void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo)
 
 void SaveMemoToFile(QWidget* parent, const QPlainTextEdit* memo)
 {
-    const QString name = common::GetDialogs().saveFileName(parent, QString(), QString(), Filter());
-    if (name.isEmpty())
-        return;
-    common::WriteFileData(name.toStdString(), EncodeMemoFile(memo->toPlainText()).toStdString());
+    common::SaveFileAs(parent, {QString(), QString(), Filter(), QString()}, EncodeMemoFile(memo->toPlainText()));
 }
 
 void ConnectMemoFileButtons(QWidget* page, QAbstractButton* load, QAbstractButton* save, QPlainTextEdit* memo)

@@ -50,7 +50,7 @@ void TfmFont::PrintFontTest()
 
 void TfmFont::LoadFont()
 {
-    const QString name = common::GetDialogs().openFileName(this, QString(), QString(), QString());
+    const QString name = common::GetDialogs().openFileName(this, QString(), QString(), QString(), QStringLiteral("vzf"));
     if (name.isEmpty()) return;
     Driver().setFileName(name.toStdU16String());
     Check(Driver().LoadFont());

@@ -9,7 +9,6 @@
 #include "QtText.h"
 #include "ui_fmuZedaRovirod.h"
 
-#include <QFileInfo>
 #include <QNetworkDatagram>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -131,11 +130,9 @@ void TfmZedaRovirod::Clear()
 
 void TfmZedaRovirod::Save()
 {
-    QString fileName = common::GetDialogs().saveFileName(this, GetResQ("Сохранить"), QStringLiteral("ZedaRovirod.txt"),
-                                                         GetResQ("Текстовый файл (*.txt)"));
-    if (fileName.isEmpty()) return;
-    if (QFileInfo(fileName).suffix().isEmpty()) fileName += QStringLiteral(".txt");
-    SaveReport(FUi->Memo, fileName);
+    SaveReportAs(this, FUi->Memo,
+                 {GetResQ("Сохранить"), QStringLiteral("ZedaRovirod.txt"), GetResQ("Текстовый файл (*.txt)"),
+                  QStringLiteral("txt")});
 }
 
 QUORBIN_REGISTER_PAGE(TfmZedaRovirod)

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "FileUtils.h"
 #include "QtText.h"
+#include "SaveFile.h"
 
 namespace quorbin {
 
@@ -18,9 +19,7 @@ QString AllFiles()
 
 void SaveDumpAs(QWidget* parent, const QByteArray& dump)
 {
-    const QString name = common::GetDialogs().saveFileName(parent, common::GetResQ("Сохранить"), QString(), AllFiles());
-    if (name.isEmpty()) return;
-    common::WriteFileData(name.toStdString(), std::string_view(dump.constData(), static_cast<std::size_t>(dump.size())));
+    common::SaveFileAs(parent, {common::GetResQ("Сохранить"), QString(), AllFiles(), QString()}, dump);
 }
 
 void CompareDumpWithReference(QWidget* parent, const QByteArray& dump)

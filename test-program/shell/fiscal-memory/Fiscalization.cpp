@@ -25,7 +25,7 @@ bool ConfirmFiscalization(TDriver& drv, QWidget* parent)
     const auto answer = common::GetDialogs().ask(
         parent, Attention(),
         common::GetResQ("Фискализацию аппарата нельзя отменить.") + kLineBreak + common::GetResQ("Вы хотите продолжить?"),
-        QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::No);
     return answer == QMessageBox::Yes;
 }
 
@@ -37,8 +37,8 @@ bool ConfirmNI(TDriver& drv, QWidget* parent, bool underLockOnly)
         common::GetResQ("Будет введен пароль налогового инспектора (%d)").replace(QStringLiteral("%d"), QString::number(drv.Password())) +
         kLineBreak + common::GetResQ("В случае ошибки принтер будет заблокирован до ввода правильного пароля.") + kLineBreak +
         common::GetResQ("Продолжить?");
-    return common::GetDialogs().ask(parent, Attention(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) ==
-           QMessageBox::Yes;
+    return common::GetDialogs().ask(parent, Attention(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning,
+                                    QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 void SetFiscalizationInputs(TDriver& drv, const QString& newPassword, const QString& rnm, const QString& inn)

@@ -1,6 +1,7 @@
 #include "FormRegistry.h"
 
 #include "BaseForm.h"
+#include "EditTypingLimit.h"
 #include "Page.h"
 
 #include <QtGlobal>
@@ -51,14 +52,20 @@ TPage* CreateRegisteredPage(const QString& className, QWidget* parent)
 {
     const auto& classes = Classes<TPageFactory>();
     const auto it = classes.find(className);
-    return it == classes.end() ? nullptr : it->second(parent);
+    if (it == classes.end()) return nullptr;
+    TPage* page = it->second(parent);
+    if (page) common::UseTypingLimits(page);
+    return page;
 }
 
 common::TBaseForm* CreateRegisteredDialog(const QString& className)
 {
     const auto& classes = Classes<TDialogFactory>();
     const auto it = classes.find(className);
-    return it == classes.end() ? nullptr : it->second();
+    if (it == classes.end()) return nullptr;
+    common::TBaseForm* dialog = it->second();
+    if (dialog) common::UseTypingLimits(dialog);
+    return dialog;
 }
 
 QStringList RegisteredPageClasses()

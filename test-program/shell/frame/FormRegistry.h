@@ -27,7 +27,8 @@ using TDialogFactory = std::function<common::TBaseForm*()>;
 bool RegisterPageClass(const char* className, TPageFactory factory);
 bool RegisterDialogClass(const char* className, TDialogFactory factory);
 
-// A new page (dialog) of the registered class; nullptr when no class of that name is registered.
+// A new page (dialog) of the registered class, its edits' length limits holding for typing only;
+// nullptr when no class of that name is registered.
 TPage* CreateRegisteredPage(const QString& className, QWidget* parent);
 common::TBaseForm* CreateRegisteredDialog(const QString& className);
 

@@ -1,11 +1,7 @@
 #include "MemoReport.h"
 
-#include "EError.h"
-#include "QtText.h"
-
 #include <QFontDatabase>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextBlock>
 
 namespace quorbin {
@@ -30,16 +26,19 @@ void AddReport(QPlainTextEdit* memo, const QStringList& lines)
     memo->moveCursor(QTextCursor::Start);
 }
 
-void SaveReport(QPlainTextEdit* memo, const QString& fileName)
+QStringList ReportLines(const QPlainTextEdit* memo)
 {
-    QByteArray data;
+    QStringList lines;
     for (QTextBlock block = memo->document()->begin(); block.isValid(); block = block.next()) {
         if (!block.next().isValid() && block.text().isEmpty()) break; // no line after the last break
-        data += common::QStringToCp1251(block.text()) + "\r\n";
+        lines << block.text();
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw common::EError(common::GetRes("Не удается записать файл") + " " + fileName.toStdString());
+    return lines;
+}
+
+void SaveReportAs(QWidget* parent, const QPlainTextEdit* memo, const common::SaveDialogSpec& spec)
+{
+    common::SaveTextFileAs(parent, spec, ReportLines(memo));
 }
 
 void UseFixedFont(QPlainTextEdit* memo)

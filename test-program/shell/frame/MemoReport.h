@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <SaveFile.h>
+
 class QPlainTextEdit;
+class QWidget;
 
 namespace quorbin {
 
@@ -17,8 +20,11 @@ void ShowReport(QPlainTextEdit* memo, const QStringList& lines);
 void AddReport(QPlainTextEdit* memo, const QStringList& lines);
 // Courier New (or the system's fixed-pitch font), no wrapping: for reports in columns.
 void UseFixedFont(QPlainTextEdit* memo);
-// The memo's lines in Windows-1251, each ended by CR LF, written whole or not at all. Raises
-// common::EError "Не удается записать файл" with the name.
-void SaveReport(QPlainTextEdit* memo, const QString& fileName);
+// The memo's lines; a final line break adds no empty line.
+QStringList ReportLines(const QPlainTextEdit* memo);
+// "Сохранить": the memo's lines to the file chosen in the save dialog, in Windows-1251 with CR LF
+// after each, whole or not at all; nothing when the dialog is cancelled. Raises
+// common::EFOpenError naming the file.
+void SaveReportAs(QWidget* parent, const QPlainTextEdit* memo, const common::SaveDialogSpec& spec);
 
 } // namespace quorbin

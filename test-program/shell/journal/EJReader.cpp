@@ -54,11 +54,4 @@ QString EJDefaultFileName(bool totals, int first, int last)
     return QString::fromUtf8(totals ? "Итоги_смен_%1-%2.txt" : "Контрольная_лента_%1-%2.txt").arg(first).arg(last);
 }
 
-QByteArray EJFileBytes(const QStringList& lines)
-{
-    QByteArray bytes;
-    for (const QString& line : lines) bytes += common::QStringToCp1251(line) + "\r\n";
-    return bytes;
-}
-
 } // namespace quorbin

@@ -36,7 +36,5 @@ void ReadEKLZSessions(TDriver& drv, const TEJRangeRead& range, const TEJLine& on
 int EJSessionCount(int first, int last);
 // "Контрольная_лента_3-5.txt" or "Итоги_смен_3-5.txt".
 QString EJDefaultFileName(bool totals, int first, int last);
-// The lines as a text file: Windows-1251, CR LF after every line.
-QByteArray EJFileBytes(const QStringList& lines);
 
 } // namespace quorbin

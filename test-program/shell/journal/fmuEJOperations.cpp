@@ -31,7 +31,7 @@ TfmEJOperations::~TfmEJOperations() = default;
 bool TfmEJOperations::Confirmed(const char* text)
 {
     return common::GetDialogs().ask(this, common::ApplicationTitle(), common::GetResQ(text),
-                                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning)
+                                    QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, QMessageBox::Cancel)
         == QMessageBox::Ok;
 }
 

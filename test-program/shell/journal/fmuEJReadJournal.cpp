@@ -9,10 +9,10 @@
 #include "MemoReport.h"
 #include "PageLoop.h"
 #include "QtText.h"
+#include "SaveFile.h"
 #include "ui_fmuEJReadJournal.h"
 #include "untDriver.h"
 
-#include <QFileInfo>
 #include <QFontDialog>
 #include <QScopeGuard>
 
@@ -68,12 +68,10 @@ void TfmEJReadJournal::Read(bool totals)
 void TfmEJReadJournal::SaveData()
 {
     const QString folder = QString::fromStdString(common::GetModulePath());
-    QString name = common::GetDialogs().saveFileName(this, common::GetResQ("Сохранить"), folder + FFileName,
-                                                     common::GetResQ("Текстовые файлы (*.txt)"));
-    if (name.isEmpty()) return;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".TXT");
-    const QByteArray bytes = EJFileBytes(FLines);
-    common::WriteFileData(name.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    common::SaveTextFileAs(this,
+                           {common::GetResQ("Сохранить"), folder + FFileName, common::GetResQ("Текстовые файлы (*.txt)"),
+                            QStringLiteral("TXT")},
+                           FLines);
 }
 
 void TfmEJReadJournal::ClearMemo()

@@ -5,10 +5,9 @@
 #include "MemoReport.h"
 #include "QtText.h"
 #include "RegisterLines.h"
+#include "SaveFile.h"
 #include "ui_fmuTable.h"
 #include "untDriver.h"
-
-#include <QFileInfo>
 
 namespace quorbin {
 
@@ -100,8 +99,8 @@ void TfmTable::ShowTablesDlg()
 
 void TfmTable::InitTable()
 {
-    const auto answer = common::GetDialogs().question(this, GetResQ("Инициализировать таблицы"), GetResQ("Вы уверены?"),
-                                                      QMessageBox::Yes | QMessageBox::No);
+    const auto answer = common::GetDialogs().ask(this, GetResQ("Инициализировать таблицы"), GetResQ("Вы уверены?"),
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
     if (answer != QMessageBox::Yes) return;
     Driver().InitTable();
 }
@@ -122,11 +121,9 @@ void TfmTable::ImportTables()
 
 void TfmTable::ChooseFileName()
 {
-    QString name = common::GetDialogs().saveFileName(this, GetResQ("Сохранить"), FUi->edtFileName->text(),
-                                                     QStringLiteral("CSV (*.csv);;ALL (*.*)"));
-    if (name.isEmpty()) return;
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".csv");
-    FUi->edtFileName->setText(name);
+    const QString name = common::AskSaveFileName(
+        this, {GetResQ("Сохранить"), FUi->edtFileName->text(), QStringLiteral("CSV (*.csv);;ALL (*.*)"), QStringLiteral("csv")});
+    if (!name.isEmpty()) FUi->edtFileName->setText(name);
 }
 
 QUORBIN_REGISTER_PAGE(TfmTable)

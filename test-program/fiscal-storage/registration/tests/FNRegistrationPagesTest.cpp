@@ -1,6 +1,7 @@
 // "Фискализация ФН", the reason-code dialog and "РНМ" offscreen against a scripted register; and
 // end to end: registration, result, status, restart of the emulator program, re-registration and
 // closing the fiscal mode over a pseudo-terminal.
+#include "EditTypingLimit.h"
 #include "EmulatorProcess.h"
 #include "PageFixture.h"
 #include "PortMap.h"
@@ -106,9 +107,9 @@ TEST_F(FiscalizationPageTest, BoxesBuildTheCodes)
     EXPECT_TRUE(Edit("edtAutomatNumber")->isEnabled());
     Box("chkWorkModeEx3")->click(); // extended boxes leave the work mode alone
     EXPECT_EQ(Edit("edtWorkMode")->text(), QStringLiteral("6"));
-    EXPECT_EQ(Edit("edtINN")->maxLength(), 12);
+    EXPECT_EQ(common::TypingLimit(Edit("edtINN")), 12);
     Find<QComboBox>("cbINNType")->setCurrentIndex(1);
-    EXPECT_EQ(Edit("edtINN")->maxLength(), 10);
+    EXPECT_EQ(common::TypingLimit(Edit("edtINN")), 10);
 }
 
 // The automat number goes to the automat table only with "Автоматический режим" checked.

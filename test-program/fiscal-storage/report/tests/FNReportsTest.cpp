@@ -1,6 +1,7 @@
 // The fiscal-storage reports without a window: the bit blocks and value texts as tables, golden
 // texts of the status report and of a registration result.
 #include "FNReports.h"
+#include "SaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +255,7 @@ TEST_F(FNReportTest, OtherReports)
 
 TEST_F(FNReportTest, MemoFileIsWindows1251WithCrLf)
 {
-    EXPECT_EQ(FNMemoFileBytes({QString::fromUtf8(" Да"), QString()}), QByteArray("\x20\xC4\xE0\r\n\r\n"));
+    EXPECT_EQ(common::AnsiTextBytes({QString::fromUtf8(" Да"), QString()}), QByteArray("\x20\xC4\xE0\r\n\r\n"));
 }
 
 } // namespace

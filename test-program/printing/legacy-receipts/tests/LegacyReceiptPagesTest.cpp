@@ -2,6 +2,7 @@
 // the relabelling by model parameter 31, the subtotal and change fields, the dialog's sums (its OK,
 // its cancel, a damaged stored sum at start), "Беларусь" under two locales and its unlock after a
 // failure, and a receipt through the in-process virtual register.
+#include "EditTypingLimit.h"
 #include "PageFixture.h"
 #include "StartupDialogs.h"
 #include "fmuCashDrawer.h"
@@ -211,7 +212,7 @@ TEST_F(LegacyReceiptPagesTest, DialogOkAndCancel)
     ASSERT_NE(dialog, nullptr);
     Open<TfmReceipt>();
     auto* edit16 = dialog->findChild<QLineEdit*>(QStringLiteral("edtSumm16"));
-    EXPECT_EQ(edit16->maxLength(), 16);
+    EXPECT_EQ(common::TypingLimit(edit16), 16);
     QTimer::singleShot(0, dialog, [&] {
         edit16->setText(QStringLiteral("16.16"));
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(QStringLiteral("btnOK")), Qt::LeftButton);

@@ -2,6 +2,7 @@
 // scripted register: per button the properties set in order, the method, what the page shows, and
 // what a failure clears; the tax inspector's question.
 #include "Cp1251.h"
+#include "EditTypingLimit.h"
 #include "PageFixture.h"
 #include "fmuOnlinePay.h"
 #include "fmuQuil.h"
@@ -119,7 +120,7 @@ TEST_F(RegionalPageTest, SKNOButtons)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text.toStdString(), "\"12a\" не является целым числом");
     EXPECT_TRUE(reg->Calls().empty());
-    EXPECT_EQ(Find<QLineEdit>("edtNewPasswordTI")->maxLength(), 100);
+    EXPECT_EQ(common::TypingLimit(Find<QLineEdit>("edtNewPasswordTI")), 100);
 }
 
 TEST_F(RegionalPageTest, TaxOfficer2Buttons)
@@ -200,7 +201,7 @@ TEST_F(RegionalPageTest, TadjikistanButtons)
         {"btnReadRNM", [&] { reg->Answer("ReadRNMTj", 0, {{"RNM", u"000456"}}); }, {"call ReadRNMTj=0"},
          [&] { EXPECT_EQ(Text("edtRNM").toStdString(), "000456"); }},
     });
-    EXPECT_EQ(Find<QLineEdit>("edtRNM")->maxLength(), 100);
+    EXPECT_EQ(common::TypingLimit(Find<QLineEdit>("edtRNM")), 100);
 }
 
 // In Russian the SKNO time keeps its seconds too.

@@ -308,5 +308,26 @@ TEST_F(ServicePageTest, TheDefaultsWorkOnTheVirtualRegister)
     ::unsetenv("LORVIK_RECEIPT_DB");
 }
 
+// The edit's limit of 100 is for typing: a file chosen with "..." in a deep folder reaches the
+// driver whole, and typing still stops at the limit.
+TEST_F(ServicePageTest, AFirmwareFileChosenInADeepFolderReachesTheDriverWhole)
+{
+    Open<TfmFirmwareUpdate>();
+    const QString deep = QStringLiteral("/srv/firmware/") + QString(103, u'd') + QStringLiteral("/upd.bin");
+    ASSERT_EQ(deep.size(), 125);
+    dialogs.fileNames = {deep};
+    Click("btnSelectFile");
+    auto* edit = Find<QLineEdit>("edtFileName");
+    EXPECT_EQ(edit->text(), deep);
+    Driver();
+    Taken();
+    Click("btnStartUpdate");
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"set UpdateFirmwareMethod=0", "set FileName=" + deep.toStdString(),
+                                                 "call UpdateFirmware=0"}));
+    edit->clear();
+    QTest::keyClicks(edit, QString(120, u'x'));
+    EXPECT_EQ(edit->text().size(), 100);
+}
+
 } // namespace
 } // namespace quorbin::testing

@@ -2,6 +2,7 @@
 // the properties set in order, the method, what the page shows, and what a failure clears; the tax
 // inspector's questions; what the settings keep.
 #include "ControlParams.h"
+#include "EditTypingLimit.h"
 #include "PageFixture.h"
 #include "RegistryKey.h"
 #include "fmuBelarus.h"
@@ -219,7 +220,12 @@ TEST_F(FiscalMemoryPageTest, FiscalizationQuestionsDecideWhetherAnythingIsSent)
         drv.setEnteredTaxPassword(c.enteredIsPassword ? 30 : 0);
         Click(c.taxOfficer ? "btnFiscalization" : "btnFiscalizationWithLongRNM");
         EXPECT_EQ(Asked(), c.asked);
-        for (const auto& m : dialogs.messages) EXPECT_EQ(m.icon, QMessageBox::Warning);
+        for (const auto& m : dialogs.messages) {
+            EXPECT_EQ(m.icon, QMessageBox::Warning);
+            // No for the fiscalization itself, which cannot be undone; Yes for the password question.
+            const bool lockQuestion = m.text.contains(QStringLiteral("нельзя отменить"));
+            EXPECT_EQ(m.defaultButton, lockQuestion ? QMessageBox::No : QMessageBox::Yes) << m.text.toStdString();
+        }
         EXPECT_EQ(reg->CallsOf(c.taxOfficer ? "Fiscalization" : "FiscalizationWithLongRNM").size(), c.fiscalized ? 1u : 0u);
         EXPECT_EQ(reg->CallsOf("ReadModelParamValue").size() + (c.fiscalized ? 1u : 0u), reg->Calls().size())
             << "nothing but the model's lock is asked before the answers";
@@ -334,7 +340,7 @@ TEST_F(FiscalMemoryPageTest, WriteSerialButtons)
         {"btnSetPointPosition", [&] { Find<QComboBox>("cbPointPosition")->setCurrentIndex(1); },
          {"set PointPosition=True", "call SetPointPosition=0"}, {}},
     });
-    EXPECT_EQ(Find<QLineEdit>("edtSerialNumber")->maxLength(), 16);
+    EXPECT_EQ(common::TypingLimit(Find<QLineEdit>("edtSerialNumber")), 16);
     // A password that is no number goes nowhere.
     SetText("edtNewSCPassword", QStringLiteral("x1"));
     Click("btnSetSCPassword");

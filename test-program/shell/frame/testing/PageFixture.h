@@ -3,6 +3,7 @@
 // made from now on talking to a scripted register (or the virtual one) and journaling what the
 // page sets and calls. Message boxes are recorded.
 #include "Dialogs.h"
+#include "EditTypingLimit.h"
 #include "Journal.h"
 #include "Page.h"
 #include "ScriptedRegister.h"
@@ -81,6 +82,7 @@ protected:
         auto made = std::make_unique<P>();
         P& result = *made;
         page = std::move(made);
+        common::UseTypingLimits(page.get()); // as the shell's page registry does
         page->Initialize();
         page->show();
         return result;

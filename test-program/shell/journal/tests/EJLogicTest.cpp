@@ -4,6 +4,7 @@
 #include "EJReader.h"
 #include "EJReports.h"
 #include "ScriptedRegister.h"
+#include "SaveFile.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ TEST(EJFile, NamesCountsAndBytes)
     EXPECT_EQ(EJSessionCount(4, 4), 1);
     EXPECT_EQ(EJSessionCount(5, 4), 0);
     // "Смена" in Windows-1251, CR LF after every line, the last one too.
-    EXPECT_EQ(EJFileBytes({U("Смена"), QString()}), QByteArray("\xD1\xEC\xE5\xED\xE0\r\n\r\n"));
+    EXPECT_EQ(common::AnsiTextBytes({U("Смена"), QString()}), QByteArray("\xD1\xEC\xE5\xED\xE0\r\n\r\n"));
 }
 
 } // namespace

@@ -95,6 +95,8 @@ TEST_F(EJPageTest, OperationsButtonsAndConfirmations)
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text, U(question));
         EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Warning);
+        EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+        EXPECT_EQ(dialogs.messages[0].defaultButton, QMessageBox::Cancel) << "Enter must not confirm";
         EXPECT_EQ(Taken().size(), 1u);
         dialogs.answers = {QMessageBox::Cancel};
         Click(button);

@@ -209,6 +209,8 @@ TEST_F(RegistersPageTest, InitTableAsksFirst)
     ASSERT_EQ(dialogs.messages.size(), 2u);
     EXPECT_EQ(dialogs.messages[0].title, QString::fromUtf8("Инициализировать таблицы"));
     EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("Вы уверены?"));
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Warning);
+    EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
 }
 
 TEST_F(RegistersPageTest, FileNameFromTheDialogGetsItsExtension)
@@ -217,6 +219,10 @@ TEST_F(RegistersPageTest, FileNameFromTheDialogGetsItsExtension)
     dialogs.fileNames = {QStringLiteral("/tmp/t"), QString()};
     Click("btnFileName");
     EXPECT_EQ(Text("edtFileName"), QStringLiteral("/tmp/t.csv"));
+    // The dialog itself adds it, so its question about replacing a file sees "t.csv".
+    ASSERT_EQ(dialogs.saves.size(), 1u);
+    EXPECT_EQ(dialogs.saves[0].defaultSuffix, QStringLiteral("csv"));
+    EXPECT_EQ(dialogs.saves[0].filter, QStringLiteral("CSV (*.csv);;ALL (*.*)"));
     Click("btnFileName");
     EXPECT_EQ(Text("edtFileName"), QStringLiteral("/tmp/t.csv"));
     EXPECT_TRUE(reg->CallNames().empty());

@@ -1,0 +1,235 @@
+// The dialog seam's real side (save dialog suffix and overwrite question, default button and
+// icon of a message box), the save helper's bytes and files, and typing limits, offscreen.
+#include "Dialogs.h"
+#include "EditTypingLimit.h"
+#include "FileUtils.h"
+#include "SaveFile.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace common;
+
+namespace {
+
+QString U(const char* text) { return QString::fromUtf8(text); }
+
+QByteArray FileBytes(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& name, const QByteArray& bytes)
+{
+    QFile file(name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Runs action once the next modal box is up.
+void WhenModal(std::function<void()> action)
+{
+    QTimer::singleShot(0, qApp, std::move(action));
+}
+
+// Qt's save dialog as the program shows it, a name typed into it and accepted. The text of the
+// question about replacing a file (empty when none came), answered with answer.
+struct TypedSave {
+    QString question;
+    bool accepted = false;
+    QString chosen;
+};
+
+TypedSave TypeIntoSaveDialog(const QString& folder, const QString& typed, const QString& suffix,
+                             QMessageBox::StandardButton answer)
+{
+    auto dialog = MakeFileDialog(nullptr, QFileDialog::AcceptSave, U("Сохранить"), folder,
+                                 U("Текстовые файлы (*.txt);;Все файлы (*.*)"), suffix);
+    TypedSave result;
+    QObject::connect(dialog.get(), &QDialog::accepted, [&] { result.accepted = true; });
+    dialog->open();
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    EXPECT_NE(edit, nullptr);
+    if (!edit) return result;
+    edit->setText(typed);
+    WhenModal([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        result.question = box->text();
+        box->button(answer)->click();
+    });
+    QMetaObject::invokeMethod(dialog.get(), "accept"); // as "Save" does
+    QCoreApplication::processEvents(); // the timer, when no box came
+    if (result.accepted) result.chosen = dialog->selectedFiles().value(0);
+    return result;
+}
+
+TEST(SaveDialog, ANameTypedWithoutItsExtensionIsAskedAboutUnderTheNameWritten)
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("report.txt"), "old");
+
+    // "report" where "report.txt" exists: asked about "report.txt"; No keeps the dialog open.
+    TypedSave no = TypeIntoSaveDialog(dir.path(), "report", "txt", QMessageBox::No);
+    EXPECT_TRUE(no.question.contains("report.txt")) << no.question.toStdString();
+    EXPECT_FALSE(no.accepted);
+
+    TypedSave yes = TypeIntoSaveDialog(dir.path(), "report", "txt", QMessageBox::Yes);
+    EXPECT_TRUE(yes.accepted);
+    EXPECT_EQ(yes.chosen, dir.filePath("report.txt"));
+
+    // A new name gets the suffix and no question; a name with an extension keeps it.
+    TypedSave fresh = TypeIntoSaveDialog(dir.path(), "fresh", "txt", QMessageBox::No);
+    EXPECT_TRUE(fresh.question.isEmpty());
+    EXPECT_EQ(fresh.chosen, dir.filePath("fresh.txt"));
+    TypedSave csv = TypeIntoSaveDialog(dir.path(), "table.csv", "txt", QMessageBox::No);
+    EXPECT_EQ(csv.chosen, dir.filePath("table.csv"));
+    EXPECT_EQ(FileBytes(dir.filePath("report.txt")), "old");
+}
+
+TEST(SaveDialog, TheRecordingDoubleAddsTheSuffixAsTheDialogDoes)
+{
+    const struct {
+        const char* typed;
+        const char* suffix;
+        const char* returned;
+    } cases[] = {
+        {"/tmp/report", "txt", "/tmp/report.txt"},
+        {"/tmp/report.TXT", "txt", "/tmp/report.TXT"},
+        {"/tmp/a.b/report", "csv", "/tmp/a.b/report.csv"}, // a dot in a folder is no extension
+        {"/tmp/report", "", "/tmp/report"},
+        {"", "txt", ""}, // cancelled
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        RecordingDialogs dialogs;
+        dialogs.fileNames = {U(c.typed)};
+        EXPECT_EQ(dialogs.saveFileName(nullptr, "t", "p", "f", U(c.suffix)), U(c.returned));
+        ASSERT_EQ(dialogs.saves.size(), 1u);
+        EXPECT_EQ(dialogs.saves[0].defaultSuffix, U(c.suffix));
+    }
+}
+
+TEST(SaveFile, TextIsWindows1251WithCrLfAfterEveryLine)
+{
+    const struct {
+        const char* name;
+        QStringList lines;
+        QByteArray bytes;
+    } cases[] = {
+        {"none", {}, ""},
+        {"one empty line", {QString()}, "\r\n"},
+        {"Cyrillic and a last empty line", {U(" Да"), QString()}, "\x20\xC4\xE0\r\n\r\n"},
+        {"a character outside the code page", {U("€ ✓")}, "\x88 ?\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnsiTextBytes(c.lines), c.bytes);
+    }
+}
+
+TEST(SaveFile, WritesWhatTheDialogChoseAndNothingWhenCancelled)
+{
+    QTemporaryDir dir;
+    RecordingDialogs dialogs;
+    ScopedDialogs scope(dialogs);
+    const SaveDialogSpec spec{U("Сохранить"), U("report.txt"), U("txt (*.txt);;*.* (*.*)"), U("txt")};
+
+    WriteBytes(dir.filePath("report.txt"), "old");
+    dialogs.fileNames = {dir.filePath("report")};
+    EXPECT_EQ(SaveTextFileAs(nullptr, spec, {U("Смена"), U("1")}), dir.filePath("report.txt"));
+    EXPECT_EQ(FileBytes(dir.filePath("report.txt")), "\xD1\xEC\xE5\xED\xE0\r\n1\r\n");
+    EXPECT_EQ(dialogs.saves[0].fileName, U("report.txt"));
+    EXPECT_EQ(dialogs.saves[0].filter, spec.filter);
+
+    EXPECT_TRUE(SaveFileAs(nullptr, spec, "raw").isEmpty()); // cancelled
+    EXPECT_EQ(FileBytes(dir.filePath("report.txt")), "\xD1\xEC\xE5\xED\xE0\r\n1\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"report.txt"}) << "no temporary file left";
+
+    dialogs.fileNames = {dir.filePath("missing/report")};
+    EXPECT_THROW(SaveFileAs(nullptr, spec, "raw"), EFOpenError);
+}
+
+TEST(MessageBoxes, TheDefaultButtonAndIconReachTheBox)
+{
+    const struct {
+        QMessageBox::Icon icon;
+        QMessageBox::StandardButtons buttons;
+        QMessageBox::StandardButton defaultButton;
+    } cases[] = {
+        {QMessageBox::Warning, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel},
+        {QMessageBox::Warning, QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+        {QMessageBox::Question, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes},
+    };
+    for (const auto& c : cases) {
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+        QAbstractButton* shownDefault = nullptr;
+        QAbstractButton* expectedDefault = nullptr;
+        WhenModal([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            shownIcon = box->icon();
+            shownDefault = box->defaultButton();
+            expectedDefault = box->button(c.defaultButton);
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        // Enter answers the default.
+        EXPECT_EQ(GetDialogs().ask(nullptr, "t", "text", c.buttons, c.icon, c.defaultButton), c.defaultButton);
+        EXPECT_EQ(shownIcon, c.icon);
+        EXPECT_EQ(shownDefault, expectedDefault);
+    }
+}
+
+TEST(TypingLimits, ValuesSetByTheProgramStayWholeTypingStopsAtTheLimit)
+{
+    QWidget form;
+    auto* edit = new QLineEdit(&form);
+    edit->setMaxLength(10); // as a form declares it
+    UseTypingLimits(&form);
+    EXPECT_EQ(TypingLimit(edit), 10);
+    form.show();
+
+    const QString path = QString(125, u'п');
+    edit->setText(path);
+    EXPECT_EQ(edit->text(), path) << "set by the program: whole";
+    edit->setFocus();
+    edit->end(false);
+    QTest::keyClicks(edit, "xyz");
+    EXPECT_EQ(edit->text(), path) << "over the limit already: typing adds nothing";
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, "a");
+    EXPECT_EQ(edit->text(), path.left(123)) << "deleting is free, typing waits until the text is under the limit";
+
+    edit->clear();
+    QTest::keyClicks(edit, "123456789012345");
+    EXPECT_EQ(edit->text(), "1234567890");
+    edit->clear();
+    QTest::keyClicks(edit, "1234567");
+    QApplication::clipboard()->setText("abcdef");
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "1234567abc") << "a paste is cut to the room left";
+
+    // A new limit cuts nothing already there.
+    SetTypingLimit(edit, 5);
+    EXPECT_EQ(edit->text(), "1234567abc");
+    EXPECT_EQ(TypingLimit(edit), 5);
+    edit->setText("ab");
+    QTest::keyClicks(edit, "cdefg");
+    EXPECT_EQ(edit->text(), "abcde");
+}
+
+} // namespace
