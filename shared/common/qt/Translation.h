@@ -9,6 +9,8 @@
 namespace common {
 
 class GettextTranslator : public QTranslator {
+    // Its own meta-object, so that findChild tells it from Qt's own translator beside it.
+    Q_OBJECT
 public:
     using QTranslator::QTranslator;
     // The catalogue's text for sourceText; a null string (no translation) when it has none.

@@ -189,8 +189,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if ((watched == FBox && event->type() == QEvent::Resize) ||
-            (watched == FBox->widget() && event->type() == QEvent::LayoutRequest))
+        // Only the box (the parent) and its contents are watched. The type comes first: the filter
+        // also sees the events of a box being destroyed, when it is no longer a scroll area.
+        const bool box = watched == parent();
+        if ((box && event->type() == QEvent::Resize) || (!box && event->type() == QEvent::LayoutRequest))
             Fit();
         return false;
     }
