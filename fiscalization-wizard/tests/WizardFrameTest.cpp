@@ -19,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
-#include <QTranslator>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -229,18 +228,6 @@ TEST_F(WizardFrame, DriverSettingsButtonSaysWhenTheDriverHasNoDialog)
     vontel::Vontel::SetShowPropertiesHandler(nullptr);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(dialogs.messages.size(), 1u) << "the driver's own dialog, no message";
-}
-
-TEST(PellingoQtTranslation, QtsOwnButtonsFollowTheChosenLanguage)
-{
-    EXPECT_EQ(InstallQtTranslation(QStringLiteral("EN")), nullptr) << "Qt speaks English itself";
-    QTranslator* russian = InstallQtTranslation(QStringLiteral("RU"));
-    ASSERT_NE(russian, nullptr) << "Qt's translations are installed with the program's dependencies";
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8("Отмена"));
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8("&Да"));
-    QCoreApplication::removeTranslator(russian);
-    delete russian;
-    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST_F(WizardFrame, HomeGoesToPageZeroAndKeepsItsNextState)

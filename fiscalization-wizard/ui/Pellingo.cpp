@@ -10,27 +10,11 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 
 #include <memory>
 
 namespace pellingo {
-
-QTranslator* InstallQtTranslation(const QString& language)
-{
-    auto* app = QCoreApplication::instance();
-    const QString code = language.toLower();
-    if (!app || code.isEmpty() || code == u"en")
-        return nullptr;
-    auto translator = std::make_unique<QTranslator>();
-    if (!translator->load(QStringLiteral("qtbase_") + code, QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
-        !QCoreApplication::installTranslator(translator.get()))
-        return nullptr;
-    translator->setParent(app);
-    return translator.release();
-}
 
 void WaitProcessingEvents(int ms)
 {
@@ -44,7 +28,6 @@ int RunPellingo(int argc, char** argv)
     common::TApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pellingo"));
     common::InstallProgramTranslation("pellingo");
-    InstallQtTranslation(QString::fromStdString(common::GetLanguage()));
     BusyRetryConfig().wait = WaitProcessingEvents;
     TfmMain window;
     // The dialog of the extended reason codes: one for the whole run.
