@@ -2,7 +2,7 @@
 # register.
 # make test: installs what is missing, builds every target once under ASan/UBSan and runs every test
 # there (the page and end-to-end tests included), then builds the concurrency tests under TSan and
-# runs them. The optimised build serves make run and make bench; make test-release runs the tests in
+# runs them. There each test program is one CTest test that runs all its cases in one process. The optimised build serves make run and make bench; make test-release runs the tests in
 # it too.
 # make fuzz: builds the decoders' libFuzzer targets with clang and runs each for FUZZ_SECONDS.
 # Optimised without debug information, and line tables only in the sanitizer builds: the build is
@@ -33,7 +33,8 @@ $(BUILD)/build.ninja:
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" $(CMAKE_FLAGS)
 
 $(ASAN_BUILD)/build.ninja:
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DLORVIK_SANITIZE=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DLORVIK_SANITIZE=ON \
+	  -DLORVIK_TEST_PER_CASE=OFF $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -46,7 +47,8 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 
 $(TSAN_BUILD)/build.ninja:
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DLORVIK_TSAN=ON $(CMAKE_FLAGS)
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DLORVIK_TSAN=ON \
+	  -DLORVIK_TEST_PER_CASE=OFF $(CMAKE_FLAGS)
 
 build-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)

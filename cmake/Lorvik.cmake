@@ -1,5 +1,11 @@
 # Helpers shared by every area.
 
+# Each case of a test program is a CTest test of its own, in a process of its own; without, each
+# program is one CTest test that runs its cases in one process. The sanitizer builds of make test
+# take the second: starting a process under the sanitizers costs about half a second of CPU, and
+# the tree has some 1,300 cases.
+option(LORVIK_TEST_PER_CASE "Register every test case in CTest, each run in a process of its own" ON)
+
 # lorvik_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [SERIAL])
 # One GoogleTest program registered in CTest. QT links the test main that creates a
 # QApplication (offscreen unless QT_QPA_PLATFORM is set); otherwise GTest's own main. SERIAL keeps
@@ -7,21 +13,30 @@
 function(lorvik_add_test name)
   cmake_parse_arguments(T "QT;SERIAL" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests)
+  # GoogleMock first in each batch of a unity build: a file's `using namespace` of a namespace with
+  # a `testing` of its own would otherwise make GoogleMock's `testing` ambiguous in the next file.
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/tests
+                                           UNITY_BUILD_CODE_BEFORE_INCLUDE "#include <gmock/gmock.h>")
   if(T_QT)
     target_link_libraries(${name} PRIVATE lorvik_qt_test_main lorvik_testing ${T_LIBS} GTest::gmock)
   else()
     target_link_libraries(${name} PRIVATE lorvik_testing ${T_LIBS} GTest::gmock GTest::gtest_main)
   endif()
-  set(lock)
-  if(T_SERIAL)
-    set(lock RESOURCE_LOCK ${name})
+  set(environment "QT_QPA_PLATFORM=offscreen;LORVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+  if(LORVIK_TEST_PER_CASE)
+    set(lock)
+    if(T_SERIAL)
+      set(lock RESOURCE_LOCK ${name})
+    endif()
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 120 ${lock})
+  else()
+    # The program's cases one after another in one process (SERIAL holds by itself).
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900)
   endif()
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LORVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               TIMEOUT 120 ${lock})
 endfunction()
 
 # lorvik_add_fuzz_target(<name> SOURCES <files...> CORPUS <folder> LIBS <targets...>)
@@ -154,10 +169,9 @@ function(lorvik_add_programs_target name)
   add_custom_target(${name} DEPENDS ${programs})
 endfunction()
 
-# lorvik_forbid_links(<target> <forbidden targets...>)
-# Fails the configuration when target links any of the forbidden targets, directly or through
-# another target: a layer that must stay out of a program does not creep back in unnoticed.
-function(lorvik_forbid_links target)
+# lorvik_linked_targets(<target> <out>)
+# The targets <target> links, directly or through another target (itself included).
+function(lorvik_linked_targets target out)
   set(seen)
   set(queue ${target})
   while(queue)
@@ -166,9 +180,6 @@ function(lorvik_forbid_links target)
       continue()
     endif()
     list(APPEND seen ${current})
-    if(current IN_LIST ARGN)
-      message(FATAL_ERROR "${target} must not link ${current}")
-    endif()
     get_target_property(type ${current} TYPE)
     set(links)
     if(NOT type STREQUAL "INTERFACE_LIBRARY")
@@ -187,4 +198,35 @@ function(lorvik_forbid_links target)
       list(APPEND queue ${link})
     endforeach()
   endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# lorvik_autogen_for_qt_only(): moc, uic and rcc run only for the targets that link Qt; for the
+# others (the driver, the register, the protocols, the add-in) they would only scan the sources and
+# compile an empty unit.
+function(lorvik_autogen_for_qt_only)
+  lorvik_targets_below(${CMAKE_SOURCE_DIR} targets)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      continue()
+    endif()
+    lorvik_linked_targets(${target} linked)
+    list(FILTER linked INCLUDE REGEX "^Qt6?::Core$")
+    if(NOT linked)
+      set_target_properties(${target} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    endif()
+  endforeach()
+endfunction()
+
+# lorvik_forbid_links(<target> <forbidden targets...>)
+# Fails the configuration when target links any of the forbidden targets, directly or through
+# another target: a layer that must stay out of a program does not creep back in unnoticed.
+function(lorvik_forbid_links target)
+  lorvik_linked_targets(${target} linked)
+  foreach(forbidden IN LISTS ARGN)
+    if(forbidden IN_LIST linked)
+      message(FATAL_ERROR "${target} must not link ${forbidden}")
+    endif()
+  endforeach()
 endfunction()
