@@ -20,7 +20,7 @@ TfmTaxOfficer2::TfmTaxOfficer2(QWidget* parent)
         {FUi->btnReadEKLZActivizationParams, &TfmTaxOfficer2::ReadEKLZActivizationParams},
     };
     for (const auto& [button, body] : buttons)
-        connect(button, &QAbstractButton::clicked, this, [this, body] { PageOperation([this, body] { Confirmed(body); }); });
+        connect(button, &QAbstractButton::clicked, this, [this, body = body] { PageOperation([this, body = body] { Confirmed(body); }); });
 }
 
 TfmTaxOfficer2::~TfmTaxOfficer2() = default;

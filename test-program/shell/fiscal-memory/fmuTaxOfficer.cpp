@@ -33,7 +33,7 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget* parent)
         {FUi->btnOperationalTaxReport, &TfmTaxOfficer::OperationalTaxReport},
     };
     for (const auto& [button, body] : buttons)
-        connect(button, &QAbstractButton::clicked, this, [this, body] { PageOperation([this, body] { Confirmed(body); }); });
+        connect(button, &QAbstractButton::clicked, this, [this, body = body] { PageOperation([this, body = body] { Confirmed(body); }); });
 }
 
 TfmTaxOfficer::~TfmTaxOfficer() = default;

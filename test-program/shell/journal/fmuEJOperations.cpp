@@ -23,7 +23,7 @@ TfmEJOperations::TfmEJOperations(QWidget* parent)
         {FUi->btnTestEKLZArchiveIntegrity, &TDriver::TestEKLZArchiveIntegrity},
         {FUi->btnEKLZInterrupt, &TDriver::EKLZInterrupt}};
     for (auto [button, method] : calls)
-        connect(button, &QPushButton::clicked, this, [this, method] { PageOperation([method] { (Driver().*method)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, method = method] { PageOperation([method = method] { (Driver().*method)(); }); });
 }
 
 TfmEJOperations::~TfmEJOperations() = default;

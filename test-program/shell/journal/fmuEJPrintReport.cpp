@@ -19,7 +19,7 @@ TfmEJPrintReport::TfmEJPrintReport(QWidget* parent)
         {FUi->btnEKLZDepartmentReportInDatesRange, TEJReport::DepartmentDates},
         {FUi->btnEKLZSessionReportInDatesRange, TEJReport::SessionDates}};
     for (auto [button, report] : reports)
-        connect(button, &QPushButton::clicked, this, [this, report] { PageOperation([this, report] { Print(report); }); });
+        connect(button, &QPushButton::clicked, this, [this, report = report] { PageOperation([this, report = report] { Print(report); }); });
     connect(FUi->btnInterruptPrint, &QPushButton::clicked, this, [this] { PageOperation([] { Driver().StopEKLZDocumentPrinting(); }); });
 }
 

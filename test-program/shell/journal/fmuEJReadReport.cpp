@@ -23,7 +23,7 @@ TfmEJReadReport::TfmEJReadReport(QWidget* parent)
         {FUi->btnGetEKLZDepartmentReportInDatesRange, TEJReport::DepartmentDates},
         {FUi->btnGetEKLZSessionReportInDatesRange, TEJReport::SessionDates}};
     for (auto [button, report] : reports)
-        connect(button, &QPushButton::clicked, this, [this, report] { FLoop->Run([this, report] { Read(report); }); });
+        connect(button, &QPushButton::clicked, this, [this, report = report] { FLoop->Run([this, report = report] { Read(report); }); });
 }
 
 TfmEJReadReport::~TfmEJReadReport() = default;

@@ -25,7 +25,7 @@ TfmEJStatus::TfmEJStatus(QWidget* parent)
         {FUi->btnEJVersion, {&TDriver::GetEKLZVersion, &EJVersionSection}},
         {FUi->btnGetEJSerialNumber, {&TDriver::GetEKLZSerialNumber, &EJSerialSection}}};
     for (const auto& [button, section] : sections)
-        connect(button, &QPushButton::clicked, this, [this, section] { PageOperation([this, section] { ShowSection(section.first, section.second); }); });
+        connect(button, &QPushButton::clicked, this, [this, section = section] { PageOperation([this, section = section] { ShowSection(section.first, section.second); }); });
     ConnectOperation(FUi->btnGetAll, &TfmEJStatus::GetAll);
     connect(FUi->btnGetEKLZActivizationResult, &QPushButton::clicked, this, [this] { FLoop->Run([this] { ReadActivizationResult(); }); });
 }

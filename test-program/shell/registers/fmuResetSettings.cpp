@@ -15,7 +15,7 @@ TfmResetSettings::TfmResetSettings(QWidget* parent)
                                                                    {FUi->btnResetSummary, &TDriver::ResetSummary},
                                                                    {FUi->btnInitEEPROM, &TDriver::InitEEPROM}};
     for (auto [button, method] : buttons)
-        connect(button, &QPushButton::clicked, this, [this, method] { PageOperation([method] { (Driver().*method)(); }); });
+        connect(button, &QPushButton::clicked, this, [this, method = method] { PageOperation([method = method] { (Driver().*method)(); }); });
 }
 
 TfmResetSettings::~TfmResetSettings() = default;

@@ -15,7 +15,7 @@ TfmTotalizers::TfmTotalizers(QWidget* parent)
                                                           {FUi->btnGetCashReg, TRegister::Cash},
                                                           {FUi->btnGetCashRegEx, TRegister::CashEx}};
     for (auto [button, kind] : buttons)
-        connect(button, &QPushButton::clicked, this, [this, kind] { PageOperation([this, kind] { ReadRegister(kind); }); });
+        connect(button, &QPushButton::clicked, this, [this, kind = kind] { PageOperation([this, kind = kind] { ReadRegister(kind); }); });
 }
 
 TfmTotalizers::~TfmTotalizers() = default;
