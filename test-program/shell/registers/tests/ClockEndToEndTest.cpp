@@ -46,9 +46,12 @@ TEST_F(ClockEndToEndTest, AClockSetFromThePageShowsInTheNextStatus)
     ASSERT_EQ(Driver().ResultCode(), 0) << vontel::ToUtf8(Driver().ResultCodeDescription());
     EXPECT_THAT(StatusLine(QStringLiteral("Дата")).toStdString(),
                 ::testing::EndsWith(QLocale().toString(date, QLocale::ShortFormat).toStdString()));
-    // The register's clock runs on from the time set; the test takes well under a minute.
-    EXPECT_THAT(StatusLine(QStringLiteral("Время")).toStdString(),
-                ::testing::EndsWith(QLocale().toString(time, QLocale::ShortFormat).toStdString()));
+    // The register's clock runs on from the time set, so the line shows it some seconds later.
+    const QString shown = StatusLine(QStringLiteral("Время"));
+    bool found = false;
+    for (int s = 0; s <= 30 && !found; ++s)
+        found = shown.endsWith(QLocale().toString(time.addSecs(s), QLocale::ShortFormat));
+    EXPECT_TRUE(found) << shown.toStdString();
 }
 
 } // namespace
