@@ -29,9 +29,7 @@ TfmTabbedPage::TfmTabbedPage(QWidget* parent)
 
 void TfmTabbedPage::AddPage(TPage* page, const QString& caption, const QString& sheetName)
 {
-    // Made inside this window: a parentless sheet would take the page and every control on it out
-    // of the window and back, each move walking the window's whole focus chain.
-    auto* sheet = new QWidget(this);
+    auto* sheet = new QWidget;
     sheet->setObjectName(sheetName);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
