@@ -16,6 +16,9 @@ FUZZ_SECONDS ?= 20
 TSAN_TESTS ?= halvex_ports_concurrency_tests halvex_server_concurrency_tests logging_tests vontel_tests
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# The sanitizer builds compile with clang, which takes about a third less time over this tree than
+# g++ does; the optimised build stays with g++, so both compilers see every source.
+SAN_COMPILER ?= -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 # Rebuilds of the same sources (other folders, a fresh clone) come from the compiler cache.
 CCACHE := $(shell command -v ccache 2>/dev/null)
 ifneq ($(CCACHE),)
@@ -34,7 +37,7 @@ $(BUILD)/build.ninja:
 
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DLORVIK_SANITIZE=ON \
-	  -DLORVIK_TEST_PER_CASE=OFF $(CMAKE_FLAGS)
+	  -DLORVIK_TEST_PER_CASE=OFF $(SAN_COMPILER) $(CMAKE_FLAGS)
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
@@ -48,7 +51,7 @@ build-asan: deps $(ASAN_BUILD)/build.ninja
 
 $(TSAN_BUILD)/build.ninja:
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DLORVIK_TSAN=ON \
-	  -DLORVIK_TEST_PER_CASE=OFF $(CMAKE_FLAGS)
+	  -DLORVIK_TEST_PER_CASE=OFF $(SAN_COMPILER) $(CMAKE_FLAGS)
 
 build-tsan: deps $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(TSAN_TESTS)

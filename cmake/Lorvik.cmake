@@ -41,9 +41,9 @@ endfunction()
 
 # lorvik_add_fuzz_target(<name> SOURCES <files...> CORPUS <folder> LIBS <targets...>)
 # A decoder of untrusted input with its saved corpus. The sources define LLVMFuzzerTestOneInput.
-# Under every compiler <name>_replay runs each corpus file through it once (a test, also in the
-# sanitizer run); with clang <name> is also a libFuzzer program, which `make fuzz` runs for a
-# bounded time from a copy of the corpus (the list is bin/fuzz/fuzzers.txt).
+# In every build <name>_replay runs each corpus file through it once (a test); in the fuzz build
+# (clang, LORVIK_FUZZ) <name> is also a libFuzzer program, which `make fuzz` runs for a bounded time
+# from a copy of the corpus (the list is bin/fuzz/fuzzers.txt).
 function(lorvik_add_fuzz_target name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   get_filename_component(corpus ${F_CORPUS} ABSOLUTE)
@@ -55,7 +55,7 @@ function(lorvik_add_fuzz_target name)
   target_link_libraries(${name}_replay PRIVATE lorvik_fuzz_replay_main ${F_LIBS})
   add_test(NAME ${name}_replay COMMAND ${name}_replay ${corpus})
   set_tests_properties(${name}_replay PROPERTIES TIMEOUT 120 ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
-  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT LORVIK_TSAN)
+  if(LORVIK_FUZZ)
     add_executable(${name} ${F_SOURCES})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fuzz)
     target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
