@@ -14,6 +14,9 @@ FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
 # The server's concurrency tests, the driver object and the log also run under ThreadSanitizer.
 TSAN_TESTS ?= halvex_ports_concurrency_tests halvex_server_concurrency_tests logging_tests vontel_tests
+empty :=
+space := $(empty) $(empty)
+TSAN_TEST_NAMES := $(subst $(space),|,$(strip $(TSAN_TESTS)))
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # The sanitizer builds compile with clang, which takes about a third less time over this tree than
@@ -66,11 +69,11 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
-# Only the programs built above run; the rest of the tree is not built in this folder (the fuzz
-# replays run in the two passes before).
+# Only the programs built above run; the rest of the tree is not built in this folder (it all runs
+# in the sanitizer pass before).
 test-tsan: build-tsan
 	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-	  ctest --output-on-failure -j $(JOBS) --timeout 600 -E 'NOT_BUILT|^translation_|_fuzz_replay$$'
+	  ctest --output-on-failure -j $(JOBS) --timeout 600 -R '^($(TSAN_TEST_NAMES))$$'
 
 test: test-asan test-tsan
 
