@@ -1,6 +1,6 @@
 # Unity build: each target's sources are compiled in batches, one compile unit per batch, so the
-# Qt, GoogleTest and driver headers are parsed once per batch instead of once per file. This
-# halves the compile time of the tree; the sanitizer builds of `make test` are most of CI.
+# Qt, GoogleTest and driver headers are parsed once per batch instead of once per file: the tree's
+# some 870 compile units become some 400. The sanitizer builds of `make test` are most of CI.
 # Names at file scope (anonymous namespaces, statics) must then differ between the files of one
 # target; a file that cannot share its unit is listed below and compiled alone.
 option(LORVIK_UNITY "Compile each target's sources in batches" ON)
