@@ -197,6 +197,9 @@ bool ReadFields(Reader& r, Fields& fields, std::string* error)
             n = n16;
             if (n16 == kLongTextMark && !r.u32(n))
                 return Fail(error, "truncated text");
+            // One form for each length: the long one only from 0xFFFF on.
+            if (n16 == kLongTextMark && n < kLongTextMark)
+                return Fail(error, "short text in the long form");
             if (!r.bytes(n, s))
                 return Fail(error, "truncated text");
             v = BytesToText(s);
