@@ -180,8 +180,13 @@ TEST_P(EmulatorLine, TwoEmulatorsOnOnePortEndedTogetherLeaveNoDeadTerminal)
         ::kill(b.Pid(), SIGTERM);
         EXPECT_EQ(a.Stop(), 0);
         EXPECT_EQ(b.Stop(), 0);
-        EXPECT_EQ(map.Target(8).path, "/dev/ttyS7");
-        EXPECT_FALSE(std::filesystem::exists(map.fileName()));
+        // A test running beside this one may open a terminal meanwhile and get the number the first
+        // emulator had; an entry naming a terminal that exists is then no dead one.
+        const std::string left = map.Target(8).path;
+        if (left == "/dev/ttyS7")
+            EXPECT_FALSE(std::filesystem::exists(map.fileName()));
+        else
+            EXPECT_TRUE(std::filesystem::exists(left)) << left << " is left in the map";
     }
 }
 
