@@ -44,6 +44,9 @@ protected:
         emulator = std::make_unique<emu::EmulatorProcess>(std::vector<std::string>{"--state-dir", dir / "emulator"});
         common::PortMap().SetTarget(kCom, emulator->SlavePath());
         Driver().setComNumber(kCom);
+        // The receipt is read until the first call that fails: under a loaded test run the
+        // emulator may be slower than the 100 ms a byte a device is given.
+        Driver().setTimeout(2000);
         std::filesystem::remove(GetReceiptFileName());
     }
     void TearDown() override
@@ -88,7 +91,7 @@ TEST_F(PaxmoEndToEndTest, LastReceiptAppendedToTheReceiptFile)
     EXPECT_TRUE(dialogs.messages.empty());
     const QString memo = Find<QPlainTextEdit>("Memo")->toPlainText();
     const QStringList lines = memo.split(u'\n');
-    ASSERT_GE(lines.size(), 2);
+    ASSERT_GE(lines.size(), 2) << memo.toStdString() << vontel::ToUtf8(Driver().ResultCodeDescription());
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("ЧЕК №"))) << memo.toStdString();
     EXPECT_EQ(lines[1].toStdString(), "ЗН ККТ 0012345678901234");
     EXPECT_EQ(common::ReadFileData(GetReceiptFileName()), EncodeReceipt(lines).toStdString());
