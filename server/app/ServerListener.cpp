@@ -10,8 +10,8 @@ namespace halvex {
 TServerListener::TServerListener()
 {
     FServer.SetConfirm([this](const std::string& question) {
-        return common::GetDialogs().question(FParent, common::ApplicationTitle(), QString::fromStdString(question),
-                                             QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+        return common::GetDialogs().ask(FParent, common::ApplicationTitle(), QString::fromStdString(question),
+                                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning) == QMessageBox::Yes;
     });
     FServer.SetProcessEvents([] { QCoreApplication::processEvents(); });
 }
