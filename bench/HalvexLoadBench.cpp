@@ -3,8 +3,14 @@
 // lock, in each protocol. It checks that nothing is lost, that no client ever gets another
 // client's answer and that the lock has one holder at a time, and reports the exchanges per
 // second and the time the TCP path adds to a direct serial exchange measured in the same run
-// (target: under 0.5 ms at the median), and how busy all clients together keep the line against one
-// client alone (target: at least 90 %). The exit status is 1 when a check or a target fails.
+// (target: under 0.5 ms at the median), and the line use: how busy all clients together keep the
+// line (target: at least 90 %). The exit status is 1 when a check or a target fails.
+//
+// Line use is the exchanges per second of all clients together against the exchanges per second
+// of one client alone with its exchanges back to back on the line (the server's own device layer,
+// no TCP in between), measured in the same run: the share of the wall time the line would be busy
+// if each exchange under load took as long as it does alone. Exchanges on one line never overlap,
+// so it stays at or under 100 % but for the noise of the two measurements.
 //
 //   halvex-load-bench [clients [commands]]
 //
@@ -222,10 +228,11 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
 
     const double added = Median(viaServer) - Median(direct);
     double aloneSeconds = 0;
-    for (double us : viaServer)
+    for (double us : direct)
         aloneSeconds += us / 1e6;
-    const double aloneRate = aloneSeconds > 0 ? static_cast<double>(viaServer.size()) / aloneSeconds : 0;
-    const double lineUse = aloneRate > 0 ? 100.0 * (static_cast<double>(r.exchanges) / seconds) / aloneRate : 0;
+    const double aloneRate = aloneSeconds > 0 ? static_cast<double>(direct.size()) / aloneSeconds : 0;
+    const double loadRate = static_cast<double>(r.exchanges) / seconds;
+    const double lineUse = aloneRate > 0 ? 100.0 * loadRate / aloneRate : 0;
     constexpr double kTargetLineUse = 90;
     std::printf("%-10s direct serial exchange      median %7.1f us\n", name, Median(direct));
     std::printf("%-10s through TCP and the server  median %7.1f us   added %7.1f us (target < 500) %s\n", name,
@@ -234,8 +241,9 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
                 "99%% %.1f us\n",
                 name, clients, commands, r.exchanges.load(), seconds, r.exchanges / seconds, Median(all),
                 Percentile(all, 0.99));
-    std::printf("%-10s line use %.0f %% of one client alone (%.0f per s)  target >= %.0f %%  %s\n", name, lineUse,
-                aloneRate, kTargetLineUse, lineUse >= kTargetLineUse ? "ok" : "MISSED");
+    std::printf("%-10s line use %.0f %% (%d clients %.0f per s, one alone back to back %.0f per s)  target >= %.0f %%  "
+                "%s\n",
+                name, lineUse, clients, loadRate, aloneRate, kTargetLineUse, lineUse >= kTargetLineUse ? "ok" : "MISSED");
     ok = ok && added < 500 && lineUse >= kTargetLineUse;
     std::printf("%-10s locks taken %d, refused %d; lost %d, foreign answers %d, lock-rule breaks %d %s\n", name,
                 r.locked.load(), r.refused.load(), r.lost.load(), r.foreign.load(), r.lockRule.load(),
@@ -254,8 +262,9 @@ int main(int argc, char** argv)
     bench::Args args(argc, argv,
                      "halvex-load-bench [clients [commands]]\n  clients (1 to 64, default 16) over TCP loopback, each sending its commands\n"
                      "  (default 2000) to one emulated register through the server, in each protocol.\n"
-                     "  Targets: the server adds under 500 us to an exchange; all clients together keep\n"
-                     "  the line at least 90 % as busy as one alone. Exits with 1 when one is missed");
+                     "  Targets: the server adds under 500 us to an exchange; line use at least 90 %:\n"
+                     "  the exchanges per second of all clients together against those of one client\n"
+                     "  alone with its exchanges back to back on the line. Exits with 1 when one is missed");
     const int clients = static_cast<int>(args.Number(0, 16, 1, 64));
     const int commands = static_cast<int>(args.Number(1, 2000, 1, 100000000));
     args.Done();
