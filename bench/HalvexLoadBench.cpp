@@ -3,8 +3,15 @@
 // lock, in each protocol. It checks that nothing is lost, that no client ever gets another
 // client's answer and that the lock has one holder at a time, and reports the exchanges per
 // second and the time the TCP path adds to a direct serial exchange measured in the same run
-// (target: under 0.5 ms at the median), and how busy all clients together keep the line against one
-// client alone (target: at least 90 %). The exit status is 1 when a check or a target fails.
+// (target: under 0.5 ms at the median), and the line use: how busy all clients together keep the
+// line (target: at least 90 %). The exit status is 1 when a check or a target fails.
+//
+// Line use is the exchanges per second of all clients together against the exchanges per second
+// of one client alone with its exchanges back to back on the line (the server's own device layer,
+// no TCP in between; the faster of a run before the load and one after it), measured in the same
+// run: the share of the wall time the line would be busy if each exchange under load took as long
+// as it does alone. Exchanges on one line never overlap, so it stays at or under 100 % but for the
+// noise of the measurements.
 //
 //   halvex-load-bench [clients [commands]]
 //
@@ -102,9 +109,10 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
                                    "--state-dir", dir + "/state"});
     bool ok = true;
 
-    // The direct serial exchange: the server's own device layer on the register's line.
-    std::vector<double> direct;
-    {
+    // The direct serial exchange: the server's own device layer on the register's line, the
+    // exchanges back to back. Run before the load and again after it, when the server's port has
+    // closed with its last client.
+    auto runDirect = [&] {
         halvex::TConnectionParams params;
         params.ProtocolType = protocolType;
         params.BaudRate = 6;
@@ -115,7 +123,7 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
         halvex::TCommandRec rec;
         rec.Timeout = kCommandTimeout;
         int failures = 0;
-        direct = Time(commands, [&](int i) {
+        std::vector<double> us = Time(commands, [&](int i) {
             rec.Command = Command(0, i);
             try {
                 protocol->Send(rec);
@@ -125,7 +133,16 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
             return AnswerFits(rec.Command, rec.Answer);
         }, failures);
         ok = ok && failures == 0;
-    }
+        return us;
+    };
+    // Exchanges per second of a run.
+    auto rate = [](const std::vector<double>& us) {
+        double seconds = 0;
+        for (double t : us)
+            seconds += t / 1e6;
+        return seconds > 0 ? static_cast<double>(us.size()) / seconds : 0;
+    };
+    const std::vector<double> direct = runDirect();
 
     // The server in this process, its port COM9 on the same line.
     common::PortMap().SetTarget(kCom, emulator.SlavePath());
@@ -221,11 +238,13 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
     const long expected = static_cast<long>(clients) * commands;
 
     const double added = Median(viaServer) - Median(direct);
-    double aloneSeconds = 0;
-    for (double us : viaServer)
-        aloneSeconds += us / 1e6;
-    const double aloneRate = aloneSeconds > 0 ? static_cast<double>(viaServer.size()) / aloneSeconds : 0;
-    const double lineUse = aloneRate > 0 ? 100.0 * (static_cast<double>(r.exchanges) / seconds) / aloneRate : 0;
+    // The faster of the two runs alone: a run that a busy machine slowed would make the clients'
+    // share look larger than it is.
+    const double aloneBefore = rate(direct);
+    const double aloneAfter = rate(runDirect());
+    const double aloneRate = std::max(aloneBefore, aloneAfter);
+    const double loadRate = static_cast<double>(r.exchanges) / seconds;
+    const double lineUse = aloneRate > 0 ? 100.0 * loadRate / aloneRate : 0;
     constexpr double kTargetLineUse = 90;
     std::printf("%-10s direct serial exchange      median %7.1f us\n", name, Median(direct));
     std::printf("%-10s through TCP and the server  median %7.1f us   added %7.1f us (target < 500) %s\n", name,
@@ -234,8 +253,10 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
                 "99%% %.1f us\n",
                 name, clients, commands, r.exchanges.load(), seconds, r.exchanges / seconds, Median(all),
                 Percentile(all, 0.99));
-    std::printf("%-10s line use %.0f %% of one client alone (%.0f per s)  target >= %.0f %%  %s\n", name, lineUse,
-                aloneRate, kTargetLineUse, lineUse >= kTargetLineUse ? "ok" : "MISSED");
+    std::printf("%-10s line use %.0f %% (%d clients %.0f per s; one alone back to back %.0f per s before, %.0f after)  "
+                "target >= %.0f %%  %s\n",
+                name, lineUse, clients, loadRate, aloneBefore, aloneAfter, kTargetLineUse,
+                lineUse >= kTargetLineUse ? "ok" : "MISSED");
     ok = ok && added < 500 && lineUse >= kTargetLineUse;
     std::printf("%-10s locks taken %d, refused %d; lost %d, foreign answers %d, lock-rule breaks %d %s\n", name,
                 r.locked.load(), r.refused.load(), r.lost.load(), r.foreign.load(), r.lockRule.load(),
@@ -254,8 +275,9 @@ int main(int argc, char** argv)
     bench::Args args(argc, argv,
                      "halvex-load-bench [clients [commands]]\n  clients (1 to 64, default 16) over TCP loopback, each sending its commands\n"
                      "  (default 2000) to one emulated register through the server, in each protocol.\n"
-                     "  Targets: the server adds under 500 us to an exchange; all clients together keep\n"
-                     "  the line at least 90 % as busy as one alone. Exits with 1 when one is missed");
+                     "  Targets: the server adds under 500 us to an exchange; line use at least 90 %:\n"
+                     "  the exchanges per second of all clients together against those of one client\n"
+                     "  alone with its exchanges back to back on the line. Exits with 1 when one is missed");
     const int clients = static_cast<int>(args.Number(0, 16, 1, 64));
     const int commands = static_cast<int>(args.Number(1, 2000, 1, 100000000));
     args.Done();

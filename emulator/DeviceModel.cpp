@@ -15,7 +15,12 @@ std::optional<vontel::Value> ModelParamValue(const DeviceState& state, int numbe
 
 bool HasSlipPrinter(const DeviceState& state)
 {
-    const auto v = ModelParamValue(state, param::SlipPrinter);
+    // Read in place: every status call asks.
+    const vontel::Value* v = nullptr;
+    if (auto it = state.modelParams.find(param::SlipPrinter); it != state.modelParams.end())
+        v = &it->second;
+    else if (const ModelParam* p = FindModelParam(param::SlipPrinter))
+        v = &p->value;
     return v && std::holds_alternative<bool>(*v) && std::get<bool>(*v);
 }
 
@@ -34,10 +39,15 @@ vontel::Value CellValue(const DeviceState& state, int table, int row, int field)
 
 int OperatorForPassword(const DeviceState& state, std::uint32_t password)
 {
+    // As CellValue reads each row's password, with the model's table looked up once: every call
+    // of the register checks its password here.
     const TableSchema* t = FindTable(kOperatorTable);
+    const FieldSchema& field = ModelTable(state, kOperatorTable)->fields[kOperatorPasswordField - 1];
     for (int row = 1; row <= t->rows; ++row) {
-        auto value = CellValue(state, kOperatorTable, row, kOperatorPasswordField);
-        if (static_cast<std::uint32_t>(std::get<vontel::Integer>(value)) == password)
+        const auto it = state.tableCells.find({kOperatorTable, row, kOperatorPasswordField});
+        const vontel::Integer value = std::get<vontel::Integer>(
+            it != state.tableCells.end() ? it->second : FieldDefault(field, row));
+        if (static_cast<std::uint32_t>(value) == password)
             return row;
     }
     return 0;

@@ -4,6 +4,9 @@
 #include "NamedValues.h"
 #include "VirtualRegister.h"
 
+#include <array>
+#include <string_view>
+
 namespace emu {
 
 namespace {
@@ -54,14 +57,28 @@ void PutFirmware(Call& c)
     c.out.setECRSoftDate(vontel::DateFromParts(m.softDateYear, m.softDateMonth, m.softDateDay));
 }
 
+// The descriptions of modes 0..last as wide text, the one of an unknown mode after them; made once,
+// since status is the register's most frequent call.
+template <int last, std::string_view (*describe)(int)>
+const vontel::Text& WideDescription(int mode)
+{
+    static const auto texts = [] {
+        std::array<vontel::Text, last + 2> out;
+        for (int i = 0; i < static_cast<int>(out.size()); ++i)
+            out[static_cast<std::size_t>(i)] = vontel::FromUtf8(describe(i));
+        return out;
+    }();
+    return texts[static_cast<std::size_t>(mode >= 0 && mode <= last ? mode : last + 1)];
+}
+
 void PutMode(Call& c)
 {
     // A receipt in progress is an open document (mode 8), as a register reports it.
     const int mode = c.device.transient().receiptOpen ? 8 : EcrMode(c.state);
     c.out.setECRMode(mode);
-    c.out.setECRModeDescription(vontel::FromUtf8(EcrModeDescription(mode)));
+    c.out.setECRModeDescription(WideDescription<15, EcrModeDescription>(mode));
     c.out.setECRAdvancedMode(0);
-    c.out.setECRAdvancedModeDescription(vontel::FromUtf8(EcrAdvancedModeDescription(0)));
+    c.out.setECRAdvancedModeDescription(WideDescription<5, EcrAdvancedModeDescription>(0));
     c.out.setECRModeStatus(0);
 }
 

@@ -109,22 +109,41 @@ constexpr Entry kCodes[] = {
     {0xD1, "Нет данных в буфере отчета"},
 };
 
-} // namespace
+// The descriptions as wide text, made once: every call of the driver object stores one.
+const std::array<Text, std::size(kCodes)>& Texts()
+{
+    static const std::array<Text, std::size(kCodes)> texts = [] {
+        std::array<Text, std::size(kCodes)> out;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = FromUtf8(kCodes[i].text);
+        return out;
+    }();
+    return texts;
+}
 
-std::optional<Text> FindResultCodeDescription(Integer code)
+const Text* FindText(Integer code)
 {
     auto it = std::lower_bound(std::begin(kCodes), std::end(kCodes), code,
                                [](const Entry& e, Integer c) { return e.code < c; });
     if (it == std::end(kCodes) || it->code != code)
-        return std::nullopt;
-    return FromUtf8(it->text);
+        return nullptr;
+    return &Texts()[static_cast<std::size_t>(it - std::begin(kCodes))];
 }
 
-Text ResultCodeDescription(Integer code)
+} // namespace
+
+std::optional<Text> FindResultCodeDescription(Integer code)
 {
-    if (auto text = FindResultCodeDescription(code))
+    if (const Text* text = FindText(code))
         return *text;
-    return u"Неизвестная ошибка";
+    return std::nullopt;
+}
+
+const Text& ResultCodeDescription(Integer code)
+{
+    static const Text unknown = u"Неизвестная ошибка";
+    const Text* text = FindText(code);
+    return text ? *text : unknown;
 }
 
 } // namespace vontel

@@ -37,6 +37,6 @@ inline constexpr Integer ConfirmDateTime = 0xC0; // 192
 // The description of a known code, else nothing.
 std::optional<Text> FindResultCodeDescription(Integer code);
 // The description; an unknown code gives "Неизвестная ошибка".
-Text ResultCodeDescription(Integer code);
+const Text& ResultCodeDescription(Integer code);
 
 } // namespace vontel

@@ -157,12 +157,23 @@ void Vontel::setTypedValue(PropertyId id, Value value)
     storeLocked(id, std::move(value));
 }
 
-void Vontel::storeLocked(PropertyId id, Value value)
+void Vontel::storingLocked(PropertyId id)
 {
     if (id == PropertyId::ECRInput)
         inputHexPending_ = false;
     else if (id == PropertyId::ECROutput)
         outputHexPending_ = false;
+}
+
+void Vontel::storeLocked(PropertyId id, const Value& value)
+{
+    storingLocked(id);
+    props_[static_cast<std::size_t>(id)] = value;
+}
+
+void Vontel::storeLocked(PropertyId id, Value&& value)
+{
+    storingLocked(id);
     props_[static_cast<std::size_t>(id)] = std::move(value);
 }
 
@@ -301,9 +312,13 @@ Integer Vontel::exchangeLocked(MethodId id)
     answerBytes_.clear();
     request_.method = id;
     request_.password = static_cast<std::uint32_t>(std::get<Integer>(props_[static_cast<std::size_t>(PropertyId::Password)]));
-    request_.fields.clear();
-    for (PropertyId input : Info(id).inputs)
-        request_.fields.push_back(Field{input, propLocked(input)});
+    // Copied into the fields of the last request, whose texts keep their storage.
+    const std::span<const PropertyId> inputs = Info(id).inputs;
+    request_.fields.resize(inputs.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        request_.fields[i].id = inputs[i];
+        request_.fields[i].value = propLocked(inputs[i]);
+    }
     const Text& fileName = std::get<Text>(propLocked(PropertyId::FileName));
     AddCallerFile(id, fileName, request_.fields);
     try {
@@ -327,8 +342,11 @@ Integer Vontel::exchangeLocked(MethodId id)
     const Integer fileResult = TakeCallerFile(id, fileName, answer_);
     // Convert every field before storing any, so a bad answer leaves the properties as they were.
     for (Field& f : answer_.fields) {
+        const Kind kind = Info(f.id).kind;
+        if (kind == Kind::Variant || KindOf(f.value) == kind)
+            continue;
         try {
-            f.value = Convert(f.value, Info(f.id).kind);
+            f.value = Convert(f.value, kind);
         } catch (const ConversionError&) {
             return finishLocked(rc::BadAnswer, nullptr);
         }
@@ -349,7 +367,9 @@ Integer Vontel::exchangeLocked(MethodId id)
 Integer Vontel::finishLocked(Integer code, const Text* description)
 {
     storeLocked(PropertyId::ResultCode, code);
-    storeLocked(PropertyId::ResultCodeDescription, description ? *description : vontel::ResultCodeDescription(code));
+    // Assigned as text into the property's own, which keeps its storage.
+    props_[static_cast<std::size_t>(PropertyId::ResultCodeDescription)] =
+        description ? *description : vontel::ResultCodeDescription(code);
     // The bytes stay in requestBytes_ and answerBytes_ until the next call clears them.
     inputHexPending_ = outputHexPending_ = true;
     return code;

@@ -102,7 +102,11 @@ private:
     // The property as read; ECRInput and ECROutput are turned into hex here, on the first read
     // after a call, not on every call.
     const Value& propLocked(PropertyId id) const;
-    void storeLocked(PropertyId id, Value value);
+    // The const& form copies into the property's own storage, so a text read call after call keeps
+    // its buffer.
+    void storeLocked(PropertyId id, const Value& value);
+    void storeLocked(PropertyId id, Value&& value);
+    void storingLocked(PropertyId id);
     Integer runLocked(MethodId id, std::optional<Integer> localResult);
     Integer exchangeLocked(MethodId id);
     Integer finishLocked(Integer code, const Text* description);

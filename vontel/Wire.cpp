@@ -1,5 +1,7 @@
 #include "Wire.h"
 
+#include "Cp1251.h"
+
 #include <cstring>
 #include <stdexcept>
 
@@ -72,7 +74,7 @@ void PutFields(std::string& out, const Fields& fields)
                 PutU16(out, kLongTextMark);
                 PutU32(out, static_cast<std::uint32_t>(t.size()));
             }
-            out += TextToBytes(t);
+            common::AppendUtf16AsCp1251(out, t);
             break;
         }
         case Kind::Variant:
@@ -140,77 +142,106 @@ bool Fail(std::string* error, const char* text)
     return false;
 }
 
-bool ReadFields(Reader& r, Fields& fields, std::string* error)
+// The value read into target, reusing the text it holds: a driver object decodes the same answer
+// fields call after call.
+void SetText(Value& target, std::string_view bytes)
 {
-    fields.clear();
-    while (!r.atEnd()) {
-        std::uint16_t id;
-        std::uint8_t tag;
-        if (!r.u16(id) || !r.u8(tag))
-            return Fail(error, "truncated field header");
-        if (id >= kPropertyCount)
-            return Fail(error, "unknown property id");
-        Value v;
-        switch (static_cast<Kind>(tag)) {
-        case Kind::Empty:
-            break;
-        case Kind::Integer: {
-            std::uint32_t x;
-            if (!r.u32(x))
-                return Fail(error, "truncated integer");
-            v = static_cast<Integer>(x);
-            break;
-        }
-        case Kind::Currency: {
-            std::uint64_t x;
-            if (!r.u64(x))
-                return Fail(error, "truncated currency");
-            v = static_cast<Currency>(x);
-            break;
-        }
-        case Kind::Boolean: {
-            std::uint8_t x;
-            if (!r.u8(x) || x > 1)
-                return Fail(error, "bad boolean");
-            v = x != 0;
-            break;
-        }
-        case Kind::Double:
-        case Kind::Date: {
-            std::uint64_t x;
-            if (!r.u64(x))
-                return Fail(error, "truncated double");
-            double d;
-            std::memcpy(&d, &x, sizeof d);
-            if (static_cast<Kind>(tag) == Kind::Double)
-                v = d;
-            else
-                v = Date{d};
-            break;
-        }
-        case Kind::Text: {
-            std::uint16_t n16;
-            std::uint32_t n = 0;
-            std::string_view s;
-            if (!r.u16(n16))
-                return Fail(error, "truncated text");
-            n = n16;
-            if (n16 == kLongTextMark && !r.u32(n))
-                return Fail(error, "truncated text");
-            // One form for each length: the long one only from 0xFFFF on.
-            if (n16 == kLongTextMark && n < kLongTextMark)
-                return Fail(error, "short text in the long form");
-            if (!r.bytes(n, s))
-                return Fail(error, "truncated text");
-            v = BytesToText(s);
-            break;
-        }
-        default:
-            return Fail(error, "unknown value tag");
-        }
-        fields.push_back(Field{static_cast<PropertyId>(id), std::move(v)});
+    if (Text* text = std::get_if<Text>(&target)) {
+        text->clear();
+        common::AppendCp1251AsUtf16(*text, bytes);
+    } else {
+        target = BytesToText(bytes);
+    }
+}
+
+bool ReadField(Reader& r, Field& field, std::string* error)
+{
+    std::uint16_t id;
+    std::uint8_t tag;
+    if (!r.u16(id) || !r.u8(tag))
+        return Fail(error, "truncated field header");
+    if (id >= kPropertyCount)
+        return Fail(error, "unknown property id");
+    field.id = static_cast<PropertyId>(id);
+    Value& v = field.value;
+    switch (static_cast<Kind>(tag)) {
+    case Kind::Empty:
+        v = std::monostate{};
+        break;
+    case Kind::Integer: {
+        std::uint32_t x;
+        if (!r.u32(x))
+            return Fail(error, "truncated integer");
+        v = static_cast<Integer>(x);
+        break;
+    }
+    case Kind::Currency: {
+        std::uint64_t x;
+        if (!r.u64(x))
+            return Fail(error, "truncated currency");
+        v = static_cast<Currency>(x);
+        break;
+    }
+    case Kind::Boolean: {
+        std::uint8_t x;
+        if (!r.u8(x) || x > 1)
+            return Fail(error, "bad boolean");
+        v = x != 0;
+        break;
+    }
+    case Kind::Double:
+    case Kind::Date: {
+        std::uint64_t x;
+        if (!r.u64(x))
+            return Fail(error, "truncated double");
+        double d;
+        std::memcpy(&d, &x, sizeof d);
+        if (static_cast<Kind>(tag) == Kind::Double)
+            v = d;
+        else
+            v = Date{d};
+        break;
+    }
+    case Kind::Text: {
+        std::uint16_t n16;
+        std::uint32_t n = 0;
+        std::string_view s;
+        if (!r.u16(n16))
+            return Fail(error, "truncated text");
+        n = n16;
+        if (n16 == kLongTextMark && !r.u32(n))
+            return Fail(error, "truncated text");
+        // One form for each length: the long one only from 0xFFFF on.
+        if (n16 == kLongTextMark && n < kLongTextMark)
+            return Fail(error, "short text in the long form");
+        if (!r.bytes(n, s))
+            return Fail(error, "truncated text");
+        SetText(v, s);
+        break;
+    }
+    default:
+        return Fail(error, "unknown value tag");
     }
     return true;
+}
+
+// The fields are read into the entries already there before new ones are added, so their texts
+// keep their storage; on failure the fields read so far are left.
+bool ReadFields(Reader& r, Fields& fields, std::string* error)
+{
+    std::size_t count = 0;
+    bool ok = true;
+    while (!r.atEnd()) {
+        if (count == fields.size())
+            fields.emplace_back();
+        if (!ReadField(r, fields[count], error)) {
+            ok = false;
+            break;
+        }
+        ++count;
+    }
+    fields.resize(count);
+    return ok;
 }
 
 } // namespace

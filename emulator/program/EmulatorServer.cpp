@@ -124,7 +124,7 @@ void EmulatorServer::Run()
             ApplyRequestedBaud();
             continue;
         }
-        const ssize_t n = ::read(pty_.Master(), buffer, sizeof buffer);
+        const ssize_t n = pty_.Read(buffer, sizeof buffer);
         if (n <= 0)
             continue;
         frameOpen = true;

@@ -4,8 +4,11 @@
 #include "PrinterPorts.h"
 #include "PrinterProtocolFactory.h"
 #include "ServerParams.h"
+#include "WaitHook.h"
 
 #include <atomic>
+#include <exception>
+#include <optional>
 
 namespace halvex {
 
@@ -92,26 +95,53 @@ void TPrinterPort::RunExchange(const std::function<void(const TExchangeLock&)>& 
     done.get(); // rethrows what the work threw
 }
 
+std::size_t TPrinterPort::QueuedExchanges() const
+{
+    std::lock_guard queue(FQueueCS);
+    return FQueue.size();
+}
+
 void TPrinterPort::RunWorker()
 {
+    // The client whose exchange ended last is told when the next exchange first waits for the
+    // device (or ends), so waking it keeps no exchange off the line; with nothing queued, at once.
+    std::optional<std::promise<void>> ended;
+    auto tell = [&ended] {
+        if (ended) {
+            ended->set_value();
+            ended.reset();
+        }
+    };
     std::unique_lock queue(FQueueCS);
     for (;;) {
+        if (ended && FQueue.empty()) {
+            queue.unlock();
+            tell();
+            queue.lock();
+            continue;
+        }
         FQueueWake.wait(queue, [this] { return FStopWorker || !FQueue.empty(); });
         if (FQueue.empty())
-            return; // stopping, nothing left
+            return; // stopping, nothing left, every client told
         TQueuedExchange* item = FQueue.front();
         FQueue.pop_front();
         queue.unlock();
         // The caller's item may go as soon as its result is set: the promise is taken out first.
         std::promise<void> done = std::move(item->done);
+        SetBeforeWait(tell);
+        std::exception_ptr error;
         try {
             TExchangeLock lock = Lock();
             (*item->work)(lock);
-            lock.unlock();
-            done.set_value();
         } catch (...) {
-            done.set_exception(std::current_exception());
+            error = std::current_exception();
         }
+        SetBeforeWait(nullptr);
+        tell(); // the work never waited
+        if (error)
+            done.set_exception(error);
+        else
+            ended = std::move(done);
         queue.lock();
     }
 }

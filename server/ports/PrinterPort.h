@@ -13,7 +13,8 @@
 // No list lock is taken while an exchange lock is held.
 // Clients' exchanges (RunExchange) run on the port's worker thread, one after another, so the line
 // goes from one to the next without a thread woken in between; the worker takes the exchange lock
-// for each, so the lock timer's commands and the other users of the lock interleave as before.
+// for each, so the lock timer's commands and the other users of the lock interleave as before. The
+// client of one exchange is woken while the next one waits for the device's answer.
 #include "ChangeType.h"
 #include "CommandRec.h"
 #include "ConnectionParams.h"
@@ -134,6 +135,8 @@ public:
     // Runs work with the exchange lock held, on the port's worker after the work queued before it,
     // and returns when it is done; what work throws is thrown here.
     void RunExchange(const std::function<void(const TExchangeLock&)>& work);
+    // The exchanges waiting for the worker, the one it runs not counted.
+    std::size_t QueuedExchanges() const;
 
     // UpdateTimer: the lock timer follows AutoPortClose and CloseTimeout.
     void UpdateTimer();
@@ -185,7 +188,7 @@ private:
         const std::function<void(const TExchangeLock&)>* work;
         std::promise<void> done;
     };
-    std::mutex FQueueCS;
+    mutable std::mutex FQueueCS;
     std::condition_variable FQueueWake;
     std::deque<TQueuedExchange*> FQueue;
     bool FStopWorker = false;

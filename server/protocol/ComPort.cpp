@@ -3,6 +3,7 @@
 #include "BaudRate.h"
 #include "DriverError.h"
 #include "PortMap.h"
+#include "WaitHook.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -440,6 +441,7 @@ TComPort::Transfer TComPort::ReadBytes(char* buffer, std::size_t count)
             deadline = std::min(deadline, lastByte + std::chrono::milliseconds(FTimeouts.ReadInterval));
         const int wait = RemainingMs(deadline);
         if (wait == 0) return t; // time-out: what arrived is kept
+        RunBeforeWait();
         pollfd p {FHandle.Get(), POLLIN, 0};
         const int rc = ::poll(&p, 1, wait);
         if (rc < 0 && errno != EINTR) {

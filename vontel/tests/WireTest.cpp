@@ -71,6 +71,45 @@ TEST(Wire, MalformedBytesAreRefused)
     }
 }
 
+// The driver object decodes every answer into the same object: what it held before (more fields,
+// other kinds, longer texts) must leave no trace, also when the new bytes are malformed.
+TEST(Wire, DecodingIntoAUsedAnswerLeavesNothingOfTheOldOne)
+{
+    const Answer previous{MethodId::GetECRStatus, 0,
+                          {{PropertyId::ECRModeDescription, Text(u"Открытая смена, 24 часа не кончились")},
+                           {PropertyId::ECRMode, Integer{2}},
+                           {PropertyId::SerialNumber, Text(u"0012345678")},
+                           {PropertyId::INN, Text(u"7700000000")}}};
+    const Answer next{MethodId::GetShortECRStatus, 0x37,
+                      {{PropertyId::ECRModeDescription, Integer{4}},
+                       {PropertyId::ECRMode, Text(u"Я")},
+                       {PropertyId::ECRFlags, Value{}}}};
+    std::string previousBytes, nextBytes;
+    EncodeAnswer(previous, previousBytes);
+    EncodeAnswer(next, nextBytes);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        std::size_t fields; // the fields of next read before the bytes end
+    } cases[] = {
+        {"fewer fields of other kinds", nextBytes, true, 3},
+        {"cut inside the second field", nextBytes.substr(0, kAnswerHeaderSize + 7 + 4), false, 1},
+        {"header only", nextBytes.substr(0, kAnswerHeaderSize), true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Answer used;
+        ASSERT_TRUE(DecodeAnswer(previousBytes, used));
+        EXPECT_EQ(DecodeAnswer(c.bytes, used), c.ok);
+        ASSERT_EQ(used.fields.size(), c.fields);
+        for (std::size_t i = 0; i < c.fields; ++i) {
+            EXPECT_EQ(used.fields[i].id, next.fields[i].id) << i;
+            EXPECT_EQ(used.fields[i].value, next.fields[i].value) << i;
+        }
+    }
+}
+
 TEST(Wire, StatusRequestFitsAClassicFrame)
 {
     std::string bytes;

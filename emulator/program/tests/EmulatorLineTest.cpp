@@ -1,5 +1,6 @@
 // The kkt-emulator program on a real pseudo-terminal, reached through the server's device layer:
 // both protocols, every fault it plays, the baud-rate check, the port map, long runs.
+#include "BaudRate.h"
 #include "DeviceCommands.h"
 #include "EmulatorProcess.h"
 #include "EmulatorTestSupport.h"
@@ -7,6 +8,7 @@
 #include "PortMap.h"
 
 #include <csignal>
+#include <termios.h>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -116,6 +118,45 @@ TEST_P(EmulatorLine, AnswersOnlyAtItsOwnRate)
     }
     HostLine found(emulator->SlavePath(), GetParam().type, 2);
     EXPECT_EQ(found.Send(kStatus).size(), 2 + kStatusRecordSize);
+}
+
+// The host sets another rate on the line it holds open, with its settings read and changed, or
+// written whole (which drops what tells the emulator of changes): the device answers exactly while
+// the line is at its own rate.
+TEST_P(EmulatorLine, FollowsRateChangesOnAnOpenLine)
+{
+    auto emulator = Start({"--baud", "6"});
+    HostLine line(emulator->SlavePath(), GetParam().type, 6);
+    ASSERT_EQ(line.Send(kStatus).size(), 2 + kStatusRecordSize);
+    struct Step {
+        const char* name;
+        int baudIndex;
+        bool whole;
+        bool answered;
+    } steps[] = {
+        {"changed to 9600", 2, false, false},
+        {"changed back to its own", 6, false, true},
+        {"written whole at its own", 6, true, true},
+        {"written whole at 9600", 2, true, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        line.params.BaudRate = step.baudIndex; // a port the failed exchange reopens keeps the rate
+        line.port->Open();
+        const int fd = std::stoi(line.port->HandleStr());
+        termios t {};
+        if (!step.whole) {
+            ASSERT_EQ(::tcgetattr(fd, &t), 0);
+        }
+        ASSERT_TRUE(halvex::MakeRawTermios(t, common::IntToBaudRate(step.baudIndex)));
+        ASSERT_EQ(::tcsetattr(fd, TCSANOW, &t), 0);
+        const std::string answer = line.Send(kStatus, step.answered ? 600 : 150); // silence is silence
+        if (step.answered) {
+            EXPECT_EQ(answer.size(), 2 + kStatusRecordSize) << answer;
+        } else {
+            EXPECT_EQ(answer, "error -1");
+        }
+    }
 }
 
 TEST_P(EmulatorLine, ThousandsOfBackToBackExchangesNeverFail)

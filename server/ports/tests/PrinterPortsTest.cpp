@@ -2,10 +2,12 @@
 // receipt cancel, and the change events, on fake devices and a manual clock.
 #include "ChangeQueue.h"
 #include "PortsTesting.h"
+#include "WaitHook.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -179,6 +181,49 @@ TEST_F(PrinterPortsTest, QueuedExchangesRunOneAtATimeInOrderAndTheirErrorsReachT
     EXPECT_THROW(port.RunExchange([](const TPrinterPort::TExchangeLock&) { throw std::runtime_error("device"); }),
                  std::runtime_error);
     EXPECT_NO_THROW(Send(port, Bytes({0x11}))); // the lock was given back
+}
+
+// The worker wakes the client of one exchange while the next one waits for the device (the serial
+// port runs RunBeforeWait before it blocks); an exchange that fails before it waits still lets the
+// client before it go, and gets its own error.
+TEST_F(PrinterPortsTest, AClientIsToldItsExchangeEndedByTheTimeTheNextOneWaits)
+{
+    struct Case {
+        const char* name;
+        bool nextFails;
+    } cases[] = {{"the next exchange waits for the device", false}, {"the next exchange fails first", true}};
+    TPrinterPortLink link(3, 0);
+    TPrinterPort& port = link.Port();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> firstReturned{false};
+        bool firstReturnedDuringWait = false;
+        std::thread next;
+        port.RunExchange([&](const TPrinterPort::TExchangeLock&) {
+            next = std::thread([&] {
+                auto work = [&](const TPrinterPort::TExchangeLock&) {
+                    if (c.nextFails)
+                        throw std::runtime_error("device");
+                    RunBeforeWait(); // where the serial port would block for the answer
+                    for (int i = 0; i < 5000 && !firstReturned; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    firstReturnedDuringWait = firstReturned;
+                };
+                if (c.nextFails) {
+                    EXPECT_THROW(port.RunExchange(work), std::runtime_error);
+                } else {
+                    port.RunExchange(work);
+                }
+            });
+            while (port.QueuedExchanges() == 0) // the next exchange waits behind this one
+                std::this_thread::yield();
+        });
+        firstReturned = true;
+        next.join();
+        if (!c.nextFails) {
+            EXPECT_TRUE(firstReturnedDuringWait);
+        }
+    }
 }
 
 TEST_F(PrinterPortsTest, ChangeEventsCarryIdsAndTheLastLinkRemovesAndClosesThePort)

@@ -46,19 +46,31 @@ unsigned char CharToCp1251(char16_t ch)
     return '?';
 }
 
+void AppendCp1251AsUtf16(std::u16string& out, std::string_view bytes)
+{
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size());
+    char16_t* to = out.data() + start;
+    for (char b : bytes) *to++ = Cp1251ToChar(static_cast<unsigned char>(b));
+}
+
+void AppendUtf16AsCp1251(std::string& out, std::u16string_view text)
+{
+    out.reserve(out.size() + text.size());
+    for (std::size_t pos = 0; pos < text.size();) out += static_cast<char>(CodePointToCp1251(DecodeUtf16(text, pos)));
+}
+
 std::u16string Cp1251ToUtf16(std::string_view bytes)
 {
     std::u16string out;
-    out.reserve(bytes.size());
-    for (char b : bytes) out += Cp1251ToChar(static_cast<unsigned char>(b));
+    AppendCp1251AsUtf16(out, bytes);
     return out;
 }
 
 std::string Utf16ToCp1251(std::u16string_view text)
 {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) out += static_cast<char>(CodePointToCp1251(DecodeUtf16(text, pos)));
+    AppendUtf16AsCp1251(out, text);
     return out;
 }
 
