@@ -4,6 +4,7 @@
 // that cannot be read whole is left as it was.
 #include "FuzzCheck.h"
 #include "RegistryKey.h"
+#include "RegistryText.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -88,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool whole = false;
     const std::map<QString, QVariant> before = Entries(original, &whole);
+    // Where both read the file whole, the store reads each text the reader reads, and no text where
+    // the reader reads something else.
+    if (const common::RegistryText text(input); whole && text.brokenLine() == 0) {
+        for (const auto& [key, value] : before) {
+            if (value.typeId() == QMetaType::QString) FUZZ_CHECK(text.text(key) == value.toString());
+            else if (value.isValid()) FUZZ_CHECK(!text.text(key));
+        }
+    }
 
     const QString written = QStringLiteral("SOFTWARE/Lorvik/Fuzz/Written");
     {

@@ -229,14 +229,14 @@ std::optional<QString> UnescapedValue(QByteArrayView str)
 }
 
 // The text of a value the reader takes as text: "@String(...)" and "@@" written for texts that need
-// them, a variant holding a text; nullopt for other forms.
+// them, a variant holding a text; nullopt for the reader's other forms (bytes, variants, geometry).
 std::optional<QString> TextOf(QString s)
 {
     if (!s.startsWith(u'@')) return s;
     if (s.endsWith(u')')) {
         if (s.startsWith(QLatin1String("@String("))) return s.sliced(8).chopped(1);
         if (s.startsWith(QLatin1String("@Variant("))) {
-            QByteArray bytes = QStringView(s).sliced(9).chopped(1).toLatin1();
+            QByteArray bytes = QStringView(s).sliced(9).toLatin1(); // the reader leaves the ')' in
             QDataStream stream(&bytes, QIODevice::ReadOnly);
             stream.setVersion(QDataStream::Qt_4_0);
             QVariant value;
@@ -246,6 +246,15 @@ std::optional<QString> TextOf(QString s)
         }
         if (s.startsWith(QLatin1String("@ByteArray(")) || s.startsWith(QLatin1String("@DateTime(")) ||
             s == QLatin1String("@Invalid()"))
+            return std::nullopt;
+        // A rectangle, size or point of as many space-separated numbers as it has.
+        const auto arguments = [&s](qsizetype open) {
+            const QStringView rest = QStringView(s).sliced(open + 1);
+            return rest.count(u' ') + rest.count(u')');
+        };
+        if ((s.startsWith(QLatin1String("@Rect(")) && arguments(5) == 4) ||
+            (s.startsWith(QLatin1String("@Size(")) && arguments(5) == 2) ||
+            (s.startsWith(QLatin1String("@Point(")) && arguments(6) == 2))
             return std::nullopt;
     }
     if (s.startsWith(QLatin1String("@@"))) return s.sliced(1);
