@@ -226,7 +226,7 @@ RegistryKey::RegistryKey(const QString& keyPath) : m_fileName(fileName())
     // Files of other folders (a test's, a fuzz input's) that no key uses and that hold nothing unsaved
     // are read again when needed.
     std::erase_if(files.files, [&](const auto& open) {
-        return open.first != m_fileName && open.second.use_count() == 1 && open.second->saves && open.second->changes.empty();
+        return open.first != m_fileName && open.second.use_count() == 1 && open.second->changes.empty();
     });
     std::shared_ptr<File>& file = files.files[m_fileName];
     if (!file) file = std::make_shared<File>();

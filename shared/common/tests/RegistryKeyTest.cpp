@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace common;
 
 namespace {
@@ -319,6 +321,35 @@ TEST(RegistryFile, AReadOnlyFileIsReadAndLeftAsItIs)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Не удалось сохранить настройки в файл"))) << reports[0].toStdString();
     EXPECT_FALSE(reports[0].contains(QStringLiteral("ошибка формата")));
+}
+
+// The file is replaced by a new one: a file made read-only meanwhile is refused, as a plain write would
+// be, and a file in a folder that may not be written is written in place.
+TEST(RegistryFile, ASaveRefusesAReadOnlyFileAndWritesInPlaceInAReadOnlyFolder)
+{
+    const QByteArray stored = "[SOFTWARE]\nLorvik\\Tests\\Count=int:1\n";
+    {
+        OwnConfigFolder folder;
+        WriteAll(folder.file(), stored);
+        RegistryKey key("\\SOFTWARE\\Lorvik\\Tests");
+        key.writeInteger("Count", 2);
+        ASSERT_TRUE(QFile::setPermissions(folder.file(), QFile::ReadOwner));
+        EXPECT_THROW(key.flush(), ERegistryException);
+        QFile::setPermissions(folder.file(), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(ReadAll(folder.file()), stored);
+    }
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write in any folder";
+    OwnConfigFolder folder;
+    WriteAll(folder.file(), stored);
+    const QString lorvik = QFileInfo(folder.file()).path();
+    ASSERT_TRUE(QFile::setPermissions(lorvik, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        RegistryKey key("\\SOFTWARE\\Lorvik\\Tests");
+        key.writeInteger("Count", 2);
+        EXPECT_NO_THROW(key.flush());
+    }
+    QFile::setPermissions(lorvik, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ReadAll(folder.file()), "[SOFTWARE]\nLorvik\\Tests\\Count=int:2\n");
 }
 
 // What a program did not change is written back as it was stored, a value that does not load or is no
