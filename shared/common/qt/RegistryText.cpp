@@ -292,9 +292,7 @@ RegistryText::RegistryText(const QByteArray& content)
         } else if (line.equals < 0) {
             piece.kind = Piece::Broken;
         } else {
-            qsizetype keyEnd = line.equals - line.start;
-            while (keyEnd > 0 && (text[keyEnd - 1] == ' ' || text[keyEnd - 1] == '\t')) --keyEnd;
-            const QString key = UnescapedKey(text.first(keyEnd));
+            const QString key = UnescapedKey(text.first(line.equals - line.start).trimmed());
             piece.kind = Piece::Entry;
             piece.name = Normalized(section.isEmpty() ? key : section + u'/' + key);
             piece.value = line.equals - line.start + 1;

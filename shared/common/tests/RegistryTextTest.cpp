@@ -97,6 +97,7 @@ TEST(RegistryText, ReadsKeysAsTheFormsReaderDoes)
         {"a key with a NUL", QByteArray("[SOFTWARE]\nLorvik\\K\0Z=str:1\n", 27),
          {QStringLiteral("SOFTWARE/Lorvik/K") + QChar(0) + u'Z'}},
         {"spaces around the key", "[SOFTWARE]\n  Lorvik\\K \t= str:1\n", {"SOFTWARE/Lorvik/K"}},
+        {"other white space around the key", "[SOFTWARE]\n\vLorvik\\K\f\v=\vstr:1\v\n", {"SOFTWARE/Lorvik/K"}},
         {"the last line holds", "[SOFTWARE]\nLorvik\\K=str:1\nLorvik\\K=str:2\n[Other]\nx=1\n[SOFTWARE]\nLorvik\\K=str:3\n",
          {"SOFTWARE/Lorvik/K", "Other/x"}},
         {"a carriage return ends a line", "[SOFTWARE]\nLorvik\\K=str:a\rLorvik\\L=str:b\r\n", {"SOFTWARE/Lorvik/K", "SOFTWARE/Lorvik/L"}},
