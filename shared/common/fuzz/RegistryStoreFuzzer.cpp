@@ -1,7 +1,7 @@
-// The settings store fuzzed with the text of registry.ini: reading a key's values raises nothing but
-// the store's own error, and after one value was written and saved, every other entry of the file
-// reads as it did before, and a new value's line is all that was added to the file's bytes; a file
-// that cannot be read whole is left as it was.
+// The settings store fuzzed with the text of registry.ini: it reads every text that the INI reader
+// reads, reading a key's values raises nothing but the store's own error, and after one value was
+// written and saved, every other entry of the file reads as it did before, and a new value's line is
+// all that was added to the file's bytes; a file that cannot be read whole is left as it was.
 #include "FuzzCheck.h"
 #include "RegistryKey.h"
 #include "RegistryText.h"
@@ -143,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (before.find(written) == before.end()) {
             // The input's bytes are all there, in one piece before the new lines and one after them.
             qsizetype same = 0;
-            while (same < input.size() && output[same] == input[same]) ++same;
+            while (same < input.size() && same < output.size() && output[same] == input[same]) ++same;
             FUZZ_CHECK(output.size() > input.size() && output.endsWith(input.sliced(same)));
         }
     }
