@@ -129,13 +129,14 @@ QString UnescapedKey(QByteArrayView bytes)
     return out;
 }
 
-// The name of a section header's text (between '[' and ']').
-QString SectionName(QByteArrayView header)
+// What a section header's text (between '[' and ']') puts before the keys of its lines: nothing for
+// "General", else its name and '/' ("[]" gives "/", so its keys are none that can be looked up).
+QString SectionPrefix(QByteArrayView header)
 {
     header = header.trimmed();
     if (header.compare("general", Qt::CaseInsensitive) == 0) return {};
-    if (header.compare("%general", Qt::CaseInsensitive) == 0) return QString::fromLatin1(header.sliced(1));
-    return UnescapedKey(header);
+    if (header.compare("%general", Qt::CaseInsensitive) == 0) return QString::fromLatin1(header.sliced(1)) + u'/';
+    return UnescapedKey(header) + u'/';
 }
 
 // Without empty parts: "/a//b/" is "a/b".
@@ -275,7 +276,7 @@ RegistryText::RegistryText(const QByteArray& content)
     const QByteArrayView data(content);
     qsizetype pos = data.startsWith(kUtf8Mark) ? kUtf8Mark.size() : 0;
     qsizetype gapStart = 0;
-    QString section;
+    QString prefix;
     IniLine line;
     while (NextIniLine(data, pos, line)) {
         if (line.start > gapStart) m_pieces.push_back(Piece::gap(content.sliced(gapStart, line.start - gapStart)));
@@ -287,14 +288,14 @@ RegistryText::RegistryText(const QByteArray& content)
         } else if (text.startsWith('[')) {
             const qsizetype close = text.indexOf(']');
             piece.kind = close < 0 ? Piece::Broken : Piece::Section;
-            section = SectionName(close < 0 ? text.sliced(1) : text.sliced(1, close - 1));
-            piece.name = section;
+            prefix = SectionPrefix(close < 0 ? text.sliced(1) : text.sliced(1, close - 1));
+            piece.name = prefix;
         } else if (line.equals < 0) {
             piece.kind = Piece::Broken;
         } else {
             const QString key = UnescapedKey(text.first(line.equals - line.start).trimmed());
             piece.kind = Piece::Entry;
-            piece.name = Normalized(section.isEmpty() ? key : section + u'/' + key);
+            piece.name = prefix + key;
             piece.value = line.equals - line.start + 1;
         }
         if (piece.kind == Piece::Broken && m_brokenLine == 0)
@@ -410,12 +411,13 @@ void RegistryText::removeAt(qsizetype index)
 void RegistryText::add(const QString& section, const QString& key, const QByteArray& line)
 {
     const Piece entry{line, Piece::Entry, key, line.indexOf('=') + 1};
+    const QString prefix = section.isEmpty() ? QString() : section + u'/';
     // After the last line of the section's last part, or in a new section at the end.
     qsizetype after = -1;
     bool inside = false;
     for (qsizetype i = 0; i < qsizetype(m_pieces.size()); ++i) {
         const Piece& p = m_pieces[i];
-        if (p.kind == Piece::Section) inside = p.name == section;
+        if (p.kind == Piece::Section) inside = p.name == prefix;
         if (inside && p.kind != Piece::Gap) after = i;
     }
     if (after >= 0) {
@@ -436,7 +438,7 @@ void RegistryText::add(const QString& section, const QString& key, const QByteAr
     if (!tail.isEmpty() && tail != "\n" && tail != "\r") lead += '\n';
     if (!tail.isEmpty()) lead += '\n';
     if (!lead.isEmpty()) m_pieces.push_back(Piece::gap(lead));
-    m_pieces.push_back({header, Piece::Section, section, 0});
+    m_pieces.push_back({header, Piece::Section, prefix, 0});
     m_pieces.push_back(Piece::gap("\n"));
     m_pieces.push_back(entry);
     m_pieces.push_back(Piece::gap("\n"));

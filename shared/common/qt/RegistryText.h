@@ -4,8 +4,10 @@
 // entries, values that do not load, bytes that are no UTF-8, comments) is kept byte for byte.
 //
 // A key is the section of its line and the key of the line, unescaped ('%XX', '%UXXXX', '\' for '/')
-// and joined by '/': "[SOFTWARE]" + "Lorvik\Vontel\Port" is "SOFTWARE/Lorvik/Vontel/Port"; empty parts
-// are dropped. "[General]" holds keys of no group. Where a key has several lines, the last one holds.
+// and joined by '/': "[SOFTWARE]" + "Lorvik\Vontel\Port" is "SOFTWARE/Lorvik/Vontel/Port". "[General]"
+// holds keys of no group. A key looked up or set is taken without empty parts ("/a//b" is "a/b"), so a
+// line whose key has one ("[]", a leading '\') is read by no name, as the reader has it, and is kept.
+// Where a key has several lines, the last one holds.
 // A changed value keeps its line's key as stored and gets the text written as the form escapes it; a
 // new key goes to the end of the section named by its first part, a new section to the end of the file.
 #include <QByteArray>
@@ -50,7 +52,7 @@ private:
         enum Kind : char { Gap, Section, Entry, Broken };
         QByteArray bytes;
         Kind kind = Gap;
-        QString name;         // a section's name, or an entry's whole key
+        QString name;         // what a section puts before its keys ("SOFTWARE/"), or an entry's whole key
         qsizetype value = 0;  // where an entry's value starts in bytes (after '=')
 
         static Piece gap(QByteArray bytes) { return {std::move(bytes), Gap, {}, 0}; }

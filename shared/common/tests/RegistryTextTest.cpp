@@ -90,6 +90,7 @@ TEST(RegistryText, ReadsKeysAsTheFormsReaderDoes)
     } cases[] = {
         {"general sections", "k=str:0\n[General]\nk=str:1\n[%General]\nk=str:2\n", {"k", "General/k"}},
         {"a section with a group", "[SOFTWARE\\Lorvik]\nK=str:1\n", {"SOFTWARE/Lorvik/K"}},
+        {"keys with an empty part", "plain=1\n[]\nplain=0\n[SOFTWARE]\n\\Lorvik\\K=str:1\n", {"plain", "SOFTWARE/Lorvik/K"}},
         {"escaped characters",
          "[SOFTWARE]\nLorvik\\%U041A%20x=str:1\nLorvik\\%2525=str:2\nLorvik\\%zz%2=str:3\n",
          {QStringLiteral("SOFTWARE/Lorvik/К x"), "SOFTWARE/Lorvik/%25", "SOFTWARE/Lorvik/%zz%2"}},
