@@ -6,7 +6,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <cstring>
 
 namespace common {
 
@@ -117,7 +116,8 @@ QString UnescapedKey(QByteArrayView bytes)
             digits = 4;
         }
         bool ok = false;
-        const ushort code = first + digits <= decoded.size() ? QStringView(decoded).mid(first, digits).toUShort(&ok, 16) : 0;
+        const ushort code =
+            first + digits <= decoded.size() ? QStringView(decoded).mid(first, digits).toUShort(&ok, 16) : 0;
         if (!ok) {
             out += u'%';
             ++i;
@@ -181,7 +181,8 @@ std::optional<QString> UnescapedValue(QByteArrayView str)
                 break;
             }
             const char e = str[i++];
-            const auto* escape = std::find_if(std::begin(kEscapes), std::end(kEscapes), [e](const char* p) { return p[0] == e; });
+            const auto* escape =
+                std::find_if(std::begin(kEscapes), std::end(kEscapes), [e](const char* p) { return p[0] == e; });
             if (escape != std::end(kEscapes)) {
                 result += QLatin1Char((*escape)[1]);
             } else if (e == 'x' || (e >= '0' && e <= '7')) {
@@ -365,7 +366,8 @@ void RegistryText::setText(const QString& key, const QString& text)
     const qsizetype last = find(name);
     if (last < 0) {
         const qsizetype slash = name.indexOf(u'/');
-        add(slash < 0 ? QString() : name.first(slash), name, escapedKey(name.sliced(slash + 1)) + '=' + escapedText(text));
+        const QByteArray line = escapedKey(name.sliced(slash + 1)) + '=' + escapedText(text);
+        add(slash < 0 ? QString() : name.first(slash), name, line);
         return;
     }
     Piece& p = m_pieces[last];
