@@ -1,8 +1,10 @@
-// The settings store fuzzed with the text of registry.ini: reading a key's values raises nothing but
-// the store's own error, and after one value was written and saved, every other entry of the file
-// reads as it did before; a file that cannot be read whole is left as it was.
+// The settings store fuzzed with the text of registry.ini: it reads every text that the INI reader
+// reads, reading a key's values raises nothing but the store's own error, and after one value was
+// written and saved, every other entry of the file reads as it did before, and a new value's line is
+// all that was added to the file's bytes; a file that cannot be read whole is left as it was.
 #include "FuzzCheck.h"
 #include "RegistryKey.h"
+#include "RegistryText.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -87,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     bool whole = false;
     const std::map<QString, QVariant> before = Entries(original, &whole);
+    // Where both read the file whole, the store reads each text the reader reads, and no text where
+    // the reader reads something else.
+    if (const common::RegistryText text(input); whole && text.brokenLine() == 0) {
+        for (const auto& [key, value] : before) {
+            if (value.typeId() == QMetaType::QString) FUZZ_CHECK(text.text(key) == value.toString());
+            else if (value.isValid()) FUZZ_CHECK(!text.text(key));
+        }
+    }
 
     const QString written = QStringLiteral("SOFTWARE/Lorvik/Fuzz/Written");
     {
@@ -130,6 +140,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const auto it = after.find(written);
         FUZZ_CHECK(it != after.end() && it->second == QVariant(QStringLiteral("str:value")));
+        if (before.find(written) == before.end()) {
+            // The input's bytes are all there, in one piece before the new lines and one after them.
+            qsizetype same = 0;
+            while (same < input.size() && same < output.size() && output[same] == input[same]) ++same;
+            FUZZ_CHECK(output.size() > input.size() && output.endsWith(input.sliced(same)));
+        }
     }
     QDir(home).removeRecursively();
     return 0;

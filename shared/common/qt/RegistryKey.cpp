@@ -3,17 +3,20 @@
 #include "DriverTypes.h"
 #include "IniText.h"
 #include "QtText.h"
+#include "RegistryText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
-#include <QTemporaryDir>
+#include <QLockFile>
+#include <QSaveFile>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <vector>
 #include <unistd.h>
 
 namespace common {
@@ -24,11 +27,11 @@ const QString kInteger = QStringLiteral("int");
 const QString kString = QStringLiteral("str");
 const QString kBool = QStringLiteral("bool");
 const QString kDateTime = QStringLiteral("datetime");
-// An empty value name (the key's default value) cannot be a QSettings key; a lone '%' never
+// An empty value name (the key's default value) cannot be a key of the file; a lone '%' never
 // results from encoding a name, so it stands for it.
 const QString kEmptyName = QStringLiteral("%");
 
-// QSettings takes '/' and '\' as group separators; encoding them (and '%') keeps a name whole.
+// The file's keys take '/' and '\' as group separators; encoding them (and '%') keeps a name whole.
 QString EncodeName(const QString& name)
 {
     if (name.isEmpty()) return kEmptyName;
@@ -72,14 +75,6 @@ QString DecodeName(const QString& stored)
     Raise(GetRes("Неверный тип данных для"), name);
 }
 
-// Files that did not read whole stay as they are: the keys of this process use an empty stand-in
-// instead (defaults), so nothing that other programs keep there is lost by a write-back.
-// A file changed since (repaired, say) is looked at afresh.
-struct StandIn {
-    QString file;
-    QByteArray stamp; // the damaged file's size, time and inode when it was refused
-};
-
 // Size, modification time and inode: a file written anew differs in one of them.
 QByteArray Stamp(const QString& file)
 {
@@ -89,32 +84,12 @@ QByteArray Stamp(const QString& file)
            QByteArray::number(qlonglong(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qulonglong(st.st_ino));
 }
 
-struct StandIns {
-    std::mutex mutex;
-    std::map<QString, StandIn> files; // the damaged file -> its stand-in
-    std::unique_ptr<QTemporaryDir> folder;
-    RegistryKey::DamageReporter reporter;
-};
-
-StandIns& GetStandIns()
+// Empty when the text reads whole, else why it does not.
+QString Damage(const QByteArray& bytes, const RegistryText& text)
 {
-    static StandIns standIns;
-    return standIns;
-}
-
-// Empty when the file reads whole (or is missing), else why it does not.
-QString Damage(const QString& file)
-{
-    QFile f(file);
-    if (!f.exists()) return {};
-    if (!f.open(QIODevice::ReadOnly)) return QString::fromStdString(GetRes("не удалось прочитать файл"));
-    const QByteArray bytes = f.readAll();
-    if (const std::size_t line = FirstBrokenIniLine(std::string_view(bytes.constData(), std::size_t(bytes.size()))))
-        return GetResQ("ошибка в строке %1").arg(line);
-    // A file that may not be written reads all the same (that is not damage).
-    const QSettings probe(file, QSettings::IniFormat);
-    if (probe.status() == QSettings::FormatError) return GetResQ("ошибка формата");
-    return {};
+    std::size_t line = FirstBrokenIniLine(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    if (line == 0) line = text.brokenLine();
+    return line ? GetResQ("ошибка в строке %1").arg(line) : QString();
 }
 
 // The file may be read but not written: the system's check, and the owner's own write bit, which
@@ -125,39 +100,6 @@ bool ReadOnly(const QString& file)
     const QByteArray name = QFile::encodeName(file);
     if (::stat(name.constData(), &st) != 0) return false;
     return (st.st_uid == ::geteuid() && (st.st_mode & S_IWUSR) == 0) || ::access(name.constData(), W_OK) != 0;
-}
-
-// The file that keys of `file` read and write in this process.
-QString FileInUse(const QString& file)
-{
-    StandIns& s = GetStandIns();
-    std::lock_guard lock(s.mutex);
-    const QByteArray stamp = Stamp(file);
-    if (const auto it = s.files.find(file); it != s.files.end()) {
-        if (it->second.stamp == stamp) return it->second.file;
-        s.files.erase(it);
-    }
-    const QString damage = Damage(file);
-    const bool readOnly = damage.isEmpty() && ReadOnly(file);
-    if (damage.isEmpty() && !readOnly) return file;
-    if (!s.folder) s.folder = std::make_unique<QTemporaryDir>();
-    static int count = 0;
-    const QString standIn = s.folder->filePath(QStringLiteral("registry-%1.ini").arg(++count));
-    s.files.emplace(file, StandIn{standIn, stamp});
-    QString text;
-    if (readOnly) {
-        // Its settings are read; what changes is kept in a copy and not saved.
-        QFile::copy(file, standIn);
-        QFile::setPermissions(standIn, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        text = GetResQ("Не удалось сохранить настройки в файл") + QStringLiteral(" \"%1\"").arg(QDir::toNativeSeparators(file));
-    } else {
-        text = GetResQ("Файл настроек \"%1\" прочитан не целиком (%2). Он оставлен без изменений; "
-                       "до конца работы программа использует настройки по умолчанию и не сохраняет их.")
-                   .arg(QDir::toNativeSeparators(file), damage);
-    }
-    if (s.reporter) s.reporter(text);
-    else qWarning("%s", qUtf8Printable(text));
-    return standIn;
 }
 
 // A new settings file is private: it holds logins of the user's accounts.
@@ -172,23 +114,131 @@ void CreatePrivateFile(const QString& file)
 
 } // namespace
 
-void RegistryKey::setDamageReporter(DamageReporter reporter)
+// The settings file as the keys of this process see it.
+struct RegistryKey::File {
+    RegistryText text;  // as last read or saved, with the changes not saved yet made on it
+    std::vector<std::function<void(RegistryText&)>> changes; // not saved yet, in order
+    QByteArray stamp;   // of the file when it was last read or saved
+    bool loaded = false;
+    bool saves = true;  // false for a file that did not read whole or may not be written
+};
+
+namespace {
+
+struct OpenFiles {
+    std::mutex mutex;
+    std::map<QString, std::shared_ptr<RegistryKey::File>> files;
+    RegistryKey::DamageReporter reporter;
+};
+
+OpenFiles& GetOpenFiles()
 {
-    StandIns& s = GetStandIns();
-    std::lock_guard lock(s.mutex);
-    s.reporter = std::move(reporter);
+    static OpenFiles files;
+    return files;
 }
 
-RegistryKey::RegistryKey(const QString& keyPath)
-    : m_file(FileInUse(fileName())), m_settings(std::make_unique<QSettings>(m_file, QSettings::IniFormat))
+void Report(const OpenFiles& files, const QString& text)
+{
+    if (files.reporter) files.reporter(text);
+    else qWarning("%s", qUtf8Printable(text));
+}
+
+// Reads the file when it changed since it was last read or saved. Changes not saved yet are made
+// again on what it holds now; a file that does not read whole, or may not be written, is reported.
+void Refresh(OpenFiles& files, const QString& name, RegistryKey::File& file)
+{
+    const QByteArray stamp = Stamp(name);
+    if (file.loaded && stamp == file.stamp) return;
+    file.loaded = true;
+    file.stamp = stamp;
+    QByteArray bytes;
+    QString damage;
+    if (QFile f(name); f.exists()) {
+        if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+        else damage = GetResQ("не удалось прочитать файл");
+    }
+    RegistryText text(bytes);
+    if (damage.isEmpty()) damage = Damage(bytes, text);
+    if (!damage.isEmpty()) {
+        file.text = RegistryText();
+        file.changes.clear();
+        file.saves = false;
+        Report(files, GetResQ("Файл настроек \"%1\" прочитан не целиком (%2). Он оставлен без изменений; "
+                              "до конца работы программа использует настройки по умолчанию и не сохраняет их.")
+                          .arg(QDir::toNativeSeparators(name), damage));
+        return;
+    }
+    if (!file.saves) file.changes.clear(); // made on defaults, or on a file that could not be written
+    for (const auto& change : file.changes) change(text);
+    file.text = std::move(text);
+    file.saves = !ReadOnly(name);
+    // Its settings are read; what changes is kept here and not saved.
+    if (!file.saves)
+        Report(files, GetResQ("Не удалось сохранить настройки в файл") + QStringLiteral(" \"%1\"").arg(QDir::toNativeSeparators(name)));
+}
+
+// Writes the changes not saved yet into the file as it is now, under its lock; false when they could not be.
+bool Save(const QString& name, RegistryKey::File& file)
+{
+    if (!file.saves || file.changes.empty()) return true;
+    CreatePrivateFile(name);
+    // The lock that every writer of the file takes; a folder that may not be written has none.
+    QLockFile lock(name + QStringLiteral(".lock"));
+    if (!lock.tryLock(10000) && lock.error() != QLockFile::PermissionError) return false;
+    if (ReadOnly(name)) return false;
+    if (const QByteArray stamp = Stamp(name); stamp != file.stamp) {
+        QFile f(name);
+        if (!f.open(QIODevice::ReadOnly)) return false;
+        const QByteArray bytes = f.readAll();
+        RegistryText text(bytes);
+        // Damaged by another program meanwhile: left as it is.
+        if (!Damage(bytes, text).isEmpty()) return false;
+        for (const auto& change : file.changes) change(text);
+        file.text = std::move(text);
+    }
+    QSaveFile out(name);
+    out.setDirectWriteFallback(true);
+    const QByteArray bytes = file.text.content();
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return false;
+    file.changes.clear();
+    file.stamp = Stamp(name);
+    return true;
+}
+
+} // namespace
+
+void RegistryKey::setDamageReporter(DamageReporter reporter)
+{
+    OpenFiles& files = GetOpenFiles();
+    std::lock_guard lock(files.mutex);
+    files.reporter = std::move(reporter);
+}
+
+RegistryKey::RegistryKey(const QString& keyPath) : m_fileName(fileName())
 {
     QStringList parts;
     for (const QString& part : keyPath.split(u'\\', Qt::SkipEmptyParts)) parts << EncodeName(part);
     if (parts.isEmpty()) Raise(GetRes("Не удалось открыть раздел реестра"), keyPath);
     m_group = parts.join(u'/');
+
+    OpenFiles& files = GetOpenFiles();
+    std::lock_guard lock(files.mutex);
+    // Files of other folders (a test's, a fuzz input's) that no key uses and that hold nothing unsaved
+    // are read again when needed.
+    std::erase_if(files.files, [&](const auto& open) {
+        return open.first != m_fileName && open.second.use_count() == 1 && open.second->changes.empty();
+    });
+    std::shared_ptr<File>& file = files.files[m_fileName];
+    if (!file) file = std::make_shared<File>();
+    m_file = file;
+    Refresh(files, m_fileName, *m_file);
 }
 
-RegistryKey::~RegistryKey() = default;
+RegistryKey::~RegistryKey()
+{
+    std::lock_guard lock(GetOpenFiles().mutex);
+    Save(m_fileName, *m_file);
+}
 
 QString RegistryKey::fileName()
 {
@@ -202,44 +252,50 @@ QString RegistryKey::entry(const QString& name) const
 
 bool RegistryKey::keyExists() const
 {
-    m_settings->beginGroup(m_group);
-    const bool exists = !m_settings->childKeys().isEmpty() || !m_settings->childGroups().isEmpty();
-    m_settings->endGroup();
-    return exists;
+    std::lock_guard lock(GetOpenFiles().mutex);
+    return m_file->text.hasEntriesIn(m_group);
 }
 
 bool RegistryKey::valueExists(const QString& name) const
 {
-    return m_settings->contains(entry(name));
+    std::lock_guard lock(GetOpenFiles().mutex);
+    return m_file->text.contains(entry(name));
 }
 
 QStringList RegistryKey::valueNames() const
 {
-    m_settings->beginGroup(m_group);
-    const QStringList stored = m_settings->childKeys();
-    m_settings->endGroup();
+    std::lock_guard lock(GetOpenFiles().mutex);
     QStringList names;
-    for (const QString& s : stored) names << DecodeName(s);
+    for (const QString& s : m_file->text.childKeys(m_group)) names << DecodeName(s);
     return names;
 }
 
 // The text of a value of the given type; raises when the value is missing or of another type.
 QString RegistryKey::readTyped(const QString& name, const QString& type) const
 {
-    const QVariant stored = m_settings->value(entry(name));
-    if (!stored.isValid()) Raise(GetRes("Не удалось получить данные для"), name);
-    // A hand-edited entry may read back as a list or a variant; it is of no type we write.
-    if (stored.typeId() != QMetaType::QString) RaiseWrongType(name);
-    const QString text = stored.toString();
-    const qsizetype colon = text.indexOf(u':');
-    if (colon < 0 || QStringView(text).left(colon) != type) RaiseWrongType(name);
-    return text.mid(colon + 1);
+    std::optional<QString> text;
+    {
+        std::lock_guard lock(GetOpenFiles().mutex);
+        if (!m_file->text.contains(entry(name))) Raise(GetRes("Не удалось получить данные для"), name);
+        // A hand-edited entry may read as a list or a variant; it is of no type we write.
+        text = m_file->text.text(entry(name));
+    }
+    if (!text) RaiseWrongType(name);
+    const qsizetype colon = text->indexOf(u':');
+    if (colon < 0 || QStringView(*text).left(colon) != type) RaiseWrongType(name);
+    return text->mid(colon + 1);
+}
+
+void RegistryKey::change(std::function<void(RegistryText&)> edit)
+{
+    std::lock_guard lock(GetOpenFiles().mutex);
+    edit(m_file->text);
+    if (m_file->saves) m_file->changes.push_back(std::move(edit));
 }
 
 void RegistryKey::writeTyped(const QString& name, const QString& type, const QString& text)
 {
-    CreatePrivateFile(m_file);
-    m_settings->setValue(entry(name), type + u':' + text);
+    change([key = entry(name), value = type + u':' + text](RegistryText& t) { t.setText(key, value); });
 }
 
 int RegistryKey::readInteger(const QString& name) const
@@ -295,19 +351,19 @@ void RegistryKey::writeDateTime(const QString& name, const QDateTime& value)
 
 void RegistryKey::deleteValue(const QString& name)
 {
-    m_settings->remove(entry(name));
+    change([key = entry(name)](RegistryText& t) { t.remove(key); });
 }
 
 void RegistryKey::deleteKey()
 {
-    m_settings->remove(m_group);
+    change([group = m_group](RegistryText& t) { t.removeGroup(group); });
 }
 
 void RegistryKey::flush()
 {
-    m_settings->sync();
-    if (m_settings->status() == QSettings::AccessError)
-        throw ERegistryException(GetRes("Не удалось сохранить настройки в файл") + " \"" + fileName().toStdString() + "\"");
+    std::lock_guard lock(GetOpenFiles().mutex);
+    if (!Save(m_fileName, *m_file))
+        throw ERegistryException(GetRes("Не удалось сохранить настройки в файл") + " \"" + m_fileName.toStdString() + "\"");
 }
 
 } // namespace common

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace common;
 
 namespace {
@@ -319,6 +321,83 @@ TEST(RegistryFile, AReadOnlyFileIsReadAndLeftAsItIs)
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].startsWith(QStringLiteral("Не удалось сохранить настройки в файл"))) << reports[0].toStdString();
     EXPECT_FALSE(reports[0].contains(QStringLiteral("ошибка формата")));
+}
+
+// The file is replaced by a new one: a file made read-only meanwhile is refused, as a plain write would
+// be, and a file in a folder that may not be written is written in place.
+TEST(RegistryFile, ASaveRefusesAReadOnlyFileAndWritesInPlaceInAReadOnlyFolder)
+{
+    const QByteArray stored = "[SOFTWARE]\nLorvik\\Tests\\Count=int:1\n";
+    {
+        OwnConfigFolder folder;
+        WriteAll(folder.file(), stored);
+        RegistryKey key("\\SOFTWARE\\Lorvik\\Tests");
+        key.writeInteger("Count", 2);
+        ASSERT_TRUE(QFile::setPermissions(folder.file(), QFile::ReadOwner));
+        EXPECT_THROW(key.flush(), ERegistryException);
+        QFile::setPermissions(folder.file(), QFile::ReadOwner | QFile::WriteOwner);
+        EXPECT_EQ(ReadAll(folder.file()), stored);
+    }
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser may write in any folder";
+    OwnConfigFolder folder;
+    WriteAll(folder.file(), stored);
+    const QString lorvik = QFileInfo(folder.file()).path();
+    ASSERT_TRUE(QFile::setPermissions(lorvik, QFile::ReadOwner | QFile::ExeOwner));
+    {
+        RegistryKey key("\\SOFTWARE\\Lorvik\\Tests");
+        key.writeInteger("Count", 2);
+        EXPECT_NO_THROW(key.flush());
+    }
+    QFile::setPermissions(lorvik, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(ReadAll(folder.file()), "[SOFTWARE]\nLorvik\\Tests\\Count=int:2\n");
+}
+
+// What a program did not change is written back as it was stored, a value that does not load or is no
+// UTF-8 included; what it changed is written as the form's writer writes it.
+TEST(RegistryFile, EntriesNotChangedAreWrittenBackAsStored)
+{
+    const struct {
+        const char* name;
+        QByteArray line;
+    } cases[] = {
+        {"a variant that does not load", "Lorvik\\Tests\\Kept=@Variant(\\0\\0\\0\\x7f\\0\\0\\0\\x5junk)"},
+        {"a value that is no UTF-8", "Lorvik\\Tests\\Kept=str:\xff\xfe caf\xe9"},
+        {"a key line with a NUL byte", QByteArray("Lorvik\\Te\0sts\\Kept=str:x", 25)},
+        {"a value with escapes", "Lorvik\\Tests\\Kept=\"str:a, b\\t\\\"c\\\"\\x41\\0\""},
+        {"a list and a comment", "Lorvik\\Tests\\Kept = a, b ; note"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnConfigFolder folder;
+        const QByteArray stored = "[SOFTWARE]\n" + c.line + "\nLorvik\\Tests\\Count=int:1\n\n[Software]\nLorvik\\Nimbar\\Login=str:user\n";
+        WriteAll(folder.file(), stored);
+        {
+            RegistryKey key("\\SOFTWARE\\Lorvik\\Tests");
+            key.writeInteger("Count", 2);
+            key.writeString("Name", QStringLiteral("Касса, №1"));
+            key.flush();
+        }
+        QByteArray expected = stored;
+        expected.replace("Count=int:1\n", "Count=int:2\nLorvik\\Tests\\Name=\"str:\xD0\x9A\xD0\xB0\xD1\x81\xD1\x81\xD0\xB0, \xE2\x84\x96\x31\"\n");
+        EXPECT_EQ(ReadAll(folder.file()), expected);
+        EXPECT_EQ(RegistryKey("\\SOFTWARE\\Lorvik\\Tests").readString("Name"), QStringLiteral("Касса, №1"));
+    }
+}
+
+TEST(RegistryFile, ALargeValueThatIsNoUtf8IsNotGrown)
+{
+    OwnConfigFolder folder;
+    QByteArray big(4 << 20, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i) big[i] = char(0x80 + i % 0x80);
+    const QByteArray stored = "[SOFTWARE]\nLorvik\\Tests\\Dump=str:" + big + "\n";
+    WriteAll(folder.file(), stored);
+    {
+        RegistryKey key("\\SOFTWARE\\Lorvik\\Tests");
+        EXPECT_EQ(key.readString("Dump").size(), big.size()) << "each byte that is no UTF-8 reads as one character";
+        key.writeInteger("Count", 1);
+        key.flush();
+    }
+    EXPECT_EQ(ReadAll(folder.file()), stored + "Lorvik\\Tests\\Count=int:1\n");
 }
 
 TEST(RegistryFile, NewFileIsPrivateModeIsKeptAndALinkIsWrittenThrough)
