@@ -6,9 +6,11 @@
 // without running it; injections queue up, so 80, 80 then the real answer is
 // InjectFault(m, 80, 2). For trying a program by hand, a file <name>.faults beside the state file
 // with lines "MethodName code [count]" is taken in (and removed) at the next call.
+// The documents it makes are appended to <name>.documents beside the state file, which names how
+// much of that file is its own, so a write costs what changed, not the receipts held.
 // Changes of the files by another process are noticed within a tenth of a second. A large state
 // (its document store grown by a long run of receipts) is written at most a few times a second, by
-// a thread of the register, and always when the register goes.
+// a thread of the register with the lock released, and always when the register goes.
 // What the register prints is also appended to <name>.tape beside the state file, one line each, so
 // a test or an operator can read the paper of a register in another process. In memory it keeps
 // only the newest lines (Transient::printed): the paper of a long run is in the file.
