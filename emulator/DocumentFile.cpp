@@ -37,15 +37,19 @@ private:
 
 } // namespace
 
-void WriteDocumentFile(const std::string& file, std::uint64_t offset, std::string_view bytes)
+bool WriteDocumentFile(const std::string& file, std::uint64_t offset, std::string_view bytes)
 {
     const char* kCannotWrite = "Не удается записать файл";
     DocumentFd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
     if (fd.get() < 0)
         RaiseDocumentFileError("Не удается создать файл", file, errno);
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0)
+        RaiseDocumentFileError(kCannotWrite, file, errno);
+    if (static_cast<std::uint64_t>(st.st_size) < offset)
+        return false; // removed or cut since: what it held before offset is not there
     for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t n = ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + done));
+        const ssize_t n = ::pwrite(fd.get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -53,9 +57,9 @@ void WriteDocumentFile(const std::string& file, std::uint64_t offset, std::strin
         done += static_cast<std::size_t>(n);
     }
     // The state file that names these bytes is written next: they reach the disk first.
-    if (::ftruncate(fd.get(), static_cast<off_t>(offset + bytes.size())) != 0 ||
-        ::fdatasync(fd.get()) != 0)
+    if (::ftruncate(fd.get(), static_cast<off_t>(offset + bytes.size())) != 0 || ::fdatasync(fd.get()) != 0)
         RaiseDocumentFileError(kCannotWrite, file, errno);
+    return true;
 }
 
 std::optional<std::string> ReadDocumentFile(const std::string& file, std::uint64_t bytes)

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -252,6 +253,7 @@ void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
     std::string text;
     std::string error;
     FileStamp written;
+    bool rewriteDocuments = false;
     try {
         if (lock.owns_lock()) {
             // A copy is quicker to make than the text: the text is made with the lock released.
@@ -268,8 +270,12 @@ void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
         if (documentBytes > MaxStateFileBytes() || text.size() > MaxStateFileBytes() - documentBytes) {
             error = stateFile_ + ": the state is larger than a state file may be and is not written";
         } else {
-            if (documents.bytes != 0)
-                WriteDocumentFile(DocumentsFileName(stateFile_), documents.offset, documents.Joined());
+            if (documents.bytes != 0 &&
+                !WriteDocumentFile(DocumentsFileName(stateFile_), documents.offset, documents.Joined())) {
+                rewriteDocuments = true;
+                throw std::runtime_error(DocumentsFileName(stateFile_) +
+                                         ": the documents file is shorter than it was written; it is written anew");
+            }
             common::WriteFileData(stateFile_, text, kStateFileMode);
             // Freed and looked at before the lock is taken again: either can wait on the system.
             documents.records.clear();
@@ -283,6 +289,12 @@ void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
     writing_ = false;
     if (!error.empty()) {
         state_.documents.GiveBack(std::move(documents));
+        if (rewriteDocuments) {
+            // From what the register holds, at once: the state file names what is not there now.
+            state_.documents.WriteWhole();
+            dirty_ = true;
+            wake_.notify_all();
+        }
         saveError_ = error;
         return;
     }
