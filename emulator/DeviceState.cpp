@@ -297,12 +297,14 @@ bool LoadDocuments(std::string_view text, DeviceState& s)
         return false;
     if (text.empty())
         return true;
-    if (!text.starts_with(kDocumentsHeader) || text.back() != '\n')
+    if (!text.starts_with(kDocumentsHeader))
         return false;
     text.remove_prefix(kDocumentsHeader.size());
-    text.remove_suffix(1);
     if (text.empty())
         return true;
+    if (text.back() != '\n')
+        return false; // a record cut short
+    text.remove_suffix(1);
     for (std::string_view record : Split(text, '\n')) {
         const std::size_t eq = record.find('=');
         vontel::Value v;
