@@ -341,17 +341,26 @@ TEST_F(StateFileTest, StateFilesAndTheirNewFoldersAreTheOwnersOnly)
     const fs::path fresh = folder / "new" / "folder" / "COM8.state";
     {
         VirtualRegister reg(fresh.string());
-        reg.Update([](DeviceState& s) { s.documentNumber = 2; });
+        reg.Update([](DeviceState& s) {
+            s.documentNumber = 2;
+            s.documents.Set("ej.doc.2", vontel::Text(u"ЧЕК"));
+        });
     }
     EXPECT_EQ(mode(fresh), 0600u);
+    EXPECT_EQ(mode(DocumentsFileName(fresh.string())), 0600u);
     EXPECT_EQ(mode(folder / "new"), 0700u);
     EXPECT_EQ(mode(folder / "new" / "folder"), 0700u);
 
     // One an earlier run left readable by everyone.
-    WriteAll(file, SaveState(DeviceState{}));
+    const StateFiles earlier = WithDocuments();
+    const fs::path documents = DocumentsFileName(file.string());
+    WriteAll(file, earlier.state);
+    WriteAll(documents, earlier.documents);
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(documents.c_str(), 0644), 0);
     VirtualRegister reg(file.string());
     EXPECT_EQ(mode(file), 0600u);
+    EXPECT_EQ(mode(documents), 0600u);
     reg.Update([](DeviceState& s) { s.documentNumber = 3; });
     EXPECT_EQ(mode(file), 0600u);
 }
