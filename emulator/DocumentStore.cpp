@@ -19,11 +19,10 @@ void DocumentStore::Set(std::string key, vontel::Value value)
     if (undoing_)
         undo_.emplace_back(key, it == entries_.end() ? std::nullopt : std::optional<vontel::Value>(it->second));
     // A file written anew holds every entry as it then is.
-    if (!writesWhole()) {
-        std::string record = DocumentRecord(key, value);
-        pendingHash_ = Hash(pendingHash_, record);
-        pendingBytes_ += record.size();
-        pending_.push_back(std::move(record));
+    if (!whole_) {
+        if (file_.bytes == 0 && pending_.empty())
+            pend(std::string(kDocumentsHeader));
+        pend(DocumentRecord(key, value));
     }
     if (it == entries_.end())
         entries_.emplace(std::move(key), std::move(value));
@@ -37,15 +36,15 @@ const vontel::Value* DocumentStore::Find(std::string_view key) const
     return it == entries_.end() ? nullptr : &it->second;
 }
 
-bool DocumentStore::writesWhole() const
+void DocumentStore::pend(std::string record)
 {
-    return whole_ || file_.bytes == 0;
+    pendingHash_ = Hash(pendingHash_, record);
+    pendingBytes_ += record.size();
+    pending_.push_back(std::move(record));
 }
 
 std::string DocumentStore::wholeText() const
 {
-    if (entries_.empty() && !whole_)
-        return {}; // nothing to write, and no file needed yet
     std::string text(kDocumentsHeader);
     for (const auto& [key, value] : entries_)
         text += DocumentRecord(key, value);
@@ -65,7 +64,7 @@ DocumentStore::Append DocumentStore::TakeChanges()
 {
     Append append;
     append.before = file_;
-    append.whole = writesWhole();
+    append.whole = whole_;
     if (append.whole) {
         std::string text = wholeText();
         file_ = FileMark{text.size(), Hash(kHashBasis, text)};
@@ -116,7 +115,7 @@ void DocumentStore::clearPending()
 
 std::uint64_t DocumentStore::BytesWhenWritten() const
 {
-    return writesWhole() ? wholeText().size() : file_.bytes + pendingBytes_;
+    return whole_ ? wholeText().size() : file_.bytes + pendingBytes_;
 }
 
 DocumentStore DocumentStore::WithoutEntries() const

@@ -51,6 +51,9 @@ public:
     void DropChanges();
     // How long the documents file is once the changes are written.
     std::uint64_t BytesWhenWritten() const;
+    // The records waiting for the next write (none while the file is to be written anew), the
+    // file's header first when it has none yet.
+    std::uint64_t PendingBytes() const { return pendingBytes_; }
 
     // Reading a file back: its entries, and what it was; a store read from elsewhere (an older
     // state file held the documents) is written anew at the next write.
@@ -69,7 +72,7 @@ public:
     void EndUndo();
 
 private:
-    bool writesWhole() const;
+    void pend(std::string record);
     std::string wholeText() const;
     void clearPending();
 

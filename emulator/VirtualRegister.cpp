@@ -158,7 +158,7 @@ void VirtualRegister::changedLocked()
 {
     // A large state's write waits for the disk with the lock released, on the register's thread,
     // also when it is due now: no call waits for it.
-    if (lastSize_ < kDeferredSaveSize || NearFull(lastSize_)) {
+    if (lastSize_ < kDeferredSaveSize || NearFull(heldSizeLocked())) {
         saveLocked();
         return;
     }
@@ -166,6 +166,12 @@ void VirtualRegister::changedLocked()
     if (!flusher_.joinable())
         flusher_ = std::thread([this] { flushLoop(); });
     wake_.notify_all();
+}
+
+// Between writes a fast run makes more than the reserve: what is held counts, not what was written.
+std::size_t VirtualRegister::heldSizeLocked() const
+{
+    return lastSize_ + writingBytes_ + state_.documents.PendingBytes();
 }
 
 std::chrono::steady_clock::duration VirtualRegister::saveInterval() const
@@ -250,6 +256,7 @@ void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
     }
     DocumentStore::Append documents = state_.documents.TakeChanges();
     const std::uint64_t documentBytes = documents.offset + documents.bytes;
+    writingBytes_ = documents.bytes;
     std::string text;
     std::string error;
     FileStamp written;
@@ -287,6 +294,7 @@ void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
     if (lock.mutex() && !lock.owns_lock())
         lock.lock();
     writing_ = false;
+    writingBytes_ = 0;
     if (!error.empty()) {
         state_.documents.GiveBack(std::move(documents));
         if (rewriteDocuments) {
@@ -392,7 +400,7 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
     const std::int64_t cashInDrawer = state_.cashInDrawer;
     // Near the bound the state before the call is kept, so a change that would not fit is undone.
     std::optional<DeviceState> before;
-    if (NearFull(lastSize_)) {
+    if (NearFull(heldSizeLocked())) {
         before = CopyWithoutDocuments(state_);
         state_.documents.BeginUndo();
     }

@@ -165,6 +165,8 @@ private:
     void save(std::unique_lock<std::mutex>& lock);
     // After a call changed the state: written now, or soon when the file is large.
     void changedLocked();
+    // The files' size with what the register holds and has not written yet.
+    std::size_t heldSizeLocked() const;
     void flushLoop();
     std::chrono::steady_clock::duration saveInterval() const;
     void takeFaultFileLocked();
@@ -184,6 +186,7 @@ private:
     bool dirty_ = false;
     std::chrono::steady_clock::time_point lastSave_{};
     std::size_t lastSize_ = 0;
+    std::size_t writingBytes_ = 0; // documents of the write under way
     std::chrono::steady_clock::duration lastSaveTime_{};
     bool closing_ = false;
     bool writing_ = false; // a save is writing the file with the lock released

@@ -448,6 +448,29 @@ TEST_F(CounterLimits, AFullRegisterRefusesTheNextDocumentAndReadsItsStateBack)
     EXPECT_EQ(drv.CashIncome(), 0);
 }
 
+// What the register holds and has not written yet counts: with its writes behind (failing here, or
+// behind a fast run), it still refuses a change that would make its files larger than they may be.
+TEST_F(CounterLimits, AFullRegisterCountsWhatItHasNotWrittenYet)
+{
+    ASSERT_EQ(drv.GetECRStatus(), 0);
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    const std::string file = StateFileName("COM1");
+    device()->Update([](DeviceState& s) { s.cashInDrawer = 0; });
+    ASSERT_EQ(device()->lastSaveError(), "");
+    const fs::path documents = DocumentsFileName(file);
+    fs::remove(documents);
+    fs::create_directory(documents); // in its place: the writes fail from here
+    device()->Update([](DeviceState& s) { s.documents.Set("ej.doc.big", vontel::Text(3u << 20, u'x')); });
+    ASSERT_NE(device()->lastSaveError(), "");
+    SetMaxStateFileBytes(fs::file_size(file) + (4u << 20) + 64 * 1024);
+    struct Restore {
+        ~Restore() { SetMaxStateFileBytes(0); }
+    } restore;
+    drv.setSumm1(vontel::kCurrencyScale);
+    EXPECT_EQ(drv.CashIncome(), kMemoryFull);
+    EXPECT_EQ(device()->Snapshot().cashInDrawer, 0) << "refused whole";
+}
+
 TEST_F(CounterLimits, TheLastSessionNumberOpensNoOtherSession)
 {
     ASSERT_EQ(drv.GetECRStatus(), 0);
