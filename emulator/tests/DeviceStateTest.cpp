@@ -505,15 +505,11 @@ class ReceiptRun : public vontel::testing::IsolatedState {
 protected:
     void Receipt(vontel::Currency price)
     {
+        // A sale of one item paid in cash, the rest as the driver object starts.
         drv.setCheckType(1);
         drv.setPrice(price);
         drv.setQuantity(1);
         drv.setSumm1(0);
-        drv.setSumm1Enabled(false);
-        drv.setTax1(1);
-        drv.setDepartment(0);
-        drv.setPaymentTypeSign(4);
-        drv.setPaymentItemSign(1);
         drv.setStringForPrinting(u"Товар");
         ASSERT_EQ(drv.FNOperation(), 0);
         drv.setSumm1(price);
