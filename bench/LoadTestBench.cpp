@@ -4,9 +4,10 @@
 // program over a pseudo-terminal. Reports receipts per second overall and for the first and the
 // last thousand. Targets: at least 200 receipts per second in-process, and the last thousand no
 // slower than the first, and no call in-process slower than 20 ms (the register writes its state
-// file as the run goes; run it with 30000 receipts for the figure at that size); the state file's
-// size after its last write. Then PrintString calls to the emulator program, its memory before and
-// after: it must stay flat (under 2 MB of growth). The exit status is 1 when a target is missed.
+// files as the run goes; run it with 30000 receipts for the figure at that size); the size of its
+// state file and documents file after the last write. Then PrintString calls to the emulator
+// program, its memory before and after: it must stay flat (under 2 MB of growth). The exit status
+// is 1 when a target is missed.
 //
 //   load-test-bench [receipts] [--prints N]   (default 10000 receipts in-process, a tenth of them
 //                                              over the terminal; 100000 prints)
@@ -173,7 +174,11 @@ int main(int argc, char** argv)
                               std::to_string(kShift) + "); the run over a pseudo-terminal makes a tenth\n"
                               "  --prints  PrintString calls to the emulator program (default " +
                               std::to_string(kDefaultPrints) + "); its memory must grow\n"
-                              "            by less than 2 MB. Exits with 1 when a target is missed";
+                              "            by less than 2 MB\n"
+                              "Targets in-process: at least 200 receipts/s, the last thousand no slower than the\n"
+                              "first, no call slower than 20 ms (30000 receipts give the figure at that size).\n"
+                              "Prints the state files' size after the last write. Exits with 1 when a target\n"
+                              "is missed";
     bench::Args args(argc, argv, usage.c_str());
     const int receipts = static_cast<int>(args.Number(0, kDefaultReceipts, 1, 10000000));
     const int prints = static_cast<int>(args.OptionNumber("prints", kDefaultPrints, 10, 100000000));
@@ -200,9 +205,17 @@ int main(int argc, char** argv)
                     fast ? "ok" : "MISSED");
         ok &= fast;
     }
-    // The register is gone: its last write is done.
-    std::printf("%-22s state file %.1f MB after the last write\n", "",
-                static_cast<double>(std::filesystem::file_size(folder + "/bench.state")) / 1e6);
+    // The register is gone: its last write is done. Its state is the state file and the documents
+    // file beside it.
+    const auto bytes = [](const std::string& file) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(file, ec);
+        return ec ? 0.0 : static_cast<double>(size);
+    };
+    const double state = bytes(folder + "/bench.state");
+    const double documents = bytes(folder + "/bench.documents");
+    std::printf("%-22s state files %.1f MB after the last write (state file %.1f KB, documents %.1f MB)\n", "",
+                (state + documents) / 1e6, state / 1e3, documents / 1e6);
     try {
         emu::EmulatorProcess emulator({"--state-dir", folder + "/emulator"});
         common::PortMap().SetTarget(kPortNumber, emulator.SlavePath());

@@ -11,6 +11,16 @@ namespace emu {
 namespace {
 
 constexpr std::string_view kHeader = "# Lorvik virtual register state";
+// The keys of documents, which versions 1 and 2 kept among the named values.
+constexpr std::string_view kDocumentPrefixes[] = {"fn.doc.", "ej.doc."};
+
+bool IsDocumentKey(std::string_view key)
+{
+    for (std::string_view prefix : kDocumentPrefixes)
+        if (key.starts_with(prefix))
+            return true;
+    return false;
+}
 
 template <class T>
 bool ParseNumber(std::string_view s, T& out)
@@ -30,6 +40,13 @@ std::vector<std::string_view> Split(std::string_view s, char sep)
             return parts;
         start = pos + 1;
     }
+}
+
+template <class T>
+bool ParseHex(std::string_view s, T& out)
+{
+    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
+    return ec == std::errc() && ptr == s.data() + s.size();
 }
 
 bool IsHexText(std::string_view s)
@@ -139,7 +156,7 @@ std::string SaveState(const DeviceState& s)
     // One allocation for the whole text: a large state is written often.
     out.reserve(512 + 48 * (s.modelParams.size() + s.tableCells.size()) + 96 * s.values.size());
     out += kHeader;
-    out += "\nversion=2\n";
+    out += "\nversion=3\n";
     auto line = [&out](std::string_view key, const std::string& value) {
         out += key;
         out += '=';
@@ -168,6 +185,12 @@ std::string SaveState(const DeviceState& s)
         out += ValueToField(value);
         out += '\n';
     }
+    if (const DocumentStore::FileMark& documents = s.documents.file(); documents.bytes != 0) {
+        char hash[17];
+        std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(documents.hash));
+        line("documents", std::to_string(documents.bytes));
+        line("documentsHash", hash);
+    }
     // The last line says where it starts: a file cut short (a crash, a full disk) lacks it.
     line("end", std::to_string(out.size()));
     return out;
@@ -177,8 +200,9 @@ bool LoadState(std::string_view text, DeviceState& s)
 {
     if (text.substr(0, kHeader.size()) != kHeader)
         return false;
-    // Version 2 files end with "end=<offset of that line>"; version 1 files had no end line.
+    // Files from version 2 on end with "end=<offset of that line>"; version 1 files had no end line.
     int version = 0;
+    DocumentStore::FileMark documents;
     bool ended = false;
     for (std::string_view lineText : Split(text, '\n')) {
         if (!lineText.empty() && lineText.back() == '\r')
@@ -192,12 +216,16 @@ bool LoadState(std::string_view text, DeviceState& s)
         std::string_view value = lineText.substr(eq + 1);
         bool ok = true;
         if (key == "version") {
-            ok = ParseNumber(value, version) && (version == 1 || version == 2);
+            ok = ParseNumber(value, version) && version >= 1 && version <= 3;
         } else if (key == "end") {
             std::size_t offset = 0;
             ok = ParseNumber(value, offset) && offset == static_cast<std::size_t>(lineText.data() - text.data()) &&
                  text.size() == offset + lineText.size() + 1;
             ended = true;
+        } else if (key == "documents") {
+            ok = ParseNumber(value, documents.bytes);
+        } else if (key == "documentsHash") {
+            ok = value.size() == 16 && IsHexText(value) && ParseHex(value, documents.hash);
         } else if (key == "serial") {
             ok = IsHexText(value);
             s.serialNumber = Unhex(value);
@@ -236,13 +264,64 @@ bool LoadState(std::string_view text, DeviceState& s)
         } else if (key.substr(0, 6) == "value.") {
             vontel::Value v;
             ok = IsHexText(key.substr(6)) && ValueFromField(value, v);
-            if (ok)
-                s.values[Unhex(key.substr(6))] = v;
+            if (ok) {
+                std::string name = Unhex(key.substr(6));
+                if (IsDocumentKey(name)) {
+                    s.documents.Load(std::move(name), std::move(v));
+                    s.documents.WriteWhole(); // moved to the documents file at the next write
+                } else {
+                    s.values[std::move(name)] = std::move(v);
+                }
+            }
         }
         if (!ok)
             return false;
     }
-    return version != 2 || ended;
+    s.documents.SetFile(documents);
+    return version < 2 || ended;
+}
+
+std::string DocumentRecord(std::string_view key, const vontel::Value& value)
+{
+    std::string record = Hex(key);
+    record += '=';
+    record += ValueToField(value);
+    record += '\n';
+    return record;
+}
+
+bool LoadDocuments(std::string_view text, DeviceState& s)
+{
+    const DocumentStore::FileMark& mark = s.documents.file();
+    if (text.size() != mark.bytes || DocumentStore::Hash(DocumentStore::kHashBasis, text) != mark.hash)
+        return false;
+    if (text.empty())
+        return true;
+    if (!text.starts_with(kDocumentsHeader))
+        return false;
+    text.remove_prefix(kDocumentsHeader.size());
+    if (text.empty())
+        return true;
+    if (text.back() != '\n')
+        return false; // a record cut short
+    text.remove_suffix(1);
+    for (std::string_view record : Split(text, '\n')) {
+        const std::size_t eq = record.find('=');
+        vontel::Value v;
+        if (eq == std::string_view::npos || !IsHexText(record.substr(0, eq)) || !ValueFromField(record.substr(eq + 1), v))
+            return false;
+        s.documents.Load(Unhex(record.substr(0, eq)), std::move(v));
+    }
+    return true;
+}
+
+StateFiles SaveStateFiles(DeviceState state)
+{
+    state.documents.WriteWhole();
+    StateFiles files;
+    files.documents = state.documents.TakeChanges().Joined();
+    files.state = SaveState(state);
+    return files;
 }
 
 } // namespace emu

@@ -2,7 +2,9 @@
 // What a virtual register remembers between runs. Written to its state file after every call that
 // changed it; read back when the register opens and whenever another process changed the file.
 // To add state: a field here and its line in DeviceState.cpp (Save/Load); unknown lines are skipped
-// so older files still load.
+// so older files still load. The documents are not in the state file but in the documents file
+// beside it (DocumentStore), which the state file names by its length and hash.
+#include "DocumentStore.h"
 #include "Value.h"
 
 #include <cstdint>
@@ -28,6 +30,9 @@ struct DeviceState {
     std::map<std::tuple<int, int, int>, vontel::Value> tableCells; // (table, row, field) written
     // Named values of topics that need no field of their own ("fn.serial"...), one state line each.
     std::map<std::string, vontel::Value> values;
+    // The fiscal storage's documents ("fn.doc.<number>.<field>") and the electronic journal's
+    // ("ej.doc.<number>").
+    DocumentStore documents;
 };
 
 // The counters stop at their range as a register's do: a step past it raises CounterOverflow and
@@ -48,9 +53,26 @@ std::int32_t NextDocumentNumber(DeviceState& state);
 // Cash put in (negative: taken out); the drawer holds 0 to kMaxCashInDrawer.
 void AddToDrawer(DeviceState& state, std::int64_t amount);
 
+// The state file's text. Version 3; versions 1 and 2 held the documents too, and load with them
+// taken into the document store, to be written to the documents file at the next write.
 std::string SaveState(const DeviceState& state);
 // False (state left with what was read so far) when the text is not a state file.
 bool LoadState(std::string_view text, DeviceState& state);
+
+// The documents file: this header, then one record a line, "<hex of the key>=<value field>"; a
+// later record of a key replaces an earlier one. The state file says how many of its bytes are
+// the state's: more are an append that was under way, fewer a file cut short.
+inline constexpr std::string_view kDocumentsHeader = "# Lorvik virtual register documents\n";
+std::string DocumentRecord(std::string_view key, const vontel::Value& value);
+// The documents from the first state.documents.file().bytes bytes of the file (text holds no more);
+// false when they are fewer, differ from what the state file says, or do not read.
+bool LoadDocuments(std::string_view text, DeviceState& state);
+// Both files written anew, as a register that starts them writes them.
+struct StateFiles {
+    std::string state;
+    std::string documents;
+};
+StateFiles SaveStateFiles(DeviceState state);
 
 // One value as text, "I:18", "T:<hex of UTF-8>"...; used by the state file.
 std::string ValueToField(const vontel::Value& value);

@@ -176,20 +176,21 @@ std::string FNDocument::Str(const std::string& name) const
 void StoreFNDocument(DeviceState& state, const FNDocument& document)
 {
     const std::string prefix = DocPrefix(document.number);
-    auto& v = state.values;
-    v[prefix + "type"] = static_cast<Integer>(document.type);
-    v[prefix + "sign"] = static_cast<Integer>(document.sign);
-    v[prefix + "time"] = vontel::DateFromUnixTime(document.time);
-    for (const auto& [name, value] : document.fields) v[prefix + "f." + name] = value;
+    DocumentStore& store = state.documents;
+    store.Set(prefix + "type", static_cast<Integer>(document.type));
+    store.Set(prefix + "sign", static_cast<Integer>(document.sign));
+    store.Set(prefix + "time", vontel::DateFromUnixTime(document.time));
+    for (const auto& [name, value] : document.fields) store.Set(prefix + "f." + name, value);
 }
 
 std::optional<FNDocument> FindFNDocument(const DeviceState& state, std::int32_t number)
 {
     const std::string prefix = DocPrefix(number);
-    if (state.values.find(prefix + "type") == state.values.end()) return std::nullopt;
+    const DocumentStore::Map& entries = state.documents.entries();
+    if (!state.documents.Find(prefix + "type")) return std::nullopt;
     FNDocument d;
     d.number = number;
-    for (auto it = state.values.lower_bound(prefix); it != state.values.end() && it->first.starts_with(prefix); ++it) {
+    for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.starts_with(prefix); ++it) {
         const std::string name = it->first.substr(prefix.size());
         if (name == "type")
             d.type = vontel::ToInteger(it->second);

@@ -1,9 +1,9 @@
 #pragma once
 // The virtual register's fiscal storage: its life phase, serial number and validity, the closed
 // fiscal mode, and the store of the documents it signed, found by number. Everything persists in
-// the state's named values: "fn.*" for the storage, "fn.doc.<number>.*" for each document,
-// "fn.reg.<k>" for the document number of the k-th registration (1 the registration, then each
-// re-registration). The registration document's TLV encoding is described in
+// the state's named values, "fn.*" for the storage, and in its document store, "fn.doc.<number>.*"
+// for each document; "fn.reg.<k>" holds the document number of the k-th registration (1 the
+// registration, then each re-registration). The registration document's TLV encoding is described in
 // docs/fiscal-storage-documents.md.
 #include "DeviceState.h"
 

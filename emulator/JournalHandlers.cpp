@@ -42,15 +42,15 @@ void SaveDocument(DeviceState& s, const JournalDocument& d)
                        std::to_string(d.time);
     for (const std::string& line : d.lines)
         text += "\n" + line;
-    s.values[DocKey(d.number)] = vontel::FromUtf8(text);
+    s.documents.Set(DocKey(d.number), vontel::FromUtf8(text));
 }
 
 bool LoadDocument(const DeviceState& s, Integer number, JournalDocument& d)
 {
-    auto it = s.values.find(DocKey(number));
-    if (it == s.values.end() || !std::holds_alternative<vontel::Text>(it->second))
+    const vontel::Value* stored = s.documents.Find(DocKey(number));
+    if (!stored || !std::holds_alternative<vontel::Text>(*stored))
         return false;
-    std::istringstream in(vontel::ToUtf8(std::get<vontel::Text>(it->second)));
+    std::istringstream in(vontel::ToUtf8(std::get<vontel::Text>(*stored)));
     std::string header, line;
     std::getline(in, header);
     long long session = 0, type = 0, total = 0, time = 0;

@@ -44,6 +44,10 @@ std::string StateFileName(const std::string& name)
     return StateDirectory() + "/" + name + ".state";
 }
 
+std::string DocumentsFileName(const std::string& stateFile)
+{
+    return std::filesystem::path(stateFile).replace_extension(".documents").string();
+}
 
 void MakeStateFolder(const std::string& stateFile)
 {

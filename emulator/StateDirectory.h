@@ -12,6 +12,8 @@ void SetStateDirectory(std::string folder);
 // The state file of a virtual register: <folder>/<name>.state. The name is one the port map
 // accepted (letters, digits, '_', '-', '.').
 std::string StateFileName(const std::string& name);
+// The documents file that goes with a state file: <folder>/<name>.documents.
+std::string DocumentsFileName(const std::string& stateFile);
 // Creates the folder of a state file where missing, each new level readable by its owner only
 // (state files hold passwords); the default folder is made so when it was not.
 void MakeStateFolder(const std::string& stateFile);

@@ -1,6 +1,8 @@
 #include "StateFileGuard.h"
 
+#include "DocumentFile.h"
 #include "FileUtils.h"
+#include "StateDirectory.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <system_error>
 
@@ -34,6 +37,12 @@ void Report(const std::string& message)
         gReporter(message);
     else
         std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+// The state file of size and the documents file it names are more than a register reads.
+bool OverBound(std::uintmax_t size, const DeviceState& loaded)
+{
+    return loaded.documents.file().bytes > MaxStateFileBytes() - size;
 }
 
 } // namespace
@@ -66,13 +75,19 @@ bool LoadStateFile(const std::string& file, DeviceState& state)
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec)
         return false; // missing, or gone since: nothing to lose
+    const std::string documentsFile = DocumentsFileName(file);
     std::string why;
     if (size > MaxStateFileBytes()) {
         why = "larger than " + std::to_string(MaxStateFileBytes()) + " bytes";
     } else {
-        std::string text;
+        std::optional<std::string> documents;
+        DeviceState loaded;
+        bool stateLoads = false;
         try {
-            text = common::ReadFileData(file);
+            stateLoads = LoadState(common::ReadFileData(file), loaded);
+            // Both files over the bound are refused below, unread.
+            if (stateLoads && !OverBound(size, loaded))
+                documents = ReadDocumentFile(documentsFile, loaded.documents.file().bytes);
         } catch (const std::exception& e) {
             // Unreadable now (permissions, a folder): leave it alone and keep off it.
             KeepInPlace(file);
@@ -80,22 +95,33 @@ bool LoadStateFile(const std::string& file, DeviceState& state)
                    "); the register starts from factory settings and does not write it");
             return false;
         }
-        DeviceState loaded;
-        if (LoadState(text, loaded)) {
+        if (!stateLoads)
+            why = "a line does not load";
+        else if (OverBound(size, loaded))
+            why = "with its documents file larger than " + std::to_string(MaxStateFileBytes()) + " bytes";
+        else if (!documents)
+            why = "its documents file " + documentsFile + " is missing or shorter than the state file says";
+        else if (!LoadDocuments(*documents, loaded))
+            why = "its documents file " + documentsFile + " does not match it";
+        else {
             state = std::move(loaded);
             return true;
         }
-        why = "a line does not load";
     }
     const std::string aside = common::MoveFileAside(file);
     if (aside.empty()) {
         KeepInPlace(file);
         Report("Virtual register state file " + file + " is refused (" + why +
                ") and could not be moved aside; the register starts from factory settings and does not write it");
-    } else {
-        Report("Virtual register state file " + file + " is refused (" + why + "); it was moved to " + aside +
-               " and the register starts from factory settings");
+        return false;
     }
+    // The documents file goes with it: the register's next write would start it afresh.
+    std::string documentsAside;
+    if (std::filesystem::exists(std::filesystem::symlink_status(documentsFile, ec)))
+        documentsAside = common::MoveFileAside(documentsFile);
+    Report("Virtual register state file " + file + " is refused (" + why + "); it was moved to " + aside +
+           (documentsAside.empty() ? "" : ", its documents file to " + documentsAside) +
+           " and the register starts from factory settings");
     return false;
 }
 

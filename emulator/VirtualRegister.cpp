@@ -1,6 +1,7 @@
 #include "VirtualRegister.h"
 
 #include "DeviceModel.h"
+#include "DocumentFile.h"
 #include "FileUtils.h"
 #include "StateDirectory.h"
 #include "StateFileGuard.h"
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,9 +25,10 @@ namespace {
 // Another process's write is noticed within this time; checking the files on every call would
 // cost more than the call itself.
 constexpr auto kFileCheckInterval = std::chrono::milliseconds(100);
-// A state file this large is not rewritten after every change, but at most once in this time, or
-// in twenty times what the last write took, whichever is longer: each write costs its whole size,
-// and writing may take no more than a twentieth of a long run's time.
+// State files this large together (a register that has made many documents) are not written after
+// every change, but by the register's thread at most once in this time, or in twenty times what
+// the last write took, whichever is longer: writing may take no more than a twentieth of a long
+// run's time.
 constexpr std::size_t kDeferredSaveSize = 256 * 1024;
 constexpr auto kDeferredSaveInterval = std::chrono::milliseconds(250);
 constexpr int kSaveShare = 20;
@@ -44,6 +47,15 @@ VirtualRegister::FileStamp Stamp(const std::string& file)
 bool NearFull(std::size_t stateSize)
 {
     return stateSize + kNearFullReserve > MaxStateFileBytes();
+}
+
+// The files of state once written are within the bound a register reads back. The state file
+// then names the documents file by lines a little longer than now.
+bool FitsBound(const DeviceState& state)
+{
+    constexpr std::uint64_t kDocumentLines = 64;
+    const std::uint64_t documentBytes = state.documents.BytesWhenWritten() + kDocumentLines;
+    return documentBytes <= MaxStateFileBytes() && SaveState(state).size() <= MaxStateFileBytes() - documentBytes;
 }
 
 std::string FaultFileName(const std::string& stateFile)
@@ -71,12 +83,29 @@ void TrimPrinted(Transient& t)
     t.printedDropped += drop;
 }
 
+// The state but its documents, which a copy need not hold: they are written by what changed, and
+// a call that may be undone remembers what it changed of them.
+DeviceState CopyWithoutDocuments(DeviceState& state)
+{
+    DocumentStore documents = std::move(state.documents);
+    state.documents = documents.WithoutEntries();
+    struct PutBack {
+        DeviceState& state;
+        DocumentStore& documents;
+        ~PutBack() { state.documents = std::move(documents); }
+    } putBack{state, documents};
+    return state;
+}
+
 } // namespace
 
 VirtualRegister::VirtualRegister(std::string stateFile) : stateFile_(std::move(stateFile))
 {
     std::lock_guard lock(mutex_);
-    MakeStateFilePrivate(stateFile_);
+    if (!stateFile_.empty()) {
+        MakeStateFilePrivate(stateFile_);
+        MakeStateFilePrivate(DocumentsFileName(stateFile_));
+    }
     reloadIfChangedLocked();
 }
 
@@ -127,8 +156,9 @@ void VirtualRegister::appendTapeLocked(std::size_t from)
 
 void VirtualRegister::changedLocked()
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (lastSize_ < kDeferredSaveSize || now - lastSave_ >= saveInterval() || NearFull(lastSize_)) {
+    // A large state's write waits for the disk with the lock released, on the register's thread,
+    // also when it is due now: no call waits for it.
+    if (lastSize_ < kDeferredSaveSize || NearFull(heldSizeLocked())) {
         saveLocked();
         return;
     }
@@ -136,6 +166,12 @@ void VirtualRegister::changedLocked()
     if (!flusher_.joinable())
         flusher_ = std::thread([this] { flushLoop(); });
     wake_.notify_all();
+}
+
+// Between writes a fast run makes more than the reserve: what is held counts, not what was written.
+std::size_t VirtualRegister::heldSizeLocked() const
+{
+    return lastSize_ + writingBytes_ + state_.documents.PendingBytes();
 }
 
 std::chrono::steady_clock::duration VirtualRegister::saveInterval() const
@@ -183,9 +219,11 @@ void VirtualRegister::reloadIfChangedLocked()
         return;
     // A file that does not load is moved aside and reported; the register keeps what it had.
     DeviceState loaded;
-    if (LoadStateFile(stateFile_, loaded))
+    if (LoadStateFile(stateFile_, loaded)) {
         state_ = std::move(loaded);
-    else
+        // What the files hold: a register opened near its bound checks its first change.
+        lastSize_ = static_cast<std::size_t>(stamp.size) + state_.documents.file().bytes;
+    } else
         fileStamp_ = Stamp(stateFile_); // moved aside: no file now
 }
 
@@ -196,8 +234,9 @@ void VirtualRegister::saveLocked()
 }
 
 // With lock given (the flusher's), the text is made from a copy of the state and written with the
-// lock released, so calls go on while a large state reaches the disk. One write at a time:
-// a save asked for meanwhile is left to the flusher.
+// lock released, so calls go on while it reaches the disk. The documents are not in the copy: those
+// changed since the last write are appended to the documents file, before the state file that
+// names them. One write at a time: a save asked for meanwhile is left to the flusher.
 void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
 {
     if (writing_) {
@@ -207,18 +246,25 @@ void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
     dirty_ = false;
     const auto start = std::chrono::steady_clock::now();
     lastSave_ = start;
-    if (stateFile_.empty())
+    if (stateFile_.empty()) {
+        state_.documents.DropChanges();
         return;
+    }
     if (!StateFileWritable(stateFile_)) {
         saveError_ = stateFile_ + ": the file did not load and is not written over";
         return;
     }
+    DocumentStore::Append documents = state_.documents.TakeChanges();
+    const std::uint64_t documentBytes = documents.offset + documents.bytes;
+    writingBytes_ = documents.bytes;
     std::string text;
     std::string error;
+    FileStamp written;
+    bool rewriteDocuments = false;
     try {
         if (lock.owns_lock()) {
             // A copy is quicker to make than the text: the text is made with the lock released.
-            const DeviceState copy = state_;
+            const DeviceState copy = CopyWithoutDocuments(state_);
             writing_ = true;
             lock.unlock();
             text = SaveState(copy);
@@ -227,24 +273,42 @@ void VirtualRegister::save(std::unique_lock<std::mutex>& lock)
             writing_ = true;
         }
         MakeStateFolder(stateFile_);
-        // Never a file the next start would refuse.
-        if (text.size() > MaxStateFileBytes())
+        // Never files the next start would refuse.
+        if (documentBytes > MaxStateFileBytes() || text.size() > MaxStateFileBytes() - documentBytes) {
             error = stateFile_ + ": the state is larger than a state file may be and is not written";
-        else
+        } else {
+            if (documents.bytes != 0 &&
+                !WriteDocumentFile(DocumentsFileName(stateFile_), documents.offset, documents.Joined())) {
+                rewriteDocuments = true;
+                throw std::runtime_error(DocumentsFileName(stateFile_) +
+                                         ": the documents file is shorter than it was written; it is written anew");
+            }
             common::WriteFileData(stateFile_, text, kStateFileMode);
+            // Freed and looked at before the lock is taken again: either can wait on the system.
+            documents.records.clear();
+            written = Stamp(stateFile_);
+        }
     } catch (const std::exception& e) {
         error = e.what();
     }
     if (lock.mutex() && !lock.owns_lock())
         lock.lock();
     writing_ = false;
+    writingBytes_ = 0;
     if (!error.empty()) {
+        state_.documents.GiveBack(std::move(documents));
+        if (rewriteDocuments) {
+            // From what the register holds, at once: the state file names what is not there now.
+            state_.documents.WriteWhole();
+            dirty_ = true;
+            wake_.notify_all();
+        }
         saveError_ = error;
         return;
     }
-    fileStamp_ = Stamp(stateFile_);
+    fileStamp_ = written;
     saveError_.clear();
-    lastSize_ = text.size();
+    lastSize_ = text.size() + documentBytes;
     lastSave_ = std::chrono::steady_clock::now();
     lastSaveTime_ = lastSave_ - start;
 }
@@ -336,8 +400,10 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
     const std::int64_t cashInDrawer = state_.cashInDrawer;
     // Near the bound the state before the call is kept, so a change that would not fit is undone.
     std::optional<DeviceState> before;
-    if (NearFull(lastSize_))
-        before = state_;
+    if (NearFull(heldSizeLocked())) {
+        before = CopyWithoutDocuments(state_);
+        state_.documents.BeginUndo();
+    }
     try {
         answer.resultCode = entry.handler(call);
     } catch (const CounterOverflow&) {
@@ -353,11 +419,17 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
         answer.resultCode = vontel::rc::BadParameters;
     }
     RecordJournal(call, journalMark, request.method, answer.resultCode);
-    if (before && call.isChanged() && SaveState(state_).size() > MaxStateFileBytes()) {
-        state_ = std::move(*before);
-        answer.fields.clear();
-        answer.resultCode = kMemoryFull;
-        return;
+    if (before) {
+        if (call.isChanged() && !FitsBound(state_)) {
+            DocumentStore documents = std::move(state_.documents);
+            documents.Undo();
+            state_ = std::move(*before);
+            state_.documents = std::move(documents);
+            answer.fields.clear();
+            answer.resultCode = kMemoryFull;
+            return;
+        }
+        state_.documents.EndUndo();
     }
     appendTapeLocked(printedBefore);
     TrimPrinted(transient_);

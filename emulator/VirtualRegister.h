@@ -6,9 +6,11 @@
 // without running it; injections queue up, so 80, 80 then the real answer is
 // InjectFault(m, 80, 2). For trying a program by hand, a file <name>.faults beside the state file
 // with lines "MethodName code [count]" is taken in (and removed) at the next call.
+// The documents it makes are appended to <name>.documents beside the state file, which names how
+// much of that file is its own, so a write costs what changed, not the receipts held.
 // Changes of the files by another process are noticed within a tenth of a second. A large state
 // (its document store grown by a long run of receipts) is written at most a few times a second, by
-// a thread of the register, and always when the register goes.
+// a thread of the register with the lock released, and always when the register goes.
 // What the register prints is also appended to <name>.tape beside the state file, one line each, so
 // a test or an operator can read the paper of a register in another process. In memory it keeps
 // only the newest lines (Transient::printed): the paper of a long run is in the file.
@@ -163,6 +165,8 @@ private:
     void save(std::unique_lock<std::mutex>& lock);
     // After a call changed the state: written now, or soon when the file is large.
     void changedLocked();
+    // The files' size with what the register holds and has not written yet.
+    std::size_t heldSizeLocked() const;
     void flushLoop();
     std::chrono::steady_clock::duration saveInterval() const;
     void takeFaultFileLocked();
@@ -182,6 +186,7 @@ private:
     bool dirty_ = false;
     std::chrono::steady_clock::time_point lastSave_{};
     std::size_t lastSize_ = 0;
+    std::size_t writingBytes_ = 0; // documents of the write under way
     std::chrono::steady_clock::duration lastSaveTime_{};
     bool closing_ = false;
     bool writing_ = false; // a save is writing the file with the lock released

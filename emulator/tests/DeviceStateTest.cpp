@@ -1,4 +1,5 @@
 #include "DeviceState.h"
+#include "FNStorage.h"
 #include "StateFileGuard.h"
 #include "Registry.h"
 #include "StateDirectory.h"
@@ -9,11 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using namespace emu;
@@ -121,6 +125,11 @@ protected:
 
 TEST_F(StateFileTest, AFileThatDoesNotLoadIsMovedAsideAndNeverOverwritten)
 {
+    // A bound of a few megabytes makes the file over it quick to write.
+    SetMaxStateFileBytes(4u << 20);
+    struct Restore {
+        ~Restore() { SetMaxStateFileBytes(0); }
+    } restore;
     DeviceState registered;
     registered.serialNumber = "0012345678";
     registered.inn = "7700000000";
@@ -132,7 +141,7 @@ TEST_F(StateFileTest, AFileThatDoesNotLoadIsMovedAsideAndNeverOverwritten)
     } cases[] = {
         {"a line without '='", good + "damaged line\n"},
         {"a value that does not read", good + "documentNumber=12x\n"},
-        {"larger than a state file gets", good + "#" + std::string(kMaxStateFileBytes, 'x') + "\n"},
+        {"larger than a state file gets", good + "#" + std::string(MaxStateFileBytes(), 'x') + "\n"},
         {"cut short at a line end", good.substr(0, good.rfind("documentNumber="))},
         {"cut before its end line", good.substr(0, good.rfind("end="))},
         {"a line after the end line", good + "documentNumber=1\n"},
@@ -177,6 +186,150 @@ TEST_F(StateFileTest, AGoodFileLoadsAndStaysWhereItIs)
     }
 }
 
+// The state file and the documents file it names, with three documents.
+StateFiles WithDocuments()
+{
+    DeviceState registered;
+    registered.serialNumber = "0012345678";
+    registered.documentNumber = 2;
+    registered.documents.Set("fn.doc.1.type", vontel::Integer{3});
+    registered.documents.Set("ej.doc.1", vontel::Text(u"КАССОВЫЙ ЧЕК\nИТОГ =10.00"));
+    registered.documents.Set("ej.doc.2", vontel::Text(u"ЧЕК 2"));
+    return SaveStateFiles(registered);
+}
+
+TEST_F(StateFileTest, ADocumentsFileCutShortOrNotItsStatesIsMovedAsideWithItAndReported)
+{
+    const fs::path documents = DocumentsFileName(file.string());
+    const StateFiles good = WithDocuments();
+    std::string changed = good.documents;
+    changed[changed.size() - 2] = changed[changed.size() - 2] == '0' ? '1' : '0';
+    const struct {
+        const char* name;
+        std::optional<std::string> documents;
+        bool refused;
+    } cases[] = {
+        {"as the state file names it", good.documents, false},
+        {"with an append the state file does not name yet", good.documents + "4A", false},
+        {"cut inside its last record", good.documents.substr(0, good.documents.size() - 3), true},
+        {"cut at the end of a record", good.documents.substr(0, good.documents.rfind('\n', good.documents.size() - 2) + 1),
+         true},
+        {"missing", std::nullopt, true},
+        {"a byte changed", changed, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        reports.clear();
+        for (const auto& p : FilesStartingWith(folder, "COM7"))
+            fs::remove(p);
+        WriteAll(file, good.state);
+        if (c.documents)
+            WriteAll(documents, *c.documents);
+
+        VirtualRegister reg(file.string());
+        EXPECT_EQ(reg.Snapshot().serialNumber == "0012345678", !c.refused);
+        EXPECT_EQ(reg.Snapshot().documents.entries().size(), c.refused ? 0u : 3u);
+        const auto stateAside = FilesStartingWith(folder, "COM7.state.damaged-");
+        const auto documentsAside = FilesStartingWith(folder, "COM7.documents.damaged-");
+        if (!c.refused) {
+            EXPECT_TRUE(reports.empty());
+            EXPECT_TRUE(stateAside.empty());
+        } else {
+            ASSERT_EQ(stateAside.size(), 1u);
+            EXPECT_EQ(ReadAll(stateAside[0]), good.state);
+            ASSERT_EQ(documentsAside.size(), c.documents ? 1u : 0u);
+            ASSERT_EQ(reports.size(), 1u);
+            EXPECT_NE(reports[0].find(stateAside[0].string()), std::string::npos) << reports[0];
+            if (c.documents) {
+                EXPECT_EQ(ReadAll(documentsAside[0]), *c.documents) << "kept byte for byte";
+                EXPECT_NE(reports[0].find(documentsAside[0].string()), std::string::npos) << reports[0];
+            }
+        }
+        // The next write starts where the state file's documents end, and both files load.
+        reg.Update([](DeviceState& s) { s.documents.Set("ej.doc.9", vontel::Text(u"новый")); });
+        EXPECT_EQ(reg.lastSaveError(), "");
+        DeviceState back;
+        ASSERT_TRUE(LoadStateFile(file.string(), back));
+        EXPECT_EQ(back.documents.entries(), reg.Snapshot().documents.entries());
+        EXPECT_EQ(fs::file_size(documents), back.documents.file().bytes) << "nothing past what the state names";
+    }
+}
+
+TEST_F(StateFileTest, OlderStateFilesLoadWithTheirDocumentsAndMoveThemToTheDocumentsFile)
+{
+    // Versions 1 and 2 kept the documents among the named values; version 2 ended with its end line.
+    const std::string values = "value." + DocumentRecord("fn.doc.7.type", vontel::Integer{3}) + "value." +
+                               DocumentRecord("ej.doc.7", vontel::Text(u"ЧЕК 7")) + "value." +
+                               DocumentRecord("fn.serial", vontel::Text(u"9999078900012345"));
+    const std::string body = "# Lorvik virtual register state\nversion=%\nserial=30303132333435363738\ndocumentNumber=7\n";
+    std::string older1 = body, older2 = body;
+    older1.replace(older1.find('%'), 1, "1");
+    older2.replace(older2.find('%'), 1, "2");
+    older1 += values;
+    older2 += values;
+    older2 += "end=" + std::to_string(older2.size()) + "\n";
+    const fs::path documents = DocumentsFileName(file.string());
+    for (const std::string& text : {older1, older2}) {
+        SCOPED_TRACE(text);
+        for (const auto& p : FilesStartingWith(folder, "COM7"))
+            fs::remove(p);
+        WriteAll(file, text);
+        DeviceState expected;
+        {
+            VirtualRegister reg(file.string());
+            expected = reg.Snapshot();
+            EXPECT_EQ(expected.serialNumber, "0012345678");
+            EXPECT_EQ(expected.documents.entries().size(), 2u);
+            ASSERT_TRUE(expected.documents.Find("ej.doc.7"));
+            EXPECT_EQ(*expected.documents.Find("ej.doc.7"), vontel::Value(vontel::Text(u"ЧЕК 7")));
+            EXPECT_EQ(expected.values.count("fn.doc.7.type"), 0u);
+            EXPECT_EQ(expected.values.count("fn.serial"), 1u);
+            EXPECT_FALSE(fs::exists(documents)) << "moved at the first write, not at the opening";
+            reg.Update([](DeviceState& s) { s.cashInDrawer = 5; });
+        }
+        EXPECT_TRUE(reports.empty());
+        const std::string migrated = ReadAll(file);
+        EXPECT_NE(migrated.find("version=3\n"), std::string::npos);
+        DeviceState stateOnly;
+        ASSERT_TRUE(LoadState(migrated, stateOnly));
+        EXPECT_TRUE(stateOnly.documents.entries().empty()) << "the documents are in their own file now";
+        DeviceState back;
+        ASSERT_TRUE(LoadStateFile(file.string(), back));
+        EXPECT_EQ(back.documents.entries(), expected.documents.entries());
+        EXPECT_EQ(back.values, expected.values);
+        EXPECT_EQ(back.cashInDrawer, 5);
+    }
+}
+
+// A documents file that cannot be written, or goes while the register runs, costs no document: the
+// state file never names what is not written, and the next write makes the file anew.
+TEST_F(StateFileTest, ADocumentsFileThatCannotBeWrittenOrGoesLosesNoDocument)
+{
+    const fs::path documents = DocumentsFileName(file.string());
+    auto add = [](const char* key) {
+        return [key](DeviceState& s) { s.documents.Set(key, vontel::Text(u"документ")); };
+    };
+    VirtualRegister reg(file.string());
+    fs::create_directory(documents); // in its place: cannot be written
+    reg.Update(add("ej.doc.1"));
+    EXPECT_NE(reg.lastSaveError(), "");
+    EXPECT_FALSE(fs::exists(file)) << "no state file names documents not written";
+    fs::remove(documents);
+    reg.Update(add("ej.doc.2"));
+    EXPECT_EQ(reg.lastSaveError(), "");
+
+    fs::remove(documents);
+    reg.Update(add("ej.doc.3"));
+    EXPECT_NE(reg.lastSaveError(), "") << "the append finds the file shorter than it was written";
+    reg.Update(add("ej.doc.4"));
+    EXPECT_EQ(reg.lastSaveError(), "");
+    DeviceState back;
+    ASSERT_TRUE(LoadStateFile(file.string(), back));
+    EXPECT_EQ(back.documents.entries().size(), 4u);
+    EXPECT_EQ(back.documents.entries(), reg.Snapshot().documents.entries());
+    EXPECT_TRUE(reports.empty());
+}
+
 // State files hold the tax inspector's, the service centre's and the Wi-Fi passwords.
 TEST_F(StateFileTest, StateFilesAndTheirNewFoldersAreTheOwnersOnly)
 {
@@ -188,17 +341,26 @@ TEST_F(StateFileTest, StateFilesAndTheirNewFoldersAreTheOwnersOnly)
     const fs::path fresh = folder / "new" / "folder" / "COM8.state";
     {
         VirtualRegister reg(fresh.string());
-        reg.Update([](DeviceState& s) { s.documentNumber = 2; });
+        reg.Update([](DeviceState& s) {
+            s.documentNumber = 2;
+            s.documents.Set("ej.doc.2", vontel::Text(u"ЧЕК"));
+        });
     }
     EXPECT_EQ(mode(fresh), 0600u);
+    EXPECT_EQ(mode(DocumentsFileName(fresh.string())), 0600u);
     EXPECT_EQ(mode(folder / "new"), 0700u);
     EXPECT_EQ(mode(folder / "new" / "folder"), 0700u);
 
     // One an earlier run left readable by everyone.
-    WriteAll(file, SaveState(DeviceState{}));
+    const StateFiles earlier = WithDocuments();
+    const fs::path documents = DocumentsFileName(file.string());
+    WriteAll(file, earlier.state);
+    WriteAll(documents, earlier.documents);
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    ASSERT_EQ(::chmod(documents.c_str(), 0644), 0);
     VirtualRegister reg(file.string());
     EXPECT_EQ(mode(file), 0600u);
+    EXPECT_EQ(mode(documents), 0600u);
     reg.Update([](DeviceState& s) { s.documentNumber = 3; });
     EXPECT_EQ(mode(file), 0600u);
 }
@@ -286,6 +448,29 @@ TEST_F(CounterLimits, AFullRegisterRefusesTheNextDocumentAndReadsItsStateBack)
     EXPECT_EQ(drv.CashIncome(), 0);
 }
 
+// What the register holds and has not written yet counts: with its writes behind (failing here, or
+// behind a fast run), it still refuses a change that would make its files larger than they may be.
+TEST_F(CounterLimits, AFullRegisterCountsWhatItHasNotWrittenYet)
+{
+    ASSERT_EQ(drv.GetECRStatus(), 0);
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    const std::string file = StateFileName("COM1");
+    device()->Update([](DeviceState& s) { s.cashInDrawer = 0; });
+    ASSERT_EQ(device()->lastSaveError(), "");
+    const fs::path documents = DocumentsFileName(file);
+    fs::remove(documents);
+    fs::create_directory(documents); // in its place: the writes fail from here
+    device()->Update([](DeviceState& s) { s.documents.Set("ej.doc.big", vontel::Text(3u << 20, u'x')); });
+    ASSERT_NE(device()->lastSaveError(), "");
+    SetMaxStateFileBytes(fs::file_size(file) + (4u << 20) + 64 * 1024);
+    struct Restore {
+        ~Restore() { SetMaxStateFileBytes(0); }
+    } restore;
+    drv.setSumm1(vontel::kCurrencyScale);
+    EXPECT_EQ(drv.CashIncome(), kMemoryFull);
+    EXPECT_EQ(device()->Snapshot().cashInDrawer, 0) << "refused whole";
+}
+
 TEST_F(CounterLimits, TheLastSessionNumberOpensNoOtherSession)
 {
     ASSERT_EQ(drv.GetECRStatus(), 0);
@@ -309,6 +494,79 @@ TEST_F(CounterLimits, APriceTimesQuantityPastAnAmountIsAMultiplicationOverflow)
     drv.setQuantity(2);
     drv.setPrice(10 * vontel::kCurrencyScale);
     EXPECT_EQ(drv.Sale(), vontel::rc::Ok);
+}
+
+} // namespace
+
+namespace {
+
+// A register that makes receipts, on its own state file in a temporary folder.
+class ReceiptRun : public vontel::testing::IsolatedState {
+protected:
+    void Receipt(vontel::Currency price)
+    {
+        // A sale of one item paid in cash, the rest as the driver object starts.
+        drv.setCheckType(1);
+        drv.setPrice(price);
+        drv.setQuantity(1);
+        drv.setSumm1(0);
+        drv.setStringForPrinting(u"Товар");
+        ASSERT_EQ(drv.FNOperation(), 0);
+        drv.setSumm1(price);
+        ASSERT_EQ(drv.FNCloseCheckEx(), 0);
+    }
+    vontel::Vontel drv;
+};
+
+// The documents of a long run go to the documents file as they come: appended to while the calls go
+// on, never written over, and a restart reads every one back.
+TEST_F(ReceiptRun, ItsDocumentsAreAppendedAsTheyComeAndAllReadBackAfterARestart)
+{
+    const std::string file = StateFileName("COM9");
+    const fs::path documents = DocumentsFileName(file);
+    std::vector<std::string> reports;
+    SetStateFileReporter([&reports](const std::string& text) { reports.push_back(text); });
+    struct Restore {
+        ~Restore() { SetStateFileReporter({}); }
+    } restore;
+    DeviceState before;
+    std::string first;
+    {
+        auto device = std::make_shared<VirtualRegister>(file);
+        drv.setLink(std::make_shared<vontel::DirectLink>(device));
+        ASSERT_EQ(drv.FNOpenSession(), 0);
+        for (int i = 1; i <= 3; ++i)
+            Receipt(i * vontel::kCurrencyScale);
+        first = ReadAll(documents); // a small state is written at every change
+        ASSERT_FALSE(first.empty());
+        // Large from here on: the register's thread writes while the receipts go on.
+        device->Update([](DeviceState& s) { s.values["big"] = vontel::Text(300 * 1024, u'x'); });
+        const auto written = fs::file_size(documents);
+        for (int i = 0; i < 300 && !HasFailure(); ++i) {
+            Receipt((100 + i) * vontel::kCurrencyScale);
+            // Half way, until the register's thread has written some.
+            for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+                 i == 150 && fs::file_size(documents) == written && std::chrono::steady_clock::now() < until;)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_GT(fs::file_size(documents), written);
+        before = device->Snapshot();
+        drv.setLink(nullptr);
+    } // the register goes: its last change is written
+
+    EXPECT_EQ(ReadAll(documents).substr(0, first.size()), first) << "appended to, never written over";
+    DeviceState stateOnly;
+    ASSERT_TRUE(LoadState(ReadAll(file), stateOnly));
+    EXPECT_TRUE(stateOnly.documents.entries().empty()) << "no document in the state file";
+    VirtualRegister reopened(file);
+    const DeviceState back = reopened.Snapshot();
+    EXPECT_EQ(back.documentNumber, before.documentNumber);
+    EXPECT_GT(back.documents.entries().size(), 2u * 300);
+    EXPECT_EQ(back.documents.entries(), before.documents.entries());
+    const auto last = FindFNDocument(back, back.documentNumber);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->type, kFNReceipt);
+    EXPECT_TRUE(reports.empty());
 }
 
 } // namespace

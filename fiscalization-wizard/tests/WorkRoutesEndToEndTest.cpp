@@ -37,9 +37,9 @@
 #include <DeviceState.h>
 #include <Dialogs.h>
 #include <FNStorage.h>
-#include <FileUtils.h>
 #include <PortMap.h>
 #include <QtText.h>
+#include <StateFileGuard.h>
 #include <VirtualRegister.h>
 #include <VontelTesting.h>
 
@@ -114,10 +114,11 @@ protected:
     }
     QString Program(const char* name) const { return QString::fromStdString(dir_ / (std::string("program/") + name)); }
     QString File(const char* name) const { return QString::fromStdString(dir_ / (std::string("files/") + name)); }
+    // The register's state as its files hold it: the state file and its documents file.
     emu::DeviceState State() const
     {
         emu::DeviceState state;
-        EXPECT_TRUE(emu::LoadState(common::ReadFileData(StatePath()), state));
+        EXPECT_TRUE(emu::LoadStateFile(StatePath(), state));
         return state;
     }
     static vontel::Integer Int(const emu::DeviceState& s, const char* name)
