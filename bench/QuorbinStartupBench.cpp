@@ -108,8 +108,9 @@ int main(int argc, char** argv)
         shown.push_back(cycle == 0 ? static_cast<double>(sinceStart.nsecsElapsed()) / 1e6
                                    : static_cast<double>(timer.nsecsElapsed()) / 1e6);
         pages = containers = 0;
+        // Counted without making the pages that wait for their first showing.
         for (int i = 0; i < window->Pages().Count(); ++i) {
-            if (qobject_cast<quorbin::TfmTabbedPage*>(window->Pages().Items(i))) ++containers;
+            if (qobject_cast<quorbin::TfmTabbedPage*>(window->Pages().MadeItems(i))) ++containers;
             else ++pages;
         }
         if (cycle == 0 && options.screenshot && !SaveScreenshot(*window, options)) {
