@@ -261,9 +261,10 @@ void TfmMain::CreatePages(std::span<const TPageGroup> groups)
             int tab = 0;
             for (const TPageEntry& entry : group.pages) {
                 const QString className = QString::fromLatin1(entry.className);
-                auto make = FPages->AddDeferred(RegisteredPageClass(className),
-                                                [this, entry, container, tab] { return MakeTabPage(entry, container, tab); });
-                container->AddDeferredPage(common::GetResQ(entry.caption), SheetName(className), std::move(make));
+                const TPageClass pageClass = RegisteredPageClass(className);
+                auto make = FPages->AddDeferred(pageClass, [this, entry, container, tab] { return MakeTabPage(entry, container, tab); });
+                container->AddDeferredPage(common::GetResQ(entry.caption), SheetName(className), make);
+                if (MadeWithWindow(pageClass)) make();
                 ++tab;
             }
             groupPage = container;

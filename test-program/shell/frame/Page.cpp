@@ -7,6 +7,8 @@
 #include "PageNotifier.h"
 #include "QtText.h"
 
+#include <QMetaClassInfo>
+
 #include <algorithm>
 
 namespace quorbin {
@@ -105,6 +107,13 @@ void TPage::PageOperation(const std::function<void()>& body)
     }
     // After the buttons are back, as the error box is modal.
     common::ShowException(error, this);
+}
+
+bool MadeWithWindow(TPageClass AClass)
+{
+    if (!AClass) return false;
+    const int index = AClass->indexOfClassInfo("MadeWithWindow");
+    return index >= 0 && qstrcmp(AClass->classInfo(index).value(), "true") == 0;
 }
 
 TPages::~TPages()

@@ -119,6 +119,11 @@ private:
 // A page class, as the list of pages asks for it.
 using TPageClass = const QMetaObject*;
 
+// A page class declaring Q_CLASSINFO("MadeWithWindow", "true") is made with the main window, never
+// later: its Initialize fills a store that is saved whole at exit (the slip pages' parameter file),
+// so a page not made would leave its part empty. Unknown classes (nullptr) are made later.
+bool MadeWithWindow(TPageClass AClass);
+
 // The pages of the main window in the order they were made. A page enters and leaves only through
 // TPage::SetOwner; the list deletes the pages that are still in it when it is destroyed.
 //

@@ -4,6 +4,9 @@
 #include "PageControl.h"
 #include "ShellFixture.h"
 #include "TabbedPage.h"
+#include "TestParams.h"
+
+#include <cstdio>
 
 #include <QPushButton>
 
@@ -72,4 +75,18 @@ TEST_F(ShellTest, APageNotShownYetActsWithItsStoredValuesAndShowsThemWhenOpened)
     // Made while the window shows, it fills its sheet as the first page does.
     EXPECT_EQ(agent->size(), tabs->Sheet(kAgentTab)->size());
     EXPECT_EQ(group->TabPage(0)->size(), agent->size());
+}
+
+// The slip pages fill the parameter store with their defaults at set-up and it is saved whole at
+// exit: a run that shows none of them still leaves a file the next run takes, as before.
+TEST_F(ShellTest, ARunThatShowsNoSlipPageStillSavesTheWholeSlipStore)
+{
+    std::remove(GetParamsFileName().c_str());
+    Open();
+    ASSERT_NE(window->findChild<QWidget*>("fmSlipClose"), nullptr) << "made with the window";
+    EXPECT_EQ(window->findChild<QWidget*>("fmSlipBuffer"), nullptr) << "keeps nothing in the store";
+    Close();
+    EXPECT_TRUE(TestParams().ParamsLoaded()) << "none of the five lists is empty";
+    FreeTestParams();
+    std::remove(GetParamsFileName().c_str());
 }
