@@ -285,9 +285,11 @@ TPage* TfmMain::MakeTabPage(const TPageEntry& entry, TfmTabbedPage* container, i
 {
     TPage* page = CreatePage(entry, container->PageControl()->Sheet(tab));
     page->SetOwner(FPages.get());
-    container->PlacePage(tab, page);
+    // Set up and loaded before it first shows, as a page made with the window is: what it shows
+    // from the driver then is not overwritten by its stored values.
     if (FInitialized) common::Guarded([page] { page->Initialize(); }, this);
     if (FParamsLoaded) LoadPageParams(page);
+    container->PlacePage(tab, page);
     return page;
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 
+#include <QComboBox>
 #include <QPushButton>
 
 using namespace quorbin;
@@ -20,6 +21,15 @@ namespace {
 constexpr int kReceiptGroup = 2;
 constexpr int kAgentTab = 6;
 const QString kAgent = QStringLiteral("fmMain.Splitter.pnlSite.fmGroup03.PageControl.tsFNAgent.fmFNAgent.sbxControls.pnlControls.");
+
+// The operator's click, on the tab bar under the tab.
+void ClickTab(TPageControl* tabs, int index)
+{
+    const QPoint at = tabs->TabRect(index).center();
+    QWidget* bar = tabs->childAt(at);
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->mapFrom(tabs, at));
+}
 
 std::vector<std::u16string> SentTexts(const vontel::ScriptedRegister& reg, int tag)
 {
@@ -60,11 +70,7 @@ TEST_F(ShellTest, APageNotShownYetActsWithItsStoredValuesAndShowsThemWhenOpened)
     auto* group = qobject_cast<TfmTabbedPage*>(window->GroupPage(kReceiptGroup));
     ASSERT_NE(group, nullptr);
     TPageControl* tabs = group->PageControl();
-    // The operator's click, on the tab bar under the tab.
-    const QPoint at = tabs->TabRect(kAgentTab).center();
-    QWidget* bar = tabs->childAt(at);
-    ASSERT_NE(bar, nullptr);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->mapFrom(tabs, at));
+    ClickTab(tabs, kAgentTab);
     TPage* agent = group->ActivePage();
     ASSERT_NE(agent, nullptr);
     EXPECT_EQ(agent->objectName(), "fmFNAgent");
@@ -89,4 +95,21 @@ TEST_F(ShellTest, ARunThatShowsNoSlipPageStillSavesTheWholeSlipStore)
     EXPECT_TRUE(TestParams().ParamsLoaded()) << "none of the five lists is empty";
     FreeTestParams();
     std::remove(GetParamsFileName().c_str());
+}
+
+// A page that shows the driver's settings as it shows (group 18, tab 1, "Связь") does so when it
+// is made on its first opening too: its combo boxes are reset and loaded before, not after.
+TEST_F(ShellTest, APageMadeOnItsFirstOpeningShowsTheDriversSettings)
+{
+    Open();
+    Driver().setBaudRate(6);
+    Driver().setComNumber(3);
+    ASSERT_EQ(window->findChild<QWidget*>("fmConnection"), nullptr);
+    window->ListBox()->setCurrentRow(17);
+    auto* group = qobject_cast<TfmTabbedPage*>(window->GroupPage(17));
+    ASSERT_NE(group, nullptr);
+    ClickTab(group->PageControl(), 1);
+    ASSERT_EQ(group->ActivePage()->objectName(), "fmConnection");
+    EXPECT_EQ(Find<QComboBox>("cbBaudRate")->currentIndex(), 6);
+    EXPECT_EQ(Find<QComboBox>("cbCOMNumber")->currentText(), "COM3");
 }
