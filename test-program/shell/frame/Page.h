@@ -14,6 +14,9 @@
 //     class exists the list shows an empty page in its place.
 //   - the shell names the page "fmDeviceStatus" and gives it its caption; its controls' values are
 //     kept between runs under the path of object names (ControlParams.h).
+//   - a tab's page is made when its tab is first shown or the page is first asked for (TPages,
+//     TfmTabbedPage::TabPage); it then gets Initialize, its stored values and ParamsLoaded, in that
+//     order, before it first shows. A page whose Initialize must run at start says so (MadeWithWindow).
 //
 //   TfmDeviceStatus::TfmDeviceStatus(QWidget* parent)
 //       : TPage(parent), FUi(std::make_unique<Ui::TfmDeviceStatus>())
