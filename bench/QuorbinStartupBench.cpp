@@ -1,6 +1,7 @@
-// Quorbin's start-up: the main window with all its pages made, its settings loaded, shown; then
-// saved and destroyed. Targets: a shown window within 150 ms of the start and under 60 MB resident;
-// the exit status is 1 when one is missed.
+// Quorbin's start-up: the main window with its settings loaded, shown; then saved and destroyed.
+// Targets: a shown window within 150 ms of the start and under 60 MB resident; the exit status is 1
+// when one is missed. A tab's page is made when it is first shown, so the bench then opens every
+// page once and reports what that first opening takes (no target).
 //
 //   quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]]
 //
@@ -57,7 +58,8 @@ Options Parse(int argc, char** argv)
 {
     bench::Args args(argc, argv,
                      "quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]]\n"
-                     "  the main window with all its pages made, shown and closed N times (default 5);\n"
+                     "  the main window shown and closed N times (default 5), then every page opened\n"
+                     "  once (its first opening, when a tab's page is made, is timed);\n"
                      "  with --screenshot, the window showing group N (1 to 18) and tab N saved as PNG.\n"
                      "  Targets: the first window shown within 150 ms of the start, under 60 MB peak\n"
                      "  resident; exits with 1 when one is missed");
@@ -79,6 +81,44 @@ bool SaveScreenshot(quorbin::TfmMain& window, const Options& o)
     }
     QApplication::processEvents();
     return window.grab().save(QString::fromLocal8Bit(o.screenshot), "PNG");
+}
+
+struct PageOpening {
+    double ms = 0;
+    QString name;
+};
+
+// Opens every group and tab in turn as the operator would, timing the showing (and painting) of
+// each page the window had not made yet: what deferring its making costs at its first opening.
+std::vector<PageOpening> OpenEveryPage(quorbin::TfmMain& window)
+{
+    std::vector<PageOpening> openings;
+    QListWidget* list = window.ListBox();
+    auto open = [&](const auto& show, const QString& name) {
+        QElapsedTimer timer;
+        timer.start();
+        show();
+        QApplication::processEvents();
+        openings.push_back({static_cast<double>(timer.nsecsElapsed()) / 1e6, name});
+    };
+    for (int group = 0; group < list->count(); ++group) {
+        auto* container = qobject_cast<quorbin::TfmTabbedPage*>(window.GroupPage(group));
+        if (!container) {
+            list->setCurrentRow(group);
+            continue;
+        }
+        quorbin::TPageControl* tabs = container->PageControl();
+        for (int tab = 0; tab < tabs->PageCount(); ++tab) {
+            const bool made = tabs->Sheet(tab)->findChild<quorbin::TPage*>() != nullptr;
+            auto show = [&] {
+                if (tab == 0) list->setCurrentRow(group);
+                else tabs->SetActivePageIndex(tab);
+            };
+            if (made) show();
+            else open(show, list->item(group)->text().trimmed() + QStringLiteral(" / ") + tabs->Caption(tab));
+        }
+    }
+    return openings;
 }
 
 } // namespace
@@ -108,8 +148,9 @@ int main(int argc, char** argv)
         shown.push_back(cycle == 0 ? static_cast<double>(sinceStart.nsecsElapsed()) / 1e6
                                    : static_cast<double>(timer.nsecsElapsed()) / 1e6);
         pages = containers = 0;
+        // Counted without making the pages that wait for their first showing.
         for (int i = 0; i < window->Pages().Count(); ++i) {
-            if (qobject_cast<quorbin::TfmTabbedPage*>(window->Pages().Items(i))) ++containers;
+            if (qobject_cast<quorbin::TfmTabbedPage*>(window->Pages().MadeItems(i))) ++containers;
             else ++pages;
         }
         if (cycle == 0 && options.screenshot && !SaveScreenshot(*window, options)) {
@@ -123,6 +164,16 @@ int main(int argc, char** argv)
     }
     const double rss = StatusMb("VmRSS");
     const double peak = StatusMb("VmHWM");
+    // After the cycles, so that their figures are those of a window as it starts.
+    std::vector<PageOpening> openings;
+    {
+        auto window = std::make_unique<quorbin::TfmMain>();
+        window->show();
+        QApplication::processEvents();
+        openings = OpenEveryPage(*window);
+    }
+    std::sort(openings.begin(), openings.end(), [](const PageOpening& a, const PageOpening& b) { return a.ms < b.ms; });
+    const double peakAllPages = StatusMb("VmHWM");
     std::vector<double> warm(shown.begin() + 1, shown.end());
     std::sort(warm.begin(), warm.end());
     const double median = warm.empty() ? shown.front() : warm[warm.size() / 2];
@@ -130,7 +181,12 @@ int main(int argc, char** argv)
     std::printf("  first shown window (process start):  %8.1f ms   target < %.0f ms\n", shown.front(), kTargetStartMs);
     std::printf("  shown window, median of %zu more:      %8.1f ms\n", warm.size(), median);
     std::printf("  save and destroy, first:              %8.1f ms\n", closed.front());
+    if (!openings.empty()) {
+        std::printf("  first opening of a page made then (%zu): median %.1f ms, slowest %.1f ms (%s)\n", openings.size(),
+                    openings[openings.size() / 2].ms, openings.back().ms, qUtf8Printable(openings.back().name));
+    }
     std::printf("  resident now %.1f MB, peak %.1f MB      target < %.0f MB\n", rss, peak, kTargetRssMb);
+    std::printf("  peak with every page made:            %8.1f MB\n", peakAllPages);
     const bool met = shown.front() < kTargetStartMs && peak < kTargetRssMb;
     std::printf("  %s\n", met ? "targets met" : "TARGET MISSED");
     return met ? 0 : 1;

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStringList>
 #include <QTextEdit>
 
 #include <vector>
@@ -193,6 +194,17 @@ void LoadControlParams(const QString& prefix, QWidget* control, const RegistryKe
 void SaveControlParams(const QString& prefix, QWidget* control, RegistryKey& key)
 {
     Walk(prefix, control, [&key](const Kind& kind, QWidget* w, const QString& name) { kind.save(w, name, key); });
+}
+
+QString ControlParamsName(const QString& prefix, const QWidget* form, const QWidget* control)
+{
+    QStringList names;
+    for (const QWidget* w = control; w != form; w = w->parentWidget()) {
+        if (!w || IsExcludedFromPersistence(w)) return {};
+        if (AddsToPath(w)) names.prepend(w->objectName());
+    }
+    names.prepend(prefix);
+    return names.join(u'.');
 }
 
 void SetComboBoxesToFirstItem(QWidget* window)

@@ -45,6 +45,9 @@ enum class BadValue {
 void LoadControlParams(const QString& prefix, QWidget* control, const RegistryKey& key,
                        BadValue onBadValue = BadValue::Raise);
 void SaveControlParams(const QString& prefix, QWidget* control, RegistryKey& key);
+// The name the walk from form (named prefix) gives control: the prefix and the names down to it.
+// Empty when control is not inside form or is skipped with a widget it is in.
+QString ControlParamsName(const QString& prefix, const QWidget* form, const QWidget* control);
 
 // Sets every combo box of exactly the class QComboBox (not subclasses) inside window, at any depth,
 // to its first item: done before the main window loads, so a combo box without a stored value

@@ -113,6 +113,36 @@ TEST_F(ControlParamsTest, SavesOneValuePerKeptControlUnderItsPath)
         << "no read-only, password, unnamed, excluded or radio-group item entries, no inner parts";
 }
 
+// A part of the form made later loads alone under the names the walk of the whole form gives.
+TEST_F(ControlParamsTest, APartOfTheFormIsNamedAndLoadedAsTheWholeWalkNamesIt)
+{
+    QWidget* tsFirst = form.edtOnTab->parentWidget();
+    const struct {
+        const char* name;
+        const QWidget* control;
+        const char* expected;
+    } cases[] = {
+        {"a control on the form", form.edtName, "fmMain.edtName"},
+        {"the tab widget's inner stack adds nothing", form.edtOnTab, "fmMain.pcPages.tsFirst.edtOnTab"},
+        {"a container", tsFirst, "fmMain.pcPages.tsFirst"},
+        {"an unnamed control adds nothing", form.edtUnnamed, "fmMain"},
+        {"inside an excluded panel", form.chkDeep, ""},
+        {"the excluded panel", form.pnlExcluded, ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ControlParamsName("fmMain", &form.root, c.control), c.expected) << c.name;
+    QWidget elsewhere;
+    EXPECT_EQ(ControlParamsName("fmMain", &form.root, &elsewhere), "") << "not inside the form";
+
+    form.edtOnTab->setText("на вкладке");
+    form.edtName->setText("на форме");
+    SaveControlParams("fmMain", &form.root, key);
+    form.edtOnTab->clear();
+    form.edtName->clear();
+    LoadControlParams(ControlParamsName("fmMain", &form.root, tsFirst), tsFirst, key);
+    EXPECT_EQ(form.edtOnTab->text(), "на вкладке");
+    EXPECT_EQ(form.edtName->text(), "") << "only the part loads";
+}
+
 TEST_F(ControlParamsTest, RoundTripOfEveryKind)
 {
     const QDateTime when(QDate(2023, 7, 1), QTime(12, 30, 15));

@@ -19,6 +19,8 @@ class TValueListEditor;
 
 class TSlipLayoutPage : public TPage {
     Q_OBJECT
+    // Its defaults go into the slip parameter store at set-up, which is saved whole at exit.
+    Q_CLASSINFO("MadeWithWindow", "true")
 public:
     TSlipLayoutPage(const TSlipLayout& layout, QWidget* parent);
     ~TSlipLayoutPage() override;

@@ -194,10 +194,13 @@ TfmMain::TfmMain(std::span<const TPageGroup> groups, QWidget* parent)
     FListFitWidth = std::max(kListWidth, ListFitWidth(list));
     list->setMaximumWidth(std::max(kListInitialMaxWidth, FListFitWidth));
     FUi->Splitter->setSizes({FListFitWidth, kClientWidth - FListFitWidth - FUi->Splitter->handleWidth()});
+    // Pages made later on first need have theirs then.
+    std::vector<TPage*> made;
     for (int i = 0; i < FPages->Count(); ++i) {
-        TPage* page = FPages->Items(i);
-        common::Guarded([page] { page->Initialize(); }, this);
+        if (TPage* page = FPages->MadeItems(i)) made.push_back(page);
     }
+    for (TPage* page : made) common::Guarded([page] { page->Initialize(); }, this);
+    FInitialized = true;
 
     // 4. The saved state.
     LoadParams();
@@ -253,10 +256,16 @@ void TfmMain::CreatePages(std::span<const TPageGroup> groups)
             auto* container = new TfmTabbedPage(FUi->pnlSite);
             container->setObjectName(QStringLiteral("fmGroup%1").arg(number, 2, 10, QChar(u'0')));
             container->SetOwner(FPages.get());
+            // A tab's page is made when it is first shown or asked for: building all of them would
+            // keep the window from showing for most of its start.
+            int tab = 0;
             for (const TPageEntry& entry : group.pages) {
-                TPage* page = CreatePage(entry, container);
-                page->SetOwner(FPages.get());
-                container->AddPage(page, page->windowTitle(), SheetName(QString::fromLatin1(entry.className)));
+                const QString className = QString::fromLatin1(entry.className);
+                const TPageClass pageClass = RegisteredPageClass(className);
+                auto make = FPages->AddDeferred(pageClass, [this, entry, container, tab] { return MakeTabPage(entry, container, tab); });
+                container->AddDeferredPage(common::GetResQ(entry.caption), SheetName(className), make);
+                if (MadeWithWindow(pageClass)) make();
+                ++tab;
             }
             groupPage = container;
         }
@@ -270,6 +279,18 @@ void TfmMain::CreatePages(std::span<const TPageGroup> groups)
         item->setData(Qt::UserRole, QVariant::fromValue<QObject*>(groupPage));
         FUi->ListBox->addItem(item);
     }
+}
+
+TPage* TfmMain::MakeTabPage(const TPageEntry& entry, TfmTabbedPage* container, int tab)
+{
+    TPage* page = CreatePage(entry, container->PageControl()->Sheet(tab));
+    page->SetOwner(FPages.get());
+    // Set up and loaded before it first shows, as a page made with the window is: what it shows
+    // from the driver then is not overwritten by its stored values.
+    if (FInitialized) common::Guarded([page] { page->Initialize(); }, this);
+    if (FParamsLoaded) LoadPageParams(page);
+    container->PlacePage(tab, page);
+    return page;
 }
 
 void TfmMain::ShowSelectedGroup()
@@ -344,6 +365,7 @@ void TfmMain::PageChanged(TChangeType ChangeType) noexcept
 void TfmMain::LoadParams()
 {
     common::SetComboBoxesToFirstItem(this);
+    FParamsLoaded = true;
     int pageIndex = 0;
     int tabIndex = 0;
     try {
@@ -351,9 +373,9 @@ void TfmMain::LoadParams()
         if (key.keyExists()) {
             // A value of the wrong type is skipped; the others still load.
             common::LoadControlParams(objectName(), this, key, common::BadValue::Skip);
+            // Pages not made yet load theirs when they are made.
             for (int i = 0; i < FPages->Count(); ++i) {
-                TPage* page = FPages->Items(i);
-                common::Guarded([page] { page->ParamsLoaded(); }, this);
+                if (TPage* page = FPages->MadeItems(i)) common::Guarded([page] { page->ParamsLoaded(); }, this);
             }
             auto readInt = [&key](const char* name, auto&& use) {
                 try {
@@ -382,6 +404,19 @@ void TfmMain::LoadParams()
         list->setCurrentRow(pageIndex);
     }
     common::Guarded([&] { ShowPage(GroupPage(pageIndex)); }, this);
+}
+
+void TfmMain::LoadPageParams(TPage* page)
+{
+    common::SetComboBoxesToFirstItem(page);
+    try {
+        const common::RegistryKey key(QString::fromLatin1(kParamsKey));
+        if (!key.keyExists()) return;
+        const QString name = common::ControlParamsName(objectName(), this, page);
+        if (!name.isEmpty()) common::LoadControlParams(name, page, key, common::BadValue::Skip);
+        common::Guarded([page] { page->ParamsLoaded(); }, this);
+    } catch (const common::ERegistryException&) {
+    }
 }
 
 void TfmMain::SaveParams()

@@ -18,6 +18,8 @@ class QListWidget;
 
 namespace quorbin {
 
+class TfmTabbedPage;
+
 // The settings key of the window and of the pages' controls.
 inline constexpr char kParamsKey[] = "\\SOFTWARE\\Lorvik\\Tests\\Vontel\\A4\\Param";
 
@@ -45,7 +47,12 @@ protected:
 
 private:
     void CreatePages(std::span<const TPageGroup> groups);
+    // Makes a tab's page on first need, as if it had been made with the window: its one-time set-up,
+    // then its stored values.
+    TPage* MakeTabPage(const TPageEntry& entry, TfmTabbedPage* container, int tab);
     void LoadParams();
+    // Loads the stored values of a page made after the window loaded its own.
+    void LoadPageParams(TPage* page);
     void SaveParams();
     void PageChanged(TChangeType ChangeType) noexcept;
     void UpdateListMaxWidth();
@@ -64,6 +71,8 @@ private:
     int FOperations = 0; // page operations started and not yet stopped
     int FListMaxWidth;
     int FListFitWidth = 0; // the longest group name's width
+    bool FInitialized = false;  // the pages made so far have had Initialize
+    bool FParamsLoaded = false; // the window's stored values are loaded
 };
 
 } // namespace quorbin

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 #include <map>
+#include <type_traits>
 
 namespace quorbin {
 
@@ -36,11 +37,27 @@ QStringList Names()
     return names;
 }
 
+// The page classes' meta-objects by name; a name replaced by a plain factory has none.
+std::map<QString, const QMetaObject*>& PageClasses()
+{
+    static std::map<QString, const QMetaObject*> classes;
+    return classes;
+}
+
 } // namespace
 
-bool RegisterPageClass(const char* className, TPageFactory factory)
+bool RegisterPageClass(const char* className, TPageFactory factory, const QMetaObject* pageClass)
 {
-    return Register(className, std::move(factory));
+    const bool added = Register(className, std::move(factory));
+    if (pageClass) PageClasses()[QString::fromLatin1(className)] = pageClass;
+    return added;
+}
+
+const QMetaObject* RegisteredPageClass(const QString& className)
+{
+    if (!Classes<TPageFactory>().contains(className)) return &TPage::staticMetaObject;
+    const auto it = PageClasses().find(className);
+    return it == PageClasses().end() ? nullptr : it->second;
 }
 
 bool RegisterDialogClass(const char* className, TDialogFactory factory)
@@ -83,6 +100,7 @@ Factory ReplaceFormClass(const QString& className, Factory factory)
 {
     auto& classes = Classes<Factory>();
     Factory previous;
+    if constexpr (std::is_same_v<Factory, TPageFactory>) PageClasses().erase(className);
     if (auto it = classes.find(className); it != classes.end()) previous = std::move(it->second);
     if (factory) classes[className] = std::move(factory);
     else classes.erase(className);

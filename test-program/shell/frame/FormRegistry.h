@@ -11,6 +11,7 @@
 #include <functional>
 
 class QWidget;
+struct QMetaObject;
 
 namespace common {
 class TBaseForm;
@@ -24,7 +25,8 @@ using TPageFactory = std::function<TPage*(QWidget* parent)>;
 using TDialogFactory = std::function<common::TBaseForm*()>;
 
 // Registers a class; a second registration of a name is a programming error and stops the program.
-bool RegisterPageClass(const char* className, TPageFactory factory);
+// A page class gives its meta-object too, so that its page can be found before it is made.
+bool RegisterPageClass(const char* className, TPageFactory factory, const QMetaObject* pageClass = nullptr);
 bool RegisterDialogClass(const char* className, TDialogFactory factory);
 
 // A new page (dialog) of the registered class, its edits' length limits holding for typing only;
@@ -33,6 +35,9 @@ TPage* CreateRegisteredPage(const QString& className, QWidget* parent);
 common::TBaseForm* CreateRegisteredDialog(const QString& className);
 
 QStringList RegisteredPageClasses();
+// The meta-object of the page a name makes: TPage's for a name without a class (an empty page),
+// nullptr when not known before the page is made (a factory put in place of the class).
+const QMetaObject* RegisteredPageClass(const QString& className);
 QStringList RegisteredDialogClasses();
 
 // Puts factory (or, when empty, nothing) in place of a name's registration; returns what was there.
@@ -67,7 +72,8 @@ QString FormObjectName(const QString& className);
 
 #define QUORBIN_REGISTER_PAGE(Class)                                                                                   \
     [[maybe_unused]] static const bool Class##Registered_ =                                                            \
-        ::quorbin::RegisterPageClass(#Class, [](QWidget* parent) -> ::quorbin::TPage* { return new Class(parent); });
+        ::quorbin::RegisterPageClass(                                                                              \
+            #Class, [](QWidget* parent) -> ::quorbin::TPage* { return new Class(parent); }, &Class::staticMetaObject);
 
 #define QUORBIN_REGISTER_DIALOG(Class)                                                                                 \
     [[maybe_unused]] static const bool Class##Registered_ =                                                            \

@@ -7,6 +7,8 @@
 #include "PageNotifier.h"
 #include "QtText.h"
 
+#include <QMetaClassInfo>
+
 #include <algorithm>
 
 namespace quorbin {
@@ -54,9 +56,9 @@ bool TPage::IsStopButton(const QAbstractButton* button) const
 void TPage::SetOwner(TPages* AOwner)
 {
     if (AOwner == FOwner) return;
-    if (FOwner) std::erase(FOwner->FList, this);
+    if (FOwner) std::erase_if(FOwner->FList, [this](const TPages::TEntry& entry) { return entry.page == this; });
     FOwner = AOwner;
-    if (FOwner) FOwner->FList.push_back(this);
+    if (FOwner) FOwner->Enter(this);
 }
 
 void TPage::Check(int ResultCode)
@@ -107,16 +109,84 @@ void TPage::PageOperation(const std::function<void()>& body)
     common::ShowException(error, this);
 }
 
+bool MadeWithWindow(TPageClass AClass)
+{
+    if (!AClass) return false;
+    const int index = AClass->indexOfClassInfo("MadeWithWindow");
+    return index >= 0 && qstrcmp(AClass->classInfo(index).value(), "true") == 0;
+}
+
 TPages::~TPages()
 {
     // Each page leaves the list as it goes, and a group container takes its tab pages with it.
-    while (!FList.empty()) delete FList.front();
+    std::erase_if(FList, [](const TEntry& entry) { return !entry.page; });
+    while (!FList.empty()) delete FList.front().page;
 }
 
-TPage* TPages::PageByClass(TPageClass AClass) const
+void TPages::Enter(TPage* page)
 {
-    for (TPage* page : FList) {
-        if (page->metaObject()->inherits(AClass)) return page;
+    if (FMakingId != 0) {
+        const auto kept = std::find_if(FList.begin(), FList.end(), [this](const TEntry& e) { return e.id == FMakingId; });
+        // Only the page being made takes the kept place; pages it makes in turn go to the end.
+        FMakingId = 0;
+        if (kept != FList.end() && !kept->page) {
+            kept->page = page;
+            kept->pageClass = page->metaObject();
+            return;
+        }
+    }
+    FList.push_back({page, page->metaObject(), {}, 0});
+}
+
+TPages::TPageMaker TPages::AddDeferred(TPageClass AClass, TPageMaker Maker)
+{
+    const int id = ++FLastId;
+    FList.push_back({nullptr, AClass, std::move(Maker), id});
+    return [this, id] { return MakeById(id); };
+}
+
+TPage* TPages::Items(int Index)
+{
+    return Make(static_cast<std::size_t>(Index));
+}
+
+TPage* TPages::Make(std::size_t index)
+{
+    TEntry& entry = FList.at(index);
+    if (entry.page || !entry.maker) return entry.page;
+    const int id = entry.id;
+    // Taken out first, so that a page asked for again while it is being made is not made twice.
+    const TPageMaker maker = std::move(entry.maker);
+    entry.maker = nullptr;
+    // The page being made takes this place when it enters the list (SetOwner), or on return.
+    const int outer = std::exchange(FMakingId, id);
+    struct Restore {
+        int& making;
+        int outer;
+        ~Restore() { making = outer; }
+    } restore{FMakingId, outer};
+    TPage* page = maker();
+    if (page && !page->Owner()) {
+        FMakingId = id;
+        page->SetOwner(this);
+    }
+    return page;
+}
+
+TPage* TPages::MakeById(int id)
+{
+    for (std::size_t i = 0; i < FList.size(); ++i) {
+        if (FList[i].id == id) return Make(i);
+    }
+    return nullptr;
+}
+
+TPage* TPages::PageByClass(TPageClass AClass)
+{
+    for (std::size_t i = 0; i < FList.size(); ++i) {
+        const TEntry& entry = FList[i];
+        if (!entry.page && entry.pageClass && !entry.pageClass->inherits(AClass)) continue;
+        if (TPage* page = Make(i); page && page->metaObject()->inherits(AClass)) return page;
     }
     return nullptr;
 }

@@ -14,6 +14,9 @@
 //     class exists the list shows an empty page in its place.
 //   - the shell names the page "fmDeviceStatus" and gives it its caption; its controls' values are
 //     kept between runs under the path of object names (ControlParams.h).
+//   - a tab's page is made when its tab is first shown or the page is first asked for (TPages,
+//     TfmTabbedPage::TabPage); it then gets Initialize, its stored values and ParamsLoaded, in that
+//     order, before it first shows. A page whose Initialize must run at start says so (MadeWithWindow).
 //
 //   TfmDeviceStatus::TfmDeviceStatus(QWidget* parent)
 //       : TPage(parent), FUi(std::make_unique<Ui::TfmDeviceStatus>())
@@ -119,32 +122,69 @@ private:
 // A page class, as the list of pages asks for it.
 using TPageClass = const QMetaObject*;
 
+// A page class declaring Q_CLASSINFO("MadeWithWindow", "true") is made with the main window, never
+// later: its Initialize fills a store that is saved whole at exit (the slip pages' parameter file),
+// so a page not made would leave its part empty. Unknown classes (nullptr) are made later.
+bool MadeWithWindow(TPageClass AClass);
+
 // The pages of the main window in the order they were made. A page enters and leaves only through
 // TPage::SetOwner; the list deletes the pages that are still in it when it is destroyed.
+//
+// A place may be kept for a page made later, when it is first needed (AddDeferred): asking for it by
+// index or by class makes it, so the list reads as if every page had been made at once.
 class TPages {
 public:
+    // Makes the page of a kept place; the page enters the list through SetOwner (or on return).
+    using TPageMaker = std::function<TPage*()>;
+
     TPages() = default;
     ~TPages();
     TPages(const TPages&) = delete;
     TPages& operator=(const TPages&) = delete;
 
     int Count() const { return static_cast<int>(FList.size()); }
-    TPage* Items(int Index) const { return FList.at(static_cast<std::size_t>(Index)); }
-    // The first page in list order of that class or a descendant; nullptr when none is.
-    TPage* PageByClass(TPageClass AClass) const;
-    // The same by C++ type; it needs no Q_OBJECT in the class.
+    // The page at Index; a kept place makes its page first.
+    TPage* Items(int Index);
+    // The page at Index when it is made; nullptr for a place whose page is not made yet.
+    TPage* MadeItems(int Index) const { return FList.at(static_cast<std::size_t>(Index)).page; }
+    // The first page in list order of that class or a descendant; nullptr when none is. A kept place
+    // of that class makes its page; one whose class is unknown (nullptr) is made to see.
+    TPage* PageByClass(TPageClass AClass);
+    // The same by C++ type; it needs no Q_OBJECT in the class (kept places are then made to see).
     template <class Page>
-    Page* PageByClass() const
+    Page* PageByClass()
     {
-        for (TPage* page : FList) {
-            if (auto* found = dynamic_cast<Page*>(page)) return found;
+        for (std::size_t i = 0; i < FList.size(); ++i) {
+            const TEntry& entry = FList[i];
+            if (!entry.page) {
+                if constexpr (QtPrivate::HasQ_OBJECT_Macro<Page>::Value) {
+                    if (entry.pageClass && !entry.pageClass->inherits(&Page::staticMetaObject)) continue;
+                }
+            }
+            if (auto* found = dynamic_cast<Page*>(Make(i))) return found;
         }
         return nullptr;
     }
 
+    // Keeps the next place for a page of AClass (nullptr: not known before it is made) that Maker
+    // makes when it is first asked for. Returns what asks for it, the page once it is made.
+    TPageMaker AddDeferred(TPageClass AClass, TPageMaker Maker);
+
 private:
     friend class TPage;
-    std::vector<TPage*> FList;
+    struct TEntry {
+        TPage* page = nullptr;
+        TPageClass pageClass = nullptr;
+        TPageMaker maker; // set while the place waits for its page
+        int id = 0;
+    };
+    TPage* Make(std::size_t index);
+    TPage* MakeById(int id);
+    void Enter(TPage* page);
+
+    std::vector<TEntry> FList;
+    int FLastId = 0;
+    int FMakingId = 0; // the kept place the page now being made enters
 };
 
 } // namespace quorbin

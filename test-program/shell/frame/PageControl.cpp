@@ -32,7 +32,15 @@ public:
     {
         m_captions.push_back(caption);
         if (m_current < 0) m_current = 0;
-        relayout();
+        m_widths.push_back(tabSize(caption).width());
+        // Tabs added before the bar is shown are laid out once, when it shows.
+        if (isVisible()) {
+            relayout();
+            return;
+        }
+        m_rects.emplace_back();
+        m_tabRow.push_back(0);
+        updateGeometry();
     }
 
     int count() const { return static_cast<int>(m_captions.size()); }
@@ -70,6 +78,17 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent*) override { relayout(); }
+    void showEvent(QShowEvent*) override { relayout(); }
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+            m_widths.clear();
+            m_tabHeight = 0;
+            for (const QString& caption : m_captions) m_widths.push_back(tabSize(caption).width());
+            relayout();
+        }
+        QWidget::changeEvent(event);
+    }
 
     void paintEvent(QPaintEvent*) override
     {
@@ -127,8 +146,13 @@ private:
         return style()->sizeFromContents(QStyle::CT_TabBarTab, &option, contents, this);
     }
 
-    int tabWidth(int index) const { return tabSize(caption(index)).width(); }
-    int tabHeight() const { return tabSize(QStringLiteral("X")).height(); }
+    // Measured once per caption: the rows are fitted on every layout pass.
+    int tabWidth(int index) const { return m_widths.at(static_cast<std::size_t>(index)); }
+    int tabHeight() const
+    {
+        if (m_tabHeight == 0) m_tabHeight = tabSize(QStringLiteral("X")).height();
+        return m_tabHeight;
+    }
 
     std::vector<Row> rowsFor(int w) const
     {
@@ -203,6 +227,8 @@ private:
 
     TPageControl* m_control;
     std::vector<QString> m_captions;
+    std::vector<int> m_widths;
+    mutable int m_tabHeight = 0;
     std::vector<QRect> m_rects;
     std::vector<int> m_tabRow;
     int m_current = -1;

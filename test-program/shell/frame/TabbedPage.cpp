@@ -29,20 +29,58 @@ TfmTabbedPage::TfmTabbedPage(QWidget* parent)
 
 void TfmTabbedPage::AddPage(TPage* page, const QString& caption, const QString& sheetName)
 {
+    // Parentless until it is on the tab control: a sheet made inside the group takes the group's
+    // size rules, and its page comes out squeezed.
     auto* sheet = new QWidget;
     sheet->setObjectName(sheetName);
     auto* layout = new QVBoxLayout(sheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    page->setParent(sheet);
-    layout->addWidget(page);
+    const int index = FPageControl->AddSheet(sheet, caption);
+    if (page) PlacePage(index, page);
+}
+
+void TfmTabbedPage::AddDeferredPage(const QString& caption, const QString& sheetName, std::function<TPage*()> makePage)
+{
+    AddPage(nullptr, caption, sheetName);
+    QWidget* sheet = FPageControl->Sheet(FPageControl->PageCount() - 1);
+    FMakers.emplace(sheet, std::move(makePage));
+    sheet->installEventFilter(this);
+}
+
+void TfmTabbedPage::PlacePage(int index, TPage* page)
+{
+    QWidget* sheet = FPageControl->Sheet(index);
+    if (!sheet || !page) return;
+    if (page->parentWidget() != sheet) page->setParent(sheet);
+    sheet->layout()->addWidget(page);
     page->setVisible(true);
-    FPageControl->AddSheet(sheet, caption);
 }
 
 TPage* TfmTabbedPage::TabPage(int index) const
 {
     QWidget* sheet = FPageControl->Sheet(index);
-    return sheet ? sheet->findChild<TPage*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    if (!sheet) return nullptr;
+    if (auto* page = sheet->findChild<TPage*>(QString(), Qt::FindDirectChildrenOnly)) return page;
+    const auto maker = FMakers.find(sheet);
+    if (maker == FMakers.end()) return nullptr;
+    // Taken out first: the page's own showing asks for it again while it is being made.
+    const std::function<TPage*()> make = std::move(maker->second);
+    FMakers.erase(maker);
+    sheet->removeEventFilter(const_cast<TfmTabbedPage*>(this));
+    return make();
+}
+
+bool TfmTabbedPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        for (int i = 0; i < FPageControl->PageCount(); ++i) {
+            if (FPageControl->Sheet(i) == watched) {
+                common::Guarded([&] { TabPage(i); });
+                break;
+            }
+        }
+    }
+    return TPage::eventFilter(watched, event);
 }
 
 TPage* TfmTabbedPage::ActivePage() const

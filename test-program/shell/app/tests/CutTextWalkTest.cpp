@@ -240,7 +240,11 @@ protected:
             }
             TPageControl* tabs = container->PageControl();
             for (int tab = 0; tab < tabs->PageCount(); ++tab) {
-                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->TabRect(tab).center());
+                // On the tab bar under the tab, where the operator clicks.
+                const QPoint at = tabs->TabRect(tab).center();
+                QWidget* bar = tabs->childAt(at);
+                if (bar) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->mapFrom(tabs, at));
+                if (tabs->ActivePageIndex() != tab) cuts << name + QStringLiteral(": tab %1 cannot be clicked").arg(tab);
                 reset();
                 check(name + QStringLiteral(" / ") + tabs->Caption(tab), container->TabPage(tab));
             }

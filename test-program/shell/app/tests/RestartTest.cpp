@@ -1,4 +1,5 @@
 // What a user set up comes back after a restart: codes built from check boxes, and the connection.
+#include "FormRegistry.h"
 #include "PageControl.h"
 #include "PortMap.h"
 #include "TabbedPage.h"
@@ -21,10 +22,12 @@ protected:
         FreeDriver();
         Open();
     }
+    // A control of a page, the page made first when the window has not made it yet.
     template <class W = QLineEdit>
     W* In(const char* page, const char* name) const
     {
-        QWidget* p = window->findChild<QWidget*>(QLatin1String(page));
+        const QMetaObject* pageClass = RegisteredPageClass(QStringLiteral("T") + QLatin1String(page));
+        QWidget* p = pageClass ? window->Pages().PageByClass(pageClass) : nullptr;
         return p ? p->findChild<W*>(QLatin1String(name)) : nullptr;
     }
     // Group 18 ("Прочее"), tab 2 ("Связь").

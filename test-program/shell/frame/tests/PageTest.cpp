@@ -82,6 +82,80 @@ TEST(Pages, PagesEnterAndLeaveOnlyThroughSetOwner)
     EXPECT_EQ(other.Count(), 0);
 }
 
+// A place kept for a page made later: however it is first asked for, the page is made once, stands
+// at its place in the list, and pages before it are found without making it.
+TEST(Pages, AKeptPlaceMakesItsPageOnceWhenFirstAskedFor)
+{
+    enum class Ask { Index, ClassObject, ClassType, Maker, UnknownClass, MakerLeavesEnteringToTheList };
+    const struct {
+        const char* name;
+        Ask ask;
+    } cases[] = {
+        {"by index", Ask::Index},
+        {"by meta-object", Ask::ClassObject},
+        {"by C++ type", Ask::ClassType},
+        {"through what the list returned", Ask::Maker},
+        {"by class, the kept class unknown", Ask::UnknownClass},
+        {"a page the maker does not enter itself", Ask::MakerLeavesEnteringToTheList},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TPages pages;
+        auto first = std::make_unique<TCountingPage>();
+        first->SetOwner(&pages);
+        int made = 0;
+        std::unique_ptr<TCountingSubPage> kept;
+        const auto ask = pages.AddDeferred(c.ask == Ask::UnknownClass ? nullptr : &TCountingSubPage::staticMetaObject, [&] {
+            ++made;
+            kept = std::make_unique<TCountingSubPage>();
+            if (c.ask != Ask::MakerLeavesEnteringToTheList) kept->SetOwner(&pages);
+            return kept.get();
+        });
+        auto last = std::make_unique<TCountingSubPage>();
+        last->SetOwner(&pages);
+        ASSERT_EQ(pages.Count(), 3);
+        EXPECT_EQ(pages.MadeItems(1), nullptr);
+        EXPECT_EQ(pages.MadeItems(2), last.get()) << "a page made after the kept place comes after it";
+        EXPECT_EQ(pages.PageByClass(&TCountingPage::staticMetaObject), first.get());
+        EXPECT_EQ(made, 0) << "an earlier page is found without making the kept one";
+
+        TPage* page = nullptr;
+        switch (c.ask) {
+        case Ask::Index: page = pages.Items(1); break;
+        case Ask::ClassObject:
+        case Ask::UnknownClass: page = pages.PageByClass(&TCountingSubPage::staticMetaObject); break;
+        case Ask::ClassType: page = pages.PageByClass<TCountingSubPage>(); break;
+        case Ask::Maker:
+        case Ask::MakerLeavesEnteringToTheList: page = ask(); break;
+        }
+        ASSERT_NE(kept, nullptr);
+        EXPECT_EQ(page, kept.get()) << "the kept page, not the later one of the same class";
+        EXPECT_EQ(pages.MadeItems(1), kept.get());
+        EXPECT_EQ(kept->Owner(), &pages);
+        EXPECT_EQ(pages.Items(1), kept.get());
+        EXPECT_EQ(ask(), kept.get());
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(pages.Count(), 3);
+        kept.reset();
+        EXPECT_EQ(pages.Count(), 2) << "a made page leaves its place when it is destroyed";
+    }
+}
+
+TEST(Pages, AKeptPlaceOfAnotherClassIsNotMadeAndAListWithKeptPlacesGoesCleanly)
+{
+    QPointer<TPage> made;
+    {
+        TPages pages;
+        int makes = 0;
+        pages.AddDeferred(&TPage::staticMetaObject, [&] { return ++makes, new TPage; });
+        pages.AddDeferred(&TCountingSubPage::staticMetaObject, [&] { return ++makes, made = new TCountingSubPage, made.data(); });
+        TCountingPage* found = pages.PageByClass<TCountingPage>();
+        EXPECT_EQ(found, made.data());
+        EXPECT_EQ(makes, 1) << "the plain page's place stays as it is";
+    }
+    EXPECT_TRUE(made.isNull()) << "the list destroys the pages it made";
+}
+
 TEST(Pages, DestroyingTheListDestroysItsPagesAndTheirChildPages)
 {
     QPointer<TPage> container;

@@ -92,3 +92,38 @@ TEST_F(TabbedPageTest, TabsWrapIntoRowsWithTheActiveRowLowest)
     EXPECT_GE(tabs->Sheet(0)->mapTo(tabs, QPoint(0, 0)).y(), tabs->RowCount() * tabs->TabRect(0).height())
         << "the sheets sit below every row";
 }
+
+// A tab whose page is made when first needed: not before, once, filling its sheet, and whichever
+// way the tab comes first (the operator's click, a change by code, its page asked for).
+TEST(TabbedPageDeferred, ATabsPageIsMadeOnceWhenItsSheetFirstShowsOrItIsAskedFor)
+{
+    TCountingPage::Log().clear();
+    TfmTabbedPage group;
+    QStringList made;
+    for (int i = 0; i < 4; ++i) {
+        group.AddDeferredPage(QStringLiteral("Вкладка %1").arg(i), QStringLiteral("ts%1").arg(i), [&group, &made, i] {
+            made << QStringLiteral("p%1").arg(i);
+            auto* page = new TCountingPage(group.PageControl()->Sheet(i));
+            page->setObjectName(made.back());
+            group.PlacePage(i, page);
+            return page;
+        });
+    }
+    group.resize(420, 300);
+    EXPECT_TRUE(made.isEmpty()) << "nothing is made while no sheet shows";
+    group.show();
+    EXPECT_EQ(made, QStringList{"p0"}) << "the active tab's sheet shows";
+
+    ClickTab(group.PageControl(), 2);
+    group.PageControl()->SetActivePageIndex(1);
+    EXPECT_EQ(group.TabPage(3)->objectName(), "p3");
+    EXPECT_EQ(made, (QStringList{"p0", "p2", "p1", "p3"}));
+    EXPECT_EQ(TCountingPage::Log().filter("p2.").value(0), "p2.UpdatePage") << "the operator's tab shows its new page";
+
+    group.PageControl()->SetActivePageIndex(2);
+    EXPECT_EQ(group.ActivePage()->objectName(), "p2");
+    EXPECT_EQ(made.size(), 4) << "each page made once";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(group.TabPage(i)->parentWidget(), group.PageControl()->Sheet(i));
+    EXPECT_EQ(group.ActivePage()->size(), group.PageControl()->Sheet(2)->size());
+    EXPECT_GT(group.ActivePage()->height(), 200);
+}
