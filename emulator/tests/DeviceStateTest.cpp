@@ -544,8 +544,9 @@ TEST_F(ReceiptRun, ItsDocumentsAreAppendedAsTheyComeAndAllReadBackAfterARestart)
         const auto written = fs::file_size(documents);
         for (int i = 0; i < 300 && !HasFailure(); ++i) {
             Receipt((100 + i) * vontel::kCurrencyScale);
-            // Half way, until the register's thread has written some.
-            for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+            // Half way, until the register's thread has written some: it waits twenty times its
+            // last write, which a loaded sanitizer run makes seconds.
+            for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
                  i == 150 && fs::file_size(documents) == written && std::chrono::steady_clock::now() < until;)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
