@@ -248,6 +248,9 @@ protected:
         emulator = std::make_unique<emu::EmulatorProcess>(std::vector<std::string>{"--state-dir", dir_ / "emulator"});
         common::PortMap().SetTarget(kCom, emulator->SlavePath());
         Driver().setComNumber(kCom);
+        // A loaded test run keeps the emulator program waiting for its disk: it may answer later
+        // than the 100 ms a byte a device is given.
+        Driver().setTimeout(2000);
     }
     QString StatusMemo()
     {

@@ -190,6 +190,9 @@ TEST_F(DiagnosticsPageTest, DumpThroughTheSerialLinkEqualsTheDirectOne)
     };
     const QStringList direct = dump();
     Driver().setComNumber(kCom);
+    // A loaded test run keeps the emulator program waiting for its disk: it may answer later
+    // than the 100 ms a byte a device is given.
+    Driver().setTimeout(2000);
     const QStringList serial = dump();
     EXPECT_GT(direct.size(), 600);
     EXPECT_EQ(serial, direct);

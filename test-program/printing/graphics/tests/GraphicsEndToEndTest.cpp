@@ -25,6 +25,9 @@ TEST_F(PageTest, PictureThroughTheEmulatorProgramLandsOnItsTape)
     emu::EmulatorProcess emulator({"--state-dir", dir / "emulator"});
     common::PortMap().SetTarget(kCom, emulator.SlavePath());
     Driver().setComNumber(kCom);
+    // A loaded test run keeps the emulator program waiting for its disk: it may answer later
+    // than the 100 ms a byte a device is given.
+    Driver().setTimeout(2000);
 
     // A shaded picture wider than a byte, with a dark diagonal.
     QImage picture(50, 14, QImage::Format_RGB32);

@@ -34,6 +34,9 @@ protected:
             std::vector<std::string>{"--state-dir", dir_ / "emulator", "--name", "e2e"});
         common::PortMap().SetTarget(kCom, emulator->SlavePath());
         Driver().setComNumber(kCom);
+        // A loaded test run keeps the emulator program waiting for its disk: it may answer later
+        // than the 100 ms a byte a device is given.
+        Driver().setTimeout(2000);
     }
     void TearDown() override
     {

@@ -26,6 +26,9 @@ TEST_F(PageTest, TestSlipThroughTheEmulatorProgramLandsOnItsTape)
     emu::EmulatorProcess emulator({"--state-dir", dir / "emulator"});
     common::PortMap().SetTarget(kCom, emulator.SlavePath());
     Driver().setComNumber(kCom);
+    // A loaded test run keeps the emulator program waiting for its disk: it may answer later
+    // than the 100 ms a byte a device is given.
+    Driver().setTimeout(2000);
     Driver().setOperationBlockFirstString(0);
 
     Open<TfmSlipPrintEject>();

@@ -25,6 +25,9 @@ protected:
             std::vector<std::string>{"--name", name, "--state-dir", dir_ / "emulator"});
         common::PortMap().SetTarget(com, emulator->SlavePath());
         Driver().setComNumber(com);
+        // A loaded test run keeps the emulator program waiting for its disk: it may answer later
+        // than the 100 ms a byte a device is given.
+        Driver().setTimeout(2000);
     }
     void TearDown() override
     {
