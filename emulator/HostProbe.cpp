@@ -1,5 +1,7 @@
 #include "HostProbe.h"
 
+#include "UniqueFd.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -24,22 +26,6 @@ constexpr std::size_t kMaxLabel = 63;
 constexpr int kTcpProbePort = 80;
 
 using Clock = std::chrono::steady_clock;
-
-class Socket {
-public:
-    explicit Socket(int fd) : fd_(fd) {}
-    ~Socket()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    Socket(const Socket&) = delete;
-    Socket& operator=(const Socket&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 bool IsHostName(std::string_view text)
 {
@@ -82,21 +68,21 @@ bool WaitFor(int fd, short events, int timeoutMs)
 // -1: the system gives no such socket; 0: no answer; 1: answered.
 int IcmpEcho(const sockaddr_in& address, int timeoutMs)
 {
-    Socket s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
-    if (s.fd() < 0)
+    common::UniqueFd s(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP));
+    if (s.Get() < 0)
         return -1;
     icmphdr echo{};
     echo.type = ICMP_ECHO;
     echo.un.echo.sequence = htons(1);
-    if (::sendto(s.fd(), &echo, sizeof echo, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0)
+    if (::sendto(s.Get(), &echo, sizeof echo, 0, reinterpret_cast<const sockaddr*>(&address), sizeof address) < 0)
         return 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     while (Clock::now() < deadline) {
-        if (!WaitFor(s.fd(), POLLIN, std::max(1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+        if (!WaitFor(s.Get(), POLLIN, std::max(1, static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                                      deadline - Clock::now()).count()))))
             return 0;
         icmphdr reply{};
-        if (::recv(s.fd(), &reply, sizeof reply, 0) >= static_cast<ssize_t>(sizeof reply) && reply.type == ICMP_ECHOREPLY)
+        if (::recv(s.Get(), &reply, sizeof reply, 0) >= static_cast<ssize_t>(sizeof reply) && reply.type == ICMP_ECHOREPLY)
             return 1;
     }
     return 0;
@@ -104,8 +90,8 @@ int IcmpEcho(const sockaddr_in& address, int timeoutMs)
 
 bool TcpConnect(const addrinfo& a, int timeoutMs)
 {
-    Socket s(::socket(a.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    if (s.fd() < 0)
+    common::UniqueFd s(::socket(a.ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (s.Get() < 0)
         return false;
     sockaddr_storage address{};
     std::memcpy(&address, a.ai_addr, a.ai_addrlen);
@@ -113,15 +99,15 @@ bool TcpConnect(const addrinfo& a, int timeoutMs)
         reinterpret_cast<sockaddr_in&>(address).sin_port = htons(kTcpProbePort);
     else
         reinterpret_cast<sockaddr_in6&>(address).sin6_port = htons(kTcpProbePort);
-    if (::connect(s.fd(), reinterpret_cast<sockaddr*>(&address), a.ai_addrlen) == 0)
+    if (::connect(s.Get(), reinterpret_cast<sockaddr*>(&address), a.ai_addrlen) == 0)
         return true;
     if (errno == ECONNREFUSED)
         return true;
-    if (errno != EINPROGRESS || !WaitFor(s.fd(), POLLOUT, timeoutMs))
+    if (errno != EINPROGRESS || !WaitFor(s.Get(), POLLOUT, timeoutMs))
         return false;
     int error = 0;
     socklen_t length = sizeof error;
-    ::getsockopt(s.fd(), SOL_SOCKET, SO_ERROR, &error, &length);
+    ::getsockopt(s.Get(), SOL_SOCKET, SO_ERROR, &error, &length);
     return error == 0 || error == ECONNREFUSED;
 }
 

@@ -25,9 +25,9 @@ int MsLeft(Clock::time_point deadline)
 }
 
 // A non-blocking connection to one address, within the deadline; an invalid owner when it fails.
-halvex::UniqueFd ConnectTo(const addrinfo& a, Clock::time_point deadline)
+common::UniqueFd ConnectTo(const addrinfo& a, Clock::time_point deadline)
 {
-    halvex::UniqueFd fd(::socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol));
+    common::UniqueFd fd(::socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol));
     if (!fd.Valid()) return {};
     if (::connect(fd.Get(), a.ai_addr, a.ai_addrlen) != 0) {
         if (errno != EINPROGRESS) return {};

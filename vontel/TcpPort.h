@@ -38,7 +38,7 @@ private:
     int FPort;
     int FConnectTimeout;
     std::uint32_t FTimeout;
-    halvex::UniqueFd FSocket;
+    common::UniqueFd FSocket;
 };
 
 } // namespace vontel

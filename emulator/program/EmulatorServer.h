@@ -64,8 +64,8 @@ private:
     FaultPlan faults_;
     DeviceCommands commands_;
     std::unique_ptr<DeviceProtocol> protocol_;
-    halvex::UniqueFd stopRead_;
-    halvex::UniqueFd stopWrite_;
+    common::UniqueFd stopRead_;
+    common::UniqueFd stopWrite_;
     std::atomic<int> requestedBaud_{-1};
     std::string out_;
     std::thread thread_;

@@ -31,8 +31,8 @@ public:
     void DropUnread() const;
 
 private:
-    halvex::UniqueFd master_;
-    halvex::UniqueFd slave_;
+    common::UniqueFd master_;
+    common::UniqueFd slave_;
     std::string slavePath_;
     int baudIndex_ = 0;
     speed_t speed_ = B0;

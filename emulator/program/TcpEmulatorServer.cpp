@@ -121,7 +121,7 @@ void TcpEmulatorServer::Run()
             lastAnnouncement = Clock::now();
         }
         if (ready > 0 && (fds[0].revents & POLLIN)) {
-            halvex::UniqueFd client(::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            common::UniqueFd client(::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
             if (client.Valid()) Serve(client.Get());
             lastAnnouncement = Clock::now() - std::chrono::milliseconds(kAnnounceEveryMs);
         }

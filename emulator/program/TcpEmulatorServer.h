@@ -55,10 +55,10 @@ private:
     std::function<std::string()> serial_;
     FaultPlan faults_;
     DeviceCommands commands_;
-    halvex::UniqueFd listen_;
-    halvex::UniqueFd udp_;
-    halvex::UniqueFd stopRead_;
-    halvex::UniqueFd stopWrite_;
+    common::UniqueFd listen_;
+    common::UniqueFd udp_;
+    common::UniqueFd stopRead_;
+    common::UniqueFd stopWrite_;
     int port_ = 0;
 };
 

@@ -142,14 +142,14 @@ std::string TComPort::DeviceName() const
     return "COM" + std::to_string(FParams.ComNumber);
 }
 
-UniqueFd TComPort::OpenDevice(int& error, std::string& why, std::string& path)
+common::UniqueFd TComPort::OpenDevice(int& error, std::string& why, std::string& path)
 {
     path = FResolver(FParams.ComNumber, why);
     if (path.empty()) {
         error = ENOENT;
         return {};
     }
-    UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
+    common::UniqueFd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC));
     if (!fd) {
         error = errno;
         return {};
@@ -170,7 +170,7 @@ void TComPort::Open()
         int error = 0;
         std::string why;
         std::string path;
-        UniqueFd fd = OpenDevice(error, why, path);
+        common::UniqueFd fd = OpenDevice(error, why, path);
         if (fd) {
             FLastOpenError.clear();
             Configure(fd);
@@ -189,7 +189,7 @@ void TComPort::Open()
     }
 }
 
-void TComPort::Configure(const UniqueFd& fd)
+void TComPort::Configure(const common::UniqueFd& fd)
 {
     termios t {};
     int error = 0;

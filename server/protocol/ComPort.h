@@ -82,8 +82,8 @@ private:
         int error = 0; // errno of a failed call; 0 on success or time-out
     };
 
-    UniqueFd OpenDevice(int& error, std::string& why, std::string& path);
-    void Configure(const UniqueFd& fd);
+    common::UniqueFd OpenDevice(int& error, std::string& why, std::string& path);
+    void Configure(const common::UniqueFd& fd);
     Transfer ReadBytes(char* buffer, std::size_t count);
     // Moves up to count bytes already read ahead into buffer.
     std::size_t TakeReadAhead(char* buffer, std::size_t count);
@@ -97,7 +97,7 @@ private:
     void ResetErrorCounters();
 
     common::TLogger FLogger{"TComPort"};
-    UniqueFd FHandle;
+    common::UniqueFd FHandle;
     std::string FHandleStr = "Invalid Handle";
     std::string FLastOpenError;
     TConnectionParams& FParams;

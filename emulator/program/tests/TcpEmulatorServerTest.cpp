@@ -17,9 +17,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-halvex::UniqueFd Connect(int port)
+common::UniqueFd Connect(int port)
 {
-    halvex::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    common::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -54,8 +54,8 @@ TEST(TcpEmulatorServer, ASilentClientGivesTheRegisterUpToTheNext)
     std::thread serving([&] { server.Run(); });
 
     const auto start = Clock::now();
-    halvex::UniqueFd silent = Connect(server.Port());
-    halvex::UniqueFd next = Connect(server.Port());
+    common::UniqueFd silent = Connect(server.Port());
+    common::UniqueFd next = Connect(server.Port());
     ASSERT_EQ(::send(next.Get(), "\x05", 1, 0), 1); // ENQ: the classic device answers NAK when idle
     EXPECT_EQ(Receive(next.Get(), 3000), "\x15");
     EXPECT_GE(MsSince(start), 150) << "served after the silent one's first-request time";

@@ -97,7 +97,7 @@ TEST_F(ComPortTest, PortHeldElsewhereIsBusy)
 
 TEST_F(ComPortTest, PortLockedByAnotherProgramIsBusy)
 {
-    UniqueFd other(::open(link.Path().c_str(), O_RDWR | O_NOCTTY));
+    common::UniqueFd other(::open(link.Path().c_str(), O_RDWR | O_NOCTTY));
     ASSERT_TRUE(other);
     ASSERT_EQ(::flock(other.Get(), LOCK_EX | LOCK_NB), 0);
     TComPort port(params, link.Path());
@@ -293,7 +293,7 @@ TEST_F(ComPortTest, NotATerminalFailsToConfigureAndStaysClosed)
     EXPECT_FALSE(port.Opened());
     EXPECT_TRUE(log.ContainsInOrder({"SetCommState ERROR"}));
     // The failed set-up left no lock behind.
-    UniqueFd fd(::open(file.c_str(), O_RDONLY));
+    common::UniqueFd fd(::open(file.c_str(), O_RDONLY));
     EXPECT_EQ(::flock(fd.Get(), LOCK_EX | LOCK_NB), 0);
 }
 

@@ -21,7 +21,7 @@ public:
     enum class Protocol { Classic, Protocol2 };
     using AnswerFn = std::function<std::string(const std::string& command)>;
 
-    PtyDevice(UniqueFd master, Protocol protocol, AnswerFn answer)
+    PtyDevice(common::UniqueFd master, Protocol protocol, AnswerFn answer)
         : FMaster(std::move(master)), FProtocol(protocol), FAnswer(std::move(answer)), FDecoder2(true)
     {
         int pipeFds[2];
@@ -125,11 +125,11 @@ private:
         return false;
     }
 
-    UniqueFd FMaster;
+    common::UniqueFd FMaster;
     Protocol FProtocol;
     AnswerFn FAnswer;
-    UniqueFd FStopRead;
-    UniqueFd FStopWrite;
+    common::UniqueFd FStopRead;
+    common::UniqueFd FStopWrite;
     std::atomic<bool> FHangUp{false};
     std::atomic<int> FCommands{0};
     bool FInFrame = false;

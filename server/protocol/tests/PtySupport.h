@@ -38,7 +38,7 @@ public:
     const std::string& SlavePath() const { return FSlavePath; }
     // Hangs up: the device is gone for whoever has the slave open.
     void CloseMaster() { FMaster.Reset(); }
-    UniqueFd TakeMaster() { return UniqueFd(FMaster.Release()); }
+    common::UniqueFd TakeMaster() { return common::UniqueFd(FMaster.Release()); }
 
     void Write(const std::string& bytes) const
     {
@@ -63,8 +63,8 @@ public:
     }
 
 private:
-    UniqueFd FMaster;
-    UniqueFd FSlave;
+    common::UniqueFd FMaster;
+    common::UniqueFd FSlave;
     std::string FSlavePath;
 };
 

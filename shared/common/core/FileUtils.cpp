@@ -1,6 +1,7 @@
 #include "FileUtils.h"
 
 #include "LangUtils.h"
+#include "UniqueFd.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,19 +24,6 @@ namespace {
 {
     throw EFOpenError(text + " \"" + fileName + "\". " + std::generic_category().message(error));
 }
-
-// Owns a file descriptor; closing never throws.
-class Fd {
-public:
-    explicit Fd(int fd) : m_fd(fd) {}
-    ~Fd() { if (m_fd >= 0) ::close(m_fd); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return m_fd; }
-    int release() { const int fd = m_fd; m_fd = -1; return fd; }
-private:
-    int m_fd;
-};
 
 // Whether the file or folder may be written: the system's check, and the owner's own write bit,
 // which the superuser's check passes over.
@@ -111,10 +99,10 @@ std::string ReadFileData(const std::string& fileName, std::size_t maxSize)
 {
     // errno is taken before GetRes runs, which may change it.
     auto cannotOpen = [&](int error) { RaiseOpenError(GetRes("Не удается открыть файл"), fileName, error); };
-    Fd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0) cannotOpen(errno);
+    UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) cannotOpen(errno);
     struct stat st {};
-    if (::fstat(fd.get(), &st) != 0) cannotOpen(errno);
+    if (::fstat(fd.Get(), &st) != 0) cannotOpen(errno);
     if (S_ISDIR(st.st_mode)) cannotOpen(EISDIR);
 
     std::string data;
@@ -122,7 +110,7 @@ std::string ReadFileData(const std::string& fileName, std::size_t maxSize)
     if (S_ISREG(st.st_mode)) data.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
     char buffer[64 * 1024];
     while (data.size() < limit) {
-        const ssize_t n = ::read(fd.get(), buffer, std::min(sizeof buffer, limit - data.size()));
+        const ssize_t n = ::read(fd.Get(), buffer, std::min(sizeof buffer, limit - data.size()));
         if (n == 0) break;
         if (n < 0) {
             const int error = errno;
@@ -167,15 +155,15 @@ void WriteFileData(const std::string& fileName, std::string_view data, unsigned 
     struct stat folderStat {};
     const bool folderWritable = ::stat(folder.c_str(), &folderStat) == 0 && MayWrite(folder, folderStat);
     auto writeInPlace = [&] {
-        Fd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-        if (fd.get() < 0) {
+        UniqueFd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (fd.Get() < 0) {
             const int error = errno;
             RaiseOpenError(GetRes("Не удается записать файл"), fileName, error);
         }
         auto fail = [&](int error) { RaiseOpenError(GetRes("Не удается записать файл"), fileName, error); };
-        WriteAll(fd.get(), data, fail);
-        if (::fsync(fd.get()) != 0) fail(errno);
-        if (::close(fd.release()) != 0) fail(errno);
+        WriteAll(fd.Get(), data, fail);
+        if (::fsync(fd.Get()) != 0) fail(errno);
+        if (::close(fd.Release()) != 0) fail(errno);
     };
     // A file that may be written in a folder that may not: no temporary file can be made beside it.
     if (exists && !folderWritable) {
@@ -186,8 +174,8 @@ void WriteFileData(const std::string& fileName, std::string_view data, unsigned 
     // A name of this process and call, made with the usual permissions (mkstemp would make it private).
     static std::atomic<unsigned> counter{0};
     const std::string temp = target + ".tmp" + std::to_string(::getpid()) + '.' + std::to_string(counter++);
-    Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode & 0777)));
-    if (fd.get() < 0) {
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode & 0777)));
+    if (fd.Get() < 0) {
         const int error = errno;
         if (exists && (error == EACCES || error == EROFS || error == EPERM)) {
             writeInPlace();
@@ -200,10 +188,10 @@ void WriteFileData(const std::string& fileName, std::string_view data, unsigned 
         RaiseOpenError(GetRes("Не удается записать файл"), fileName, error);
     };
     // The file replaced keeps its mode: a private file must not become readable by a rewrite.
-    if (exists && ::fchmod(fd.get(), targetStat.st_mode & 07777) != 0) fail(errno);
-    WriteAll(fd.get(), data, fail);
-    if (::fsync(fd.get()) != 0) fail(errno);
-    if (::close(fd.release()) != 0) fail(errno);
+    if (exists && ::fchmod(fd.Get(), targetStat.st_mode & 07777) != 0) fail(errno);
+    WriteAll(fd.Get(), data, fail);
+    if (::fsync(fd.Get()) != 0) fail(errno);
+    if (::close(fd.Release()) != 0) fail(errno);
     if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
 }
 

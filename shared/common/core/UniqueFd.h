@@ -3,7 +3,7 @@
 #include <unistd.h>
 #include <utility>
 
-namespace halvex {
+namespace common {
 
 class UniqueFd {
 public:
@@ -33,4 +33,4 @@ private:
     int FFd = -1;
 };
 
-} // namespace halvex
+} // namespace common
