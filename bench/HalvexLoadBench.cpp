@@ -11,7 +11,8 @@
 // no TCP in between; the faster of a run before the load and one after it), measured in the same
 // run: the share of the wall time the line would be busy if each exchange under load took as long
 // as it does alone. Exchanges on one line never overlap, so it stays at or under 100 % but for the
-// noise of the measurements.
+// noise of the measurements. For reference it also shows the line use of the same clients calling
+// the server's objects in this process, without TCP: the same worker, queue and locks.
 //
 //   halvex-load-bench [clients [commands]]
 //
@@ -21,6 +22,7 @@
 #include "BenchArgs.h"
 #include "ComPort.h"
 #include "EmulatorProcess.h"
+#include "Halvex.h"
 #include "HalvexClient.h"
 #include "HexData.h"
 #include "PortMap.h"
@@ -100,7 +102,79 @@ struct LoadResult {
     std::atomic<int> lockRule{0};  // two holders at once, or an unlock that failed
     std::atomic<int> locked{0};    // locks taken
     std::atomic<int> refused{0};   // LockPort answered "port locked"
+    double seconds = 0;
+    std::vector<double> latency;   // microseconds of every exchange
+
+    bool Clean(long expected) const
+    {
+        return exchanges == expected && lost == 0 && foreign == 0 && lockRule == 0;
+    }
 };
+
+// All clients at once, each taking and releasing the lock now and then. Open(k) gives client k
+// with the port open; the clients over TCP and the server's own objects answer the same calls.
+template <class Open>
+void RunLoad(int clients, int commands, Open&& open, LoadResult& r)
+{
+    std::atomic<int> holders{0};
+    std::vector<std::vector<double>> latency(clients);
+    const auto t0 = Clock::now();
+    std::vector<std::thread> threads;
+    for (int k = 0; k < clients; ++k) {
+        threads.emplace_back([&, k] {
+            try {
+                auto c = open(k);
+                latency[k].reserve(commands);
+                auto send = [&](int i) {
+                    const std::string command = Command(k, i);
+                    std::int32_t code = 0;
+                    const auto s = Clock::now();
+                    const std::string answer =
+                        halvex::HexToData(c->SendData(kCommandTimeout, halvex::DataToHex(command), code));
+                    latency[k].push_back(std::chrono::duration<double, std::micro>(Clock::now() - s).count());
+                    ++r.exchanges;
+                    if (answer.empty())
+                        ++r.lost;
+                    else if (!AnswerFits(command, answer))
+                        ++r.foreign;
+                };
+                for (int i = 0; i < commands;) {
+                    if (i % 50 != 25) {
+                        send(i++);
+                        continue;
+                    }
+                    const std::int32_t lock = c->LockPort(kCom);
+                    if (lock == kPortLocked) {
+                        ++r.refused;
+                        send(i++);
+                        continue;
+                    }
+                    if (lock != 0) {
+                        ++r.lockRule;
+                        send(i++);
+                        continue;
+                    }
+                    ++r.locked;
+                    if (holders.fetch_add(1) != 0)
+                        ++r.lockRule;
+                    for (int n = 0; n < 3 && i < commands; ++n)
+                        send(i++);
+                    holders.fetch_sub(1);
+                    if (c->UnlockPort() != 0)
+                        ++r.lockRule;
+                }
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "client %d: %s\n", k, e.what());
+                ++r.lost;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    for (const auto& l : latency)
+        r.latency.insert(r.latency.end(), l.begin(), l.end());
+}
 
 bool RunProtocol(int protocolType, int clients, int commands, const std::string& dir)
 {
@@ -174,67 +248,20 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
         ok = ok && failures == 0;
     }
 
-    // All clients at once, each taking and releasing the lock now and then.
     LoadResult r;
-    std::atomic<int> holders{0};
-    std::vector<std::vector<double>> latency(clients);
-    const auto t0 = Clock::now();
-    std::vector<std::thread> threads;
-    for (int k = 0; k < clients; ++k) {
-        threads.emplace_back([&, k] {
-            try {
-                auto c = open(k);
-                latency[k].reserve(commands);
-                auto send = [&](int i) {
-                    const std::string command = Command(k, i);
-                    std::int32_t code = 0;
-                    const auto s = Clock::now();
-                    const std::string answer =
-                        halvex::HexToData(c->SendData(kCommandTimeout, halvex::DataToHex(command), code));
-                    latency[k].push_back(std::chrono::duration<double, std::micro>(Clock::now() - s).count());
-                    ++r.exchanges;
-                    if (answer.empty())
-                        ++r.lost;
-                    else if (!AnswerFits(command, answer))
-                        ++r.foreign;
-                };
-                for (int i = 0; i < commands;) {
-                    if (i % 50 != 25) {
-                        send(i++);
-                        continue;
-                    }
-                    const std::int32_t lock = c->LockPort(kCom);
-                    if (lock == kPortLocked) {
-                        ++r.refused;
-                        send(i++);
-                        continue;
-                    }
-                    if (lock != 0) {
-                        ++r.lockRule;
-                        send(i++);
-                        continue;
-                    }
-                    ++r.locked;
-                    if (holders.fetch_add(1) != 0)
-                        ++r.lockRule;
-                    for (int n = 0; n < 3 && i < commands; ++n)
-                        send(i++);
-                    holders.fetch_sub(1);
-                    if (c->UnlockPort() != 0)
-                        ++r.lockRule;
-                }
-            } catch (const std::exception& e) {
-                std::fprintf(stderr, "client %d: %s\n", k, e.what());
-                ++r.lost;
-            }
-        });
-    }
-    for (auto& t : threads)
-        t.join();
-    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    std::vector<double> all;
-    for (const auto& l : latency)
-        all.insert(all.end(), l.begin(), l.end());
+    RunLoad(clients, commands, open, r);
+    // The same clients on the server's own objects in this process: the worker, the queue and the
+    // locks are the same, without TCP. Shown beside the target, not counted for it: the difference
+    // is what the TCP path's threads cost the line on this machine.
+    LoadResult local;
+    RunLoad(clients, commands, [&](int client) {
+        auto c = std::make_unique<halvex::THalvex>();
+        c->SetProtocolType(protocolType);
+        c->Connect(client, "halvex-load-bench", "bench");
+        if (c->OpenPort(kCom, 6, 1000) != 0)
+            throw std::runtime_error("OpenPort: " + c->ResultDescription());
+        return c;
+    }, local);
     const long expected = static_cast<long>(clients) * commands;
 
     const double added = Median(viaServer) - Median(direct);
@@ -243,25 +270,33 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
     const double aloneBefore = rate(direct);
     const double aloneAfter = rate(runDirect());
     const double aloneRate = std::max(aloneBefore, aloneAfter);
-    const double loadRate = static_cast<double>(r.exchanges) / seconds;
-    const double lineUse = aloneRate > 0 ? 100.0 * loadRate / aloneRate : 0;
+    auto lineUseOf = [&](const LoadResult& load) {
+        return aloneRate > 0 ? 100.0 * (static_cast<double>(load.exchanges) / load.seconds) / aloneRate : 0;
+    };
+    const double loadRate = static_cast<double>(r.exchanges) / r.seconds;
+    const double lineUse = lineUseOf(r);
     constexpr double kTargetLineUse = 90;
     std::printf("%-10s direct serial exchange      median %7.1f us\n", name, Median(direct));
     std::printf("%-10s through TCP and the server  median %7.1f us   added %7.1f us (target < 500) %s\n", name,
                 Median(viaServer), added, added < 500 ? "" : "OVER TARGET");
     std::printf("%-10s %d clients x %d commands: %ld exchanges in %.2f s, %.0f per s; latency median %.1f us, "
                 "99%% %.1f us\n",
-                name, clients, commands, r.exchanges.load(), seconds, r.exchanges / seconds, Median(all),
-                Percentile(all, 0.99));
+                name, clients, commands, r.exchanges.load(), r.seconds, loadRate, Median(r.latency),
+                Percentile(r.latency, 0.99));
     std::printf("%-10s line use %.0f %% (%d clients %.0f per s; one alone back to back %.0f per s before, %.0f after)  "
                 "target >= %.0f %%  %s\n",
                 name, lineUse, clients, loadRate, aloneBefore, aloneAfter, kTargetLineUse,
                 lineUse >= kTargetLineUse ? "ok" : "MISSED");
     ok = ok && added < 500 && lineUse >= kTargetLineUse;
+    std::printf("%-10s without TCP: the same clients on the server's objects in this process, line use %.0f %% "
+                "(%.0f per s; for reference)%s\n",
+                name, lineUseOf(local), static_cast<double>(local.exchanges) / local.seconds,
+                local.Clean(expected) ? "" : "  FAILURES");
+    ok = ok && local.Clean(expected);
     std::printf("%-10s locks taken %d, refused %d; lost %d, foreign answers %d, lock-rule breaks %d %s\n", name,
                 r.locked.load(), r.refused.load(), r.lost.load(), r.foreign.load(), r.lockRule.load(),
-                r.exchanges == expected && r.lost == 0 && r.foreign == 0 && r.lockRule == 0 ? "" : "FAILURES");
-    ok = ok && r.exchanges == expected && r.lost == 0 && r.foreign == 0 && r.lockRule == 0;
+                r.Clean(expected) ? "" : "FAILURES");
+    ok = ok && r.Clean(expected);
     server.SetEnabled(false);
     server.Update();
     return ok;

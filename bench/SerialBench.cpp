@@ -107,6 +107,9 @@ struct Figures {
 
 constexpr double kTargetStatusCpuUs = 60;
 bool gTargetMissed = false;
+// CPU of one way across the pseudo-terminal with nothing else to do (half the echo row): the
+// machine's own cost, which every message of a protocol pays once.
+double gTransferCpuUs = 0;
 
 void Print(const char* protocol, const char* what, const Figures& f)
 {
@@ -173,6 +176,7 @@ void RunBareRoundTrip(int count)
     Figures f = Measure(child, count, exchange);
     f.wireBytes = 2;
     Print("pty", "1 byte there and back (echo child)", f);
+    gTransferCpuUs = (f.hostCpu + f.deviceCpu) / f.exchanges * 1e6 / 2;
     ::kill(child, SIGTERM);
     ::waitpid(child, nullptr, 0);
     ::close(slave);
@@ -233,8 +237,12 @@ void RunProtocol(int protocolType, int count, const std::string& stateDir)
             Print(name, row.what, f);
             if (row.command[0] == '\x11') {
                 const double cpu = (f.hostCpu + f.deviceCpu) / f.exchanges * 1e6;
+                // Classic: ENQ, NAK, the command, ACK with the answer, ACK. Protocol 2: request, answer.
+                const int messages = protocolType == 1 ? 2 : 5;
                 std::printf("%-10s   (status: %.1f us of CPU, target < %.0f us)  %s\n", "", cpu, kTargetStatusCpuUs,
                             cpu < kTargetStatusCpuUs ? "ok" : "MISSED");
+                std::printf("%-10s   (%d messages on the line; the echo row's %.1f us a message makes %.1f us)\n", "",
+                            messages, gTransferCpuUs, messages * gTransferCpuUs);
                 gTargetMissed = gTargetMissed || cpu >= kTargetStatusCpuUs || f.failures != 0;
             }
         }
