@@ -12,7 +12,9 @@
 // run: the share of the wall time the line would be busy if each exchange under load took as long
 // as it does alone. Exchanges on one line never overlap, so it stays at or under 100 % but for the
 // noise of the measurements. For reference it also shows the line use of the same clients calling
-// the server's objects in this process, without TCP: the same worker, queue and locks.
+// the server's objects in this process, without TCP: the same worker, queue and locks; and how fast
+// one client alone runs while plain TCP pairs with no server make as many round trips as the clients
+// did: what the clients' own traffic costs the line on this machine.
 //
 //   halvex-load-bench [clients [commands]]
 //
@@ -29,8 +31,14 @@
 #include "PrinterProtocolFactory.h"
 #include "TCPServer.h"
 #include "TempFolder.h"
+#include "UniqueFd.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -109,6 +117,58 @@ struct LoadResult {
     {
         return exchanges == expected && lost == 0 && foreign == 0 && lockRule == 0;
     }
+};
+
+// Plain TCP round trips on loopback between pairs of threads, at a set total rate, with no server
+// in between: the traffic the clients themselves make, to show what it alone costs the line.
+class TcpChatter {
+public:
+    TcpChatter(int pairs, double perSecond)
+    {
+        common::UniqueFd listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (!listener || ::bind(listener.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(listener.Get(), pairs) != 0 ||
+            ::getsockname(listener.Get(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            throw std::runtime_error("TCP pairs: no listener");
+        const auto gap = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(pairs / perSecond));
+        for (int k = 0; k < pairs; ++k) {
+            common::UniqueFd client(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            if (!client || ::connect(client.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+                throw std::runtime_error("TCP pairs: no connection");
+            common::UniqueFd served(::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+            const int one = 1;
+            ::setsockopt(client.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            ::setsockopt(served.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            threads_.emplace_back([fd = std::move(served)] {
+                char buffer[64];
+                while (::recv(fd.Get(), buffer, sizeof buffer, 0) > 0 && ::send(fd.Get(), buffer, 40, 0) == 40) {
+                }
+            });
+            threads_.emplace_back([this, gap, fd = std::move(client)] {
+                char buffer[64] = {};
+                for (auto next = Clock::now(); !stop_; next += gap) {
+                    std::this_thread::sleep_until(next);
+                    if (::send(fd.Get(), buffer, 40, 0) != 40 || ::recv(fd.Get(), buffer, sizeof buffer, 0) <= 0)
+                        return;
+                }
+                ::shutdown(fd.Get(), SHUT_RDWR);
+            });
+        }
+    }
+    ~TcpChatter()
+    {
+        stop_ = true;
+        for (auto& t : threads_)
+            t.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::vector<std::thread> threads_;
 };
 
 // All clients at once, each taking and releasing the lock now and then. Open(k) gives client k
@@ -270,6 +330,12 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
     const double aloneBefore = rate(direct);
     const double aloneAfter = rate(runDirect());
     const double aloneRate = std::max(aloneBefore, aloneAfter);
+    // The line alone again, while as many plain TCP pairs as clients make the clients' round trips.
+    double withTraffic = 0;
+    {
+        TcpChatter chatter(clients, static_cast<double>(r.exchanges) / r.seconds);
+        withTraffic = rate(runDirect());
+    }
     auto lineUseOf = [&](const LoadResult& load) {
         return aloneRate > 0 ? 100.0 * (static_cast<double>(load.exchanges) / load.seconds) / aloneRate : 0;
     };
@@ -288,6 +354,9 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
                 name, lineUse, clients, loadRate, aloneBefore, aloneAfter, kTargetLineUse,
                 lineUse >= kTargetLineUse ? "ok" : "MISSED");
     ok = ok && added < 500 && lineUse >= kTargetLineUse;
+    std::printf("%-10s one alone back to back while %d plain TCP pairs (no server) make the clients' %.0f round "
+                "trips per s: %.0f per s, %.0f %% (for reference)\n",
+                name, clients, loadRate, withTraffic, aloneRate > 0 ? 100.0 * withTraffic / aloneRate : 0);
     std::printf("%-10s without TCP: the same clients on the server's objects in this process, line use %.0f %% "
                 "(%.0f per s; for reference)%s\n",
                 name, lineUseOf(local), static_cast<double>(local.exchanges) / local.seconds,
