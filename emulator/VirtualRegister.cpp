@@ -458,6 +458,13 @@ DeviceState VirtualRegister::Snapshot()
     return state_;
 }
 
+std::string VirtualRegister::SerialNumber()
+{
+    std::lock_guard lock(mutex_);
+    reloadIfChangedLocked();
+    return state_.serialNumber;
+}
+
 void VirtualRegister::Update(const std::function<void(DeviceState&)>& change)
 {
     std::lock_guard lock(mutex_);

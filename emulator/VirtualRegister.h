@@ -135,6 +135,8 @@ public:
 
     // The state, read or changed under the register's lock; Update saves afterwards.
     DeviceState Snapshot();
+    // The serial number alone: a copy of the state holds every document.
+    std::string SerialNumber();
     void Update(const std::function<void(DeviceState&)>& change);
     // Convenience for tests: a model parameter of this device.
     void SetModelParam(int number, vontel::Value value);

@@ -41,7 +41,7 @@ void InstallSignals()
 void RunTcp(const emu::ProgramOptions& options)
 {
     auto reg = emu::OpenVirtualRegister(options.name);
-    emu::TcpEmulatorServer server(reg, [reg] { return reg->Snapshot().serialNumber; },
+    emu::TcpEmulatorServer server(reg, [reg] { return reg->SerialNumber(); },
                                   {options.protocolType, options.tcpPort, options.announcePort});
     for (const emu::Fault& fault : options.faults)
         server.Faults().Add(fault);
