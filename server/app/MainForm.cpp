@@ -136,6 +136,8 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
     connect(FUi->miProperties, &QAction::triggered, this, &TfmMain::ShowWindow);
     connect(FUi->miAbout, &QAction::triggered, this, &TfmMain::ShowAbout);
     connect(FUi->udTimeout, &QSpinBox::textChanged, this, &TfmMain::EnableApply);
+    // A new port typed alone is a change to apply as much as any other.
+    connect(FUi->edtTCPPort, &QLineEdit::textChanged, this, &TfmMain::EnableApply);
     connect(FUi->chbAutoUnlock, &QCheckBox::toggled, this, [this] {
         EnableApply();
         UpdateAutoCancel();

@@ -212,6 +212,18 @@ TEST_F(HalvexApplyTest, ControlsEnableApplyAndEachOther)
     QTest::keyClicks(timeout, "x2y5");
     EXPECT_EQ(timeout->value(), 25) << "letters are dropped";
     EXPECT_TRUE(Button("btnApply")->isEnabled());
+
+    // A new TCP port typed alone can be applied too.
+    QTest::mouseClick(Button("btnApply"), Qt::LeftButton);
+    ASSERT_FALSE(Button("btnApply")->isEnabled());
+    QLineEdit* port = Control<QLineEdit>("edtTCPPort");
+    port->setFocus();
+    port->selectAll();
+    QTest::keyClicks(port, "2003");
+    EXPECT_TRUE(Button("btnApply")->isEnabled());
+    QTest::mouseClick(Button("btnApply"), Qt::LeftButton);
+    EXPECT_EQ(listener->Port(), 2003);
+    EXPECT_FALSE(Button("btnApply")->isEnabled());
 }
 
 TEST_F(HalvexApplyTest, ShowingTheWindowRefreshesTheSettingsAndKeepsApplyAsItWas)
