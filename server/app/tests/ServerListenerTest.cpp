@@ -42,6 +42,7 @@ TEST(ServerListenerTest, StoppingWithClientsAsksWithTheWarningIcon)
     EXPECT_EQ(asked.text, "К серверу подключены клиенты и они будут отключены.\r\nВы уверены ?");
     EXPECT_EQ(asked.icon, QMessageBox::Warning);
     EXPECT_EQ(asked.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(asked.defaultButton, QMessageBox::No) << "Enter must not drop the clients";
     EXPECT_GT(listener.Server().ActiveConnections(), 0u);
 
     dialogs.answers = {QMessageBox::Yes};
