@@ -14,6 +14,7 @@
 #include "ServerWindowRequest.h"
 #include "StopSignals.h"
 #include "TCPServer.h"
+#include "Translation.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -151,13 +152,19 @@ int Serve(const QStringList& params, bool embedding, QString& fatal)
 
 } // namespace
 
-int RunHalvex(int argc, char** argv)
+void SetUpHalvexApplication(QApplication& app)
 {
-    common::TApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("halvex"));
     // The window lives hidden in the tray; closing a box must not end the server.
     app.setQuitOnLastWindowClosed(false);
     common::SetApplicationTitle(common::GetResQ("Сервер ФР"));
+    common::InstallQtTranslation("RU");
+}
+
+int RunHalvex(int argc, char** argv)
+{
+    common::TApplication app(argc, argv);
+    SetUpHalvexApplication(app);
     std::signal(SIGPIPE, SIG_IGN);
     bool embedding = false;
     try {

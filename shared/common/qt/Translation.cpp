@@ -17,20 +17,28 @@ QString GettextTranslator::translate(const char*, const char* sourceText, const 
     return QString::fromStdString(text);
 }
 
+void InstallQtTranslation(const std::string& language)
+{
+    // English is Qt's own language.
+    auto* app = QCoreApplication::instance();
+    if (!app || language == "EN") return;
+    const QString name = QStringLiteral("qtbase");
+    if (app->findChild<QTranslator*>(name, Qt::FindDirectChildrenOnly)) return;
+    auto* qt = new QTranslator(app);
+    qt->setObjectName(name);
+    if (qt->load(QLocale(QLocale::Russian), name, QStringLiteral("_"),
+                 QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app->installTranslator(qt);
+    else
+        delete qt;
+}
+
 void InstallProgramTranslation(const std::string& domain)
 {
     BindTranslation(domain, GetModulePath(), GetLanguage());
     auto* app = QCoreApplication::instance();
     if (!app || app->findChild<GettextTranslator*>(QString(), Qt::FindDirectChildrenOnly)) return;
-    // Qt's own texts (file dialogs, standard buttons) in Russian; English is Qt's own language.
-    if (GetLanguage() != "EN") {
-        auto* qt = new QTranslator(app);
-        if (qt->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-            app->installTranslator(qt);
-        else
-            delete qt;
-    }
+    InstallQtTranslation(GetLanguage());
     app->installTranslator(new GettextTranslator(app));
 }
 

@@ -19,6 +19,10 @@ public:
     bool isEmpty() const override { return false; }
 };
 
+// Qt's own texts (file dialogs, standard buttons) in Russian unless language is "EN"; installed
+// in the application once.
+void InstallQtTranslation(const std::string& language);
+
 // Binds the program's catalogue (domain, the "locale" folder beside the program, GetLanguage) and
 // installs the translator in the application once, with Qt's own translations (qtbase) for Russian.
 // Call it before the first form is created.
