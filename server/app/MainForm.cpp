@@ -368,6 +368,10 @@ void TfmMain::ClientChanged(std::int32_t id, TChangeType type)
     } else if (type == TChangeType::ctRemove) {
         delete row;
     }
+    // The rows keep the clients' order; numbered as a fill numbers them, no two rows share a
+    // number after a client has gone.
+    for (int i = 0; i < FUi->lvClients->topLevelItemCount(); ++i)
+        FUi->lvClients->topLevelItem(i)->setText(0, QString::number(i + 1));
     FUi->edtClientCount->setText(QString::number(FClientsLink.Clients().Count()));
 }
 

@@ -140,13 +140,29 @@ TEST_F(HalvexListsTest, ClientRowsAndCountFollowTheClients)
     EXPECT_EQ(Row(clients, 1), (QStringList{"2", "BACK", "1002", "office.exe"}));
     EXPECT_EQ(count->text(), "2");
 
+    // The rows are numbered as a refill numbers them, so that no two rows share a number when
+    // clients come after one has gone.
     OnWorker([&] { first.reset(); });
     ASSERT_TRUE(WaitFor([&] { return clients->topLevelItemCount() == 1; }));
-    EXPECT_EQ(Row(clients, 0).mid(1), (QStringList{"BACK", "1002", "office.exe"}));
+    EXPECT_EQ(Row(clients, 0), (QStringList{"1", "BACK", "1002", "office.exe"}));
     EXPECT_EQ(count->text(), "1");
+    std::unique_ptr<THalvex> third;
+    OnWorker([&] {
+        third = std::make_unique<THalvex>();
+        third->Connect(1003, "shop.exe", "POS-3");
+    });
+    ASSERT_TRUE(WaitFor([&] { return clients->topLevelItemCount() == 2; }));
+    EXPECT_EQ(Row(clients, 0), (QStringList{"1", "BACK", "1002", "office.exe"}));
+    EXPECT_EQ(Row(clients, 1), (QStringList{"2", "POS-3", "1003", "shop.exe"}));
+    EXPECT_EQ(count->text(), "2");
 
     window->ShowWindow();
-    EXPECT_EQ(Row(clients, 0), (QStringList{"1", "BACK", "1002", "office.exe"})) << "a refill numbers anew";
+    EXPECT_EQ(Row(clients, 0), (QStringList{"1", "BACK", "1002", "office.exe"}));
+    EXPECT_EQ(Row(clients, 1), (QStringList{"2", "POS-3", "1003", "shop.exe"}));
+    OnWorker([&] {
+        second.reset();
+        third.reset();
+    });
 }
 
 TEST_F(HalvexListsTest, ChangesRaisedWhileTheWindowGoesAreHarmless)
