@@ -96,7 +96,8 @@ public:
     virtual void ShowMessage(const QString& text, QMessageBox::Icon icon) = 0;
     // A question; Cancel (No for Yes/No) once the wizard is stopping.
     virtual QMessageBox::StandardButton Ask(const QString& text, QMessageBox::StandardButtons buttons,
-                                            QMessageBox::Icon icon) = 0;
+                                            QMessageBox::Icon icon,
+                                            QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) = 0;
     // "Ошибка работы с кассой: (code) description" with the driver's last result.
     void ShowDriverErrorBox();
     virtual void OpenTessoraSite() = 0;

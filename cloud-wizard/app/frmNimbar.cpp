@@ -346,8 +346,9 @@ void TfrmNimbar::btnCancelOperClick()
     }
     const bool timerWasRunning = tmrProgress->isActive();
     tmrProgress->stop();
+    // Ending the wizard loses the run so far (a token wait takes minutes): Enter keeps it going.
     if (Ask(common::GetResQ("Прервать работу мастера настройки?"), QMessageBox::Yes | QMessageBox::No,
-            QMessageBox::Question) != QMessageBox::Yes) {
+            QMessageBox::Question, QMessageBox::No) != QMessageBox::Yes) {
         if (timerWasRunning)
             tmrProgress->start();
         return;
@@ -504,11 +505,11 @@ void TfrmNimbar::ShowMessage(const QString& text, QMessageBox::Icon icon)
 }
 
 QMessageBox::StandardButton TfrmNimbar::Ask(const QString& text, QMessageBox::StandardButtons buttons,
-                                            QMessageBox::Icon icon)
+                                            QMessageBox::Icon icon, QMessageBox::StandardButton defaultButton)
 {
     if (fClosePending)
         return buttons.testFlag(QMessageBox::Cancel) ? QMessageBox::Cancel : QMessageBox::No;
-    return common::GetDialogs().ask(this, ApplicationTitle(), DisplayText(text), buttons, icon);
+    return common::GetDialogs().ask(this, ApplicationTitle(), DisplayText(text), buttons, icon, defaultButton);
 }
 
 void TfrmNimbar::OpenTessoraSite()

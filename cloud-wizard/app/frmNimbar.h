@@ -88,8 +88,8 @@ public:
     bool RestoreOriginalSettings() override;
     int ScalerTimeout() const override { return fScalerTimeout; }
     void ShowMessage(const QString& text, QMessageBox::Icon icon) override;
-    QMessageBox::StandardButton Ask(const QString& text, QMessageBox::StandardButtons buttons,
-                                    QMessageBox::Icon icon) override;
+    QMessageBox::StandardButton Ask(const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::Icon icon,
+                                    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton) override;
     void OpenTessoraSite() override;
     QString ApplicationTitle() const override;
     QString VersionText() const override;

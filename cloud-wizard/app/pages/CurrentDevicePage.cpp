@@ -12,6 +12,8 @@
 
 #include "QtText.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QPushButton>
 #include <QStyle>
@@ -27,6 +29,9 @@ constexpr int kPingTries = 3;
 constexpr int kPanelPauseMs = 1000;
 constexpr int kLogFontSize = 8;
 constexpr int kErrorFontSize = 12;
+constexpr int kValueListMinWidth = 300;
+constexpr int kValueListMaxWidth = 320;
+constexpr int kValueMargin = 4;
 
 } // namespace
 
@@ -337,6 +342,12 @@ void TCurrentDevicePage::SetValueList(const QStringList& rows)
         t->setItem(r, 1, new QTableWidgetItem(eq < 0 ? QString() : row.mid(eq + 1)));
     }
     t->resizeColumnToContents(0);
+    // Wide enough for the longest value too (the names and values of some languages are longer),
+    // the memo beside it giving way.
+    const QAbstractItemView* view = t;
+    const int needed = t->columnWidth(0) + view->sizeHintForColumn(1) + 2 * t->frameWidth() + kValueMargin;
+    t->setMinimumWidth(std::max(kValueListMinWidth, needed));
+    t->setMaximumWidth(std::max(kValueListMaxWidth, needed));
 }
 
 void TCurrentDevicePage::btnRetryClick()

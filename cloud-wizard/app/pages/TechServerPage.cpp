@@ -51,26 +51,28 @@ void TTechServerPage::EnterPage()
     ui->lblZarnWait->hide();
     Host().SetHeader(common::GetResQ("\r\nНАСТРОЙКИ ТЕХНИЧЕСКОГО СЕРВЕРА"));
     Host().EnableNavigation(true, true);
+    fSdCard = Host().Engine().IsSD_Card();
     ui->chkEnableZarnServ->setChecked(true);
     ui->seZarnTimeout->setValue(kDefaultZarnTimeout);
-    // Firmware management needs the SD card.
-    const bool sdCard = Host().Engine().IsSD_Card();
-    ui->chkManageApps->setEnabled(sdCard);
-    ui->chkManageApps->setChecked(sdCard);
+    ui->chkManageApps->setChecked(fSdCard);
     if (const TSettingRecord& file = Host().SettingFromFile(); file.Enabled) {
         ui->chkEnableZarnServ->setChecked(file.UseZarn);
         ui->seZarnTimeout->setValue(file.ZarnTimeout);
         ui->chkManageApps->setChecked(file.ManageApp);
     }
+    // Rebuilt from the values just set: the file's firmware choice cannot stand with the server off
+    // or without the card.
+    chkEnableZarnServClick();
 }
 
 void TTechServerPage::chkEnableZarnServClick()
 {
     const bool on = ui->chkEnableZarnServ->isChecked();
-    ui->chkManageApps->setEnabled(on);
+    const bool manageApps = on && fSdCard;
+    ui->chkManageApps->setEnabled(manageApps);
     ui->seZarnTimeout->setEnabled(on);
     ui->lblZarnTimeout->setEnabled(on);
-    if (!on)
+    if (!manageApps)
         ui->chkManageApps->setChecked(false);
 }
 

@@ -19,6 +19,7 @@
 #include "RegistryKey.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QSpinBox>
 
@@ -104,6 +105,48 @@ TEST_F(WizardAccountPages, WithoutAnSdCardThePagesGoThreeFourSixAndWriteTheUntou
     EXPECT_EQ(Page(), kTechServerPage);
     Back();
     EXPECT_EQ(Page(), kNoSdPage);
+}
+
+// Firmware management is offered, and written, only while the technical server is on and the device
+// has an SD card: also after the user turns the server on again and after the settings file.
+TEST_F(WizardAccountPages, FirmwareManagementOnlyWhereItCanWork)
+{
+    struct Case {
+        const char* name;
+        int sdCard; // table 14 field 1: 0 = a card is present
+        const char* file; // lines 1 to 6 of a settings file without the automatic run; none: by hand
+    };
+    const Case cases[] = {
+        {"no card, server off and on again", 1, nullptr},
+        {"file: server off, firmware management 1", 0, "1\r\n0\r\n300\r\n0\r\n1\r\n120\r\n"},
+        {"file without a card: firmware management 1", 1, "1\r\n0\r\n300\r\n1\r\n1\r\n120\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        QFile::remove(programDir + u"/auto.zvk"_qs);
+        reg->Reset();
+        ScriptDevice();
+        ScriptToken();
+        ScriptReads(c.sdCard, DeviceOwnSettings());
+        if (c.file)
+            WriteSettingsFile(QByteArray(c.file) + "\r\n\r\n\r\n0\r\n");
+        Open();
+        ToTokenPage();
+        while (Page() < kTechServerPage)
+            Forward();
+        ASSERT_EQ(Page(), kTechServerPage);
+        if (!c.file) {
+            Tech().ZarnEnabledBox()->click();
+            Tech().ZarnEnabledBox()->click();
+            EXPECT_TRUE(Tech().ZarnEnabledBox()->isChecked());
+        }
+        EXPECT_FALSE(Tech().ManageAppsBox()->isEnabled());
+        EXPECT_FALSE(Tech().ManageAppsBox()->isChecked());
+        Forward();
+        EXPECT_THAT(Table23Writes(), ::testing::Contains("5=0"));
+        EXPECT_THAT(Table23Writes(), ::testing::Not(::testing::Contains("5=1")));
+    }
 }
 
 TEST_F(WizardAccountPages, AFailedWriteOrReadOfTheChosenSettingsKeepsPageSix)

@@ -9,6 +9,7 @@
 #include "RadioCheckList.h"
 
 #include "Format.h"
+#include "LangUtils.h"
 #include "ResultCodes.h"
 
 #include <QProgressBar>
@@ -307,6 +308,43 @@ TEST_F(WizardDeviceSetup, APingFailureAnsweredOkGoesOnAndCancelStays)
     EXPECT_EQ(DevicePage().StatusMemo()->Lines().last(),
               QString::fromStdU16String(vontel::ResultCodeDescription(vontel::rc::NoLink)))
         << "the driver's own text after a failed call";
+}
+
+// Each name and value of the list on page 2 shows whole, in either language, with a register's own
+// values (a 16-digit UIN, the firmware with its date).
+TEST_F(WizardDeviceSetup, TheValueListShowsItsValuesWhole)
+{
+    struct Restore {
+        ~Restore() { common::BindTranslation("nimbar", "", "RU"); }
+    } restore;
+    for (const char* language : {"RU", "EN"}) {
+        SCOPED_TRACE(language);
+        common::BindTranslation("nimbar", LORVIK_BIN_DIR, language);
+        reg->Reset();
+        dialogs.messages.clear();
+        ScriptDevice(u"0012345678901234");
+        for (int i = 0; i < 3; ++i)
+            reg->Answer("Connect", 0,
+                        {{"ECRSoftVersion", vontel::Text(u"A.4")}, {"ECRBuild", vontel::Integer{1012}},
+                         {"ECRSoftDate", vontel::DateFromParts(2024, 3, 1)}});
+        reg->Answer("GetTableStruct", 0, {{"FieldNumber", vontel::Integer{12}}});
+        for (vontel::Integer v : {0, 127, 0, 0, 1})
+            reg->Answer("ReadTable", 0, {{"ValueOfFieldInteger", v}});
+        reg->Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::Text(u"5A1F0C3E9B7D4A2E")}});
+        reg->Answer("Ping", 0, {{"PingResult", vontel::Integer{9}}});
+        dialogs.answers = {QMessageBox::Cancel};
+        Open();
+        Forward();
+        Forward();
+        ASSERT_EQ(Page(), kCurrentDevicePage);
+        const QTableWidget& list = *DevicePage().ValueList();
+        const QAbstractItemView& view = list; // the width its texts need
+        ASSERT_GT(list.rowCount(), 0);
+        for (int column : {0, 1})
+            EXPECT_GE(list.columnWidth(column), view.sizeHintForColumn(column)) << "column " << column;
+        EXPECT_LE(list.columnWidth(0) + list.columnWidth(1), list.viewport()->width());
+        window.reset();
+    }
 }
 
 TEST_F(WizardDeviceSetup, AReadFailureShowsTheErrorTwiceAndReturnsToTheSearch)

@@ -35,6 +35,7 @@ protected:
         EXPECT_FALSE(window->IsBusy());
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text, u"Прервать работу мастера настройки?"_qs);
+        EXPECT_EQ(dialogs.messages[0].defaultButton, QMessageBox::No) << "Enter must not end the wizard";
     }
 };
 
