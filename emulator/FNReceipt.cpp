@@ -80,6 +80,11 @@ void ForgetFNReceipt(Transient& t)
     ClearReceipt(t);
 }
 
+Currency ItemSumOf(Currency price, double quantity)
+{
+    return vontel::CurrencyFromDouble(std::round(vontel::CurrencyToDouble(price) * quantity * 100.0) / 100.0);
+}
+
 bool CashComesIn(int receiptType) { return receiptType == 1 || receiptType == 4; }
 
 std::string AmountText(Currency value)
@@ -140,7 +145,7 @@ Integer AddFNReceiptItem(Call& c, const FNReceiptItem& item)
         return rc::BadParameters;
     if (item.divisional && !(Digits(item.numerator) && Digits(item.denominator))) return rc::BadParameters;
     const Currency sum =
-        item.sumGiven ? item.sum : vontel::CurrencyFromDouble(vontel::CurrencyToDouble(item.price) * item.quantity);
+        item.sumGiven ? item.sum : ItemSumOf(item.price, item.quantity);
     if (sum < 0 || (item.taxValueGiven && item.taxValue < 0)) return rc::BadParameters;
 
     if (!t.receiptOpen)

@@ -57,6 +57,9 @@ void CancelFNReceipt(Call& c);
 // the older commands).
 void ForgetFNReceipt(Transient& t);
 
+// Price times quantity, rounded to the kopeck as a register rounds an item's sum.
+vontel::Currency ItemSumOf(vontel::Currency price, double quantity);
+
 // Cash comes in with a sale and a purchase return, goes out with a sale return and a purchase.
 bool CashComesIn(int receiptType);
 

@@ -93,8 +93,7 @@ bool ItemSum(const Call& c, Currency& sum)
     if (!(quantity > 0) || quantity > 1e6 || price < 0 || c.in.Department() < 0 || c.in.Department() > 16
         || !TaxesValid(c))
         return false;
-    const double value = std::round(vontel::CurrencyToDouble(price) * quantity * 100.0) / 100.0;
-    sum = vontel::CurrencyFromDouble(value);
+    sum = ItemSumOf(price, quantity);
     return true;
 }
 

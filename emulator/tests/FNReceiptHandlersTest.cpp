@@ -188,6 +188,21 @@ TEST_F(FNReceipts, ReceiptWithTagsKeptAsADocument)
     EXPECT_EQ(next.count(1059), 1u);
 }
 
+// Half a kopeck of price times quantity goes to the item's sum as a whole kopeck, and so to the
+// total and the change.
+TEST_F(FNReceipts, ItemSumRoundedToTheKopeck)
+{
+    Item(1, 100.25, 1.5);
+    Item(1, 50, 2);
+    ClearSums();
+    drv.setSumm1(CurrencyFromDouble(300));
+    ASSERT_EQ(drv.FNCloseCheckEx(), 0);
+    EXPECT_EQ(drv.Change(), CurrencyFromDouble(49.62));
+    const auto records = Records(DocumentTLV(drv.DocumentNumber()));
+    EXPECT_EQ(One(records, 1020), emu::VLN(25038, 4));
+    EXPECT_EQ(One(Records(records.equal_range(1059).first->second), 1043), emu::VLN(15038));
+}
+
 TEST_F(FNReceipts, CloseRefusals)
 {
     ClearSums();

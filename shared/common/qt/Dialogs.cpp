@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace common {
 
@@ -39,7 +40,8 @@ public:
     QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
                          const QString& defaultSuffix, int* filterIndex) override
     {
-        const auto dialog = MakeFileDialog(parent, QFileDialog::AcceptSave, caption, fileName, filter, defaultSuffix);
+        const auto dialog = MakeFileDialog(parent, QFileDialog::AcceptSave, caption, fileName, filter, defaultSuffix,
+                                           filterIndex != nullptr);
         const QStringList types = dialog->nameFilters();
         if (filterIndex && *filterIndex >= 0 && *filterIndex < types.size()) dialog->selectNameFilter(types[*filterIndex]);
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
@@ -77,11 +79,47 @@ QString WithDefaultSuffix(const QString& fileName, const QString& defaultSuffix)
     return fileName + u'.' + defaultSuffix;
 }
 
+namespace {
+
+// Takes the suffix of the type chosen just before the base class adds it and asks about
+// replacing a file, so that question sees the name written.
+class TypeSuffixDialog : public QFileDialog {
+public:
+    TypeSuffixDialog(QWidget* parent, const QString& caption, const QString& fallback)
+        : QFileDialog(parent, caption)
+        , m_fallback(fallback)
+    {
+    }
+
+    void accept() override
+    {
+        const QString suffix = SuffixOfFileType(selectedNameFilter());
+        setDefaultSuffix(suffix.isEmpty() ? m_fallback : suffix);
+        QFileDialog::accept();
+    }
+
+private:
+    QString m_fallback;
+};
+
+} // namespace
+
+QString SuffixOfFileType(const QString& type)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\(\\s*\\*\\.([^*?.;\\s()]+)\\s*\\)\\s*$"));
+    const QRegularExpressionMatch match = pattern.match(type);
+    return match.hasMatch() ? match.captured(1) : QString();
+}
+
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption,
                                             const QString& fileName, const QString& filter,
-                                            const QString& defaultSuffix)
+                                            const QString& defaultSuffix, bool suffixFollowsType)
 {
-    auto dialog = std::make_unique<QFileDialog>(parent, caption);
+    std::unique_ptr<QFileDialog> dialog;
+    if (suffixFollowsType && !defaultSuffix.isEmpty())
+        dialog = std::make_unique<TypeSuffixDialog>(parent, caption, defaultSuffix);
+    else
+        dialog = std::make_unique<QFileDialog>(parent, caption);
     // The platform's own dialog may skip the suffix or ask about the name before it gets the
     // suffix; Qt's widgets add the suffix first, then ask.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -134,7 +172,12 @@ QString RecordingDialogs::saveFileName(QWidget* parent, const QString& caption, 
         *filterIndex = filterIndexes.front();
         filterIndexes.pop_front();
     }
-    return openFileName(parent, caption, fileName, filter, defaultSuffix);
+    QString suffix = defaultSuffix;
+    if (filterIndex && !defaultSuffix.isEmpty()) {
+        const QString typeSuffix = SuffixOfFileType(filter.split(QStringLiteral(";;")).value(*filterIndex));
+        if (!typeSuffix.isEmpty()) suffix = typeSuffix;
+    }
+    return openFileName(parent, caption, fileName, filter, suffix);
 }
 
 bool RecordingDialogs::openUrl(const QUrl& url)

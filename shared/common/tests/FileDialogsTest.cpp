@@ -100,6 +100,55 @@ TEST(SaveDialog, ANameTypedWithoutItsExtensionIsAskedAboutUnderTheNameWritten)
     EXPECT_EQ(FileBytes(dir.filePath("report.txt")), "old");
 }
 
+// Two file types, each with its extension: the name typed gets the extension of the type chosen
+// before the question about replacing a file, as the recording double returns it.
+TEST(SaveDialog, TheSuffixOfTheChosenTypeIsAddedBeforeTheQuestion)
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("arc.txt"), "old");
+    const QString filter = U("Отчет (*.crpt);;Текст (*.txt);;Все файлы (*.*)");
+    struct Case {
+        int type;
+        const char* typed;
+        const char* chosen;
+        bool asked;
+    } const cases[] = {
+        {1, "arc", "arc.txt", true},
+        {0, "arc", "arc.crpt", false},
+        {2, "arc", "arc.crpt", false}, // "*.*" names no extension: the default one
+        {0, "arc.txt", "arc.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed + std::to_string(c.type));
+        auto dialog = MakeFileDialog(nullptr, QFileDialog::AcceptSave, U("Сохранить"), dir.path(), filter, "crpt", true);
+        dialog->selectNameFilter(filter.split(";;")[c.type]);
+        dialog->open();
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setText(U(c.typed));
+        QString question;
+        WhenModal([&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            question = box->text();
+            box->button(QMessageBox::Yes)->click();
+        });
+        QMetaObject::invokeMethod(dialog.get(), "accept");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(dialog->selectedFiles().value(0), dir.filePath(U(c.chosen)));
+        EXPECT_EQ(!question.isEmpty(), c.asked) << question.toStdString();
+
+        RecordingDialogs recording;
+        recording.fileNames = {dir.filePath(U(c.typed))};
+        recording.filterIndexes = {c.type};
+        int type = 0;
+        EXPECT_EQ(recording.saveFileName(nullptr, "t", "p", filter, "crpt", &type), dir.filePath(U(c.chosen)));
+    }
+    EXPECT_EQ(SuffixOfFileType(U("Отчет о считывании ФД (*.crpt)")), "crpt");
+    EXPECT_EQ(SuffixOfFileType(U("Все файлы (*.*)")), "");
+    EXPECT_EQ(SuffixOfFileType(U("Картинки (*.bmp *.png)")), "");
+}
+
 TEST(SaveDialog, TheRecordingDoubleAddsTheSuffixAsTheDialogDoes)
 {
     const struct {

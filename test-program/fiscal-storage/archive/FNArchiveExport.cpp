@@ -44,7 +44,8 @@ QString NotificationFileName(const QString& fnSerial, const QDate& date)
 
 QString ArchiveFileName(const QString& name, int type)
 {
-    return name + (type == 0 ? QStringLiteral(".crpt") : QStringLiteral(".txt"));
+    const QString extension = type == 0 ? QStringLiteral(".crpt") : QStringLiteral(".txt");
+    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
 }
 
 std::uint8_t GetFFDVersion(TDriver& drv)

@@ -115,7 +115,7 @@ void TfmFNArchive::ReadFNArchive()
     const QString filter = GetResQ("Отчет о считывании ФД (*.crpt)") + QStringLiteral(";;") + GetResQ("Отчет о считывании ФД (*.txt)");
     int type = 0;
     const QString name =
-        common::GetDialogs().saveFileName(this, GetResQ("Сохранить архив ФН в файл"), proposed, filter, QString(), &type);
+        common::GetDialogs().saveFileName(this, GetResQ("Сохранить архив ФН в файл"), proposed, filter, QStringLiteral("crpt"), &type);
     if (name.isEmpty()) return;
     range.fileName = ArchiveFileName(name, type);
     range.type = type;

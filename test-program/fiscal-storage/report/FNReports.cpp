@@ -1,6 +1,7 @@
 #include "FNReports.h"
 
 #include "DateText.h"
+#include "MoneyText.h"
 #include "PrinterTypes.h"
 #include "QtText.h"
 #include "Vontel.h"
@@ -133,7 +134,7 @@ QStringList FNDocumentReport(const TFNDocument& d)
     case 4:
     case 31:
         r.Value(GetResQ("Тип операции"), d.OperationType);
-        r.Value(GetResQ("Сумма операции"), QString::number(vontel::CurrencyToDouble(d.Summ1), 'f', 2));
+        r.Value(GetResQ("Сумма операции"), CurrToStrF(d.Summ1));
         break;
     case 6:
         r.Value(GetResQ("ИНН"), d.INN);

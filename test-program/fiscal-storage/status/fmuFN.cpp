@@ -129,13 +129,13 @@ void TfmFN::GetCurrentSessionParams()
     Show(FNSessionParamsReport(drv.SessionNumber(), drv.FNSessionState(), drv.ReceiptNumber()));
 }
 
-// Asks first; only OK sends anything.
+// Asks first, Cancel the default of an irreversible step; only OK sends anything.
 void TfmFN::CloseFiscalModeClick()
 {
     const QString text = GetResQ("Вы уверены, что хотите произвести закрытие фискального режима?") + u'\n'
                          + GetResQ("Данное действие необратимо.");
     if (common::GetDialogs().ask(this, GetResQ("Закрытие фискального режима?"), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning)
+                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Warning, QMessageBox::Cancel)
         != QMessageBox::Ok)
         return;
     PageOperation([this] { CloseFiscalMode(); });

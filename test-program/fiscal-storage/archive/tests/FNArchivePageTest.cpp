@@ -13,6 +13,7 @@
 #include "FileUtils.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -102,7 +103,8 @@ TEST_F(ArchivePageTest, ArchiveOfEitherType)
     });
     Open<TfmFNArchive>();
     Find<QSpinBox>("seLastDocumentNumber")->setValue(3);
-    // The ".crpt" type appended to a name that already has it.
+    // A name that already ends in the ".crpt" type's extension keeps it once: the dialog's
+    // question about replacing a file saw that name.
     dialogs.fileNames = {Path("arc.crpt")};
     dialogs.filterIndexes = {0};
     Click("btnReadFNArchive");
@@ -111,7 +113,8 @@ TEST_F(ArchivePageTest, ArchiveOfEitherType)
     EXPECT_TRUE(dialogs.proposedNames.back().startsWith(U("Arc_"))) << dialogs.proposedNames.back().toStdString();
     EXPECT_TRUE(dialogs.proposedNames.back().endsWith(U("_01_03")));
     EXPECT_EQ(Percent(), U("100%"));
-    const std::string crpt = Read("arc.crpt.crpt");
+    EXPECT_FALSE(QFile::exists(Path("arc.crpt.crpt")));
+    const std::string crpt = Read("arc.crpt");
     ASSERT_GE(crpt.size(), 25u);
     EXPECT_EQ(crpt.substr(0, 5), std::string("LFNA\x01", 5));
     EXPECT_EQ(Le32(crpt, 21), 3u);

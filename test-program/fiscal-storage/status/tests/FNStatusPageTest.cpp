@@ -98,6 +98,8 @@ TEST_F(FNStatusPageTest, CloseFiscalModeAsksFirst)
     EXPECT_EQ(dialogs.messages[0].title, U("Закрытие фискального режима?"));
     EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Warning);
     EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    // Enter does not close the fiscal mode.
+    EXPECT_EQ(dialogs.messages[0].defaultButton, QMessageBox::Cancel);
     EXPECT_EQ(dialogs.messages[0].text, U("Вы уверены, что хотите произвести закрытие фискального режима?\n"
                                           "Данное действие необратимо."));
 
