@@ -40,7 +40,7 @@ protected:
             return false;
         case Input::Typed: {
             const auto* key = static_cast<QKeyEvent*>(event);
-            const qsizetype length = FEdit->text().size() - FEdit->selectedText().size() + key->text().size();
+            const qsizetype length = FEdit->text().size() - FEdit->selectionLength() + key->text().size();
             if (length <= Room()) return false;
             event->accept();
             return true;
@@ -92,7 +92,7 @@ private:
     {
         const int cursor = FEdit->cursorPosition();
         const int start = FEdit->selectionStart();
-        const int length = static_cast<int>(FEdit->selectedText().size());
+        const int length = FEdit->selectionLength();
         FEdit->setMaxLength(maxLength);
         if (start >= 0 && length > 0) {
             if (cursor == start) FEdit->setSelection(start + length, -length);
