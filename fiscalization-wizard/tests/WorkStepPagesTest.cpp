@@ -25,6 +25,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -82,6 +84,36 @@ TEST_F(WorkStepPages, StatusCheckMatrix)
         EXPECT_EQ(DriverCalls("Disconnect").size(), c.disconnects) << name;
         if (c.failing) EXPECT_THAT(Messages(), ElementsAre("Ошибка 2, Нет связи"));
     }
+}
+
+// Both clocks are shown to the second, in the user's own date format, as the difference is counted.
+TEST_F(WorkStepPages, StatusCheckShowsBothClocksToTheSecond)
+{
+    struct Case {
+        const char* name;
+        QLocale locale;
+        const char* device;
+    };
+    const Case cases[] = {
+        {"Russian", QLocale(QLocale::Russian, QLocale::Russia), "01.02.2024 14:05:07"},
+        {"C", QLocale::c(), "1 Feb 2024 14:05:07"},
+    };
+    const QRegularExpression toTheSecond(QStringLiteral("\\d\\d:\\d\\d:\\d\\d$"));
+    for (const Case& c : cases) {
+        QLocale::setDefault(c.locale);
+        window.reset();
+        reg().Reset();
+        reg().Answer("GetECRStatus", 0,
+                     {{"ECRMode", vontel::Integer{4}},
+                      {"Date", vontel::Date{vontel::DateFromParts(2024, 2, 1, 0, 0, 0).value}},
+                      {"Time", vontel::Date{vontel::DateFromParts(1899, 12, 30, 14, 5, 7).value}}});
+        reg().Answer("FNGetInfoExchangeStatus", 0, {{"MessageCount", vontel::Integer{0}}});
+        Open<TFmCheckStatusBeforeRegistration>();
+        EXPECT_EQ(Find<QLabel>("lblTimeKKT")->text().toStdString(), c.device) << c.name;
+        EXPECT_TRUE(toTheSecond.match(Find<QLabel>("lblTimePC")->text()).hasMatch())
+            << c.name << ": " << Find<QLabel>("lblTimePC")->text().toStdString();
+    }
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST_F(WorkStepPages, UnsentMessagesLeaveAndTheSkipGoesOn)

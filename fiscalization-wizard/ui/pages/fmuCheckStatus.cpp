@@ -7,12 +7,12 @@
 #include "untController.h"
 
 #include <Application.h>
+#include <LocaleDateText.h>
 #include <QtText.h>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -22,8 +22,6 @@ namespace {
 
 constexpr int kModeSessionClosed = 4;
 constexpr int kModeDocumentOpen = 8;
-
-QString DateTimeText(const QDateTime& value) { return QLocale::system().toString(value, QLocale::ShortFormat); }
 
 } // namespace
 
@@ -103,8 +101,8 @@ void TfmCheckStatus::UpdateState()
         CheckResult(drv, drv.GetECRStatus());
         const QDateTime device = DeviceDateTime(drv);
         const QDateTime pc = QDateTime::currentDateTime();
-        lblTimeKKT->setText(DateTimeText(device));
-        lblTimePC->setText(DateTimeText(pc));
+        lblTimeKKT->setText(common::LocaleDateTimeText(device));
+        lblTimePC->setText(common::LocaleDateTimeText(pc));
         const qint64 seconds = qAbs(device.secsTo(pc));
         lblTimeDiff->setText(TimeDiffText(seconds));
         SetTextColor(lblTimeDiff, seconds == 0 ? Qt::darkGreen : Qt::red);

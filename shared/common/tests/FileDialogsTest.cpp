@@ -281,4 +281,45 @@ TEST(TypingLimits, ValuesSetByTheProgramStayWholeTypingStopsAtTheLimit)
     EXPECT_EQ(edit->text(), "abcde");
 }
 
+// Editing inside a limited edit works as in any edit: the caret stays where it is, a selection
+// made by keys or the mouse survives and is replaced by what is typed, and undo undoes.
+TEST(TypingLimits, TheCaretTheSelectionAndUndoAreKept)
+{
+    QWidget form;
+    auto* edit = new QLineEdit(&form);
+    SetTypingLimit(edit, 5);
+    form.show();
+    edit->setFocus();
+
+    edit->setText("7778");
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, "1");
+    EXPECT_EQ(edit->text(), "17778") << "typed where the caret is";
+
+    edit->end(false);
+    QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
+    EXPECT_EQ(edit->selectedText(), "17778") << "selected by keys";
+    QTest::keyClicks(edit, "88");
+    EXPECT_EQ(edit->text(), "88") << "a full edit's selection is replaced";
+
+    edit->setText("255");
+    QTest::mouseDClick(edit, Qt::LeftButton, {}, edit->rect().center());
+    EXPECT_EQ(edit->selectedText(), "255") << "selected by the mouse";
+    QTest::keyClicks(edit, "10");
+    EXPECT_EQ(edit->text(), "10");
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "255") << "undo";
+
+    edit->setText("12345");
+    edit->setCursorPosition(2);
+    QTest::keyClicks(edit, "9");
+    EXPECT_EQ(edit->text(), "12345") << "full: nothing typed";
+    EXPECT_EQ(edit->cursorPosition(), 2);
+    QApplication::clipboard()->setText("ab");
+    edit->setSelection(1, 2);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(edit->text(), "1ab45") << "a paste replaces the selection";
+    EXPECT_EQ(edit->cursorPosition(), 3);
+}
+
 } // namespace

@@ -1,18 +1,10 @@
 #include "DateText.h"
 
-#include <QLocale>
+#include <LocaleDateText.h>
 
 namespace quorbin {
 
 namespace {
-
-// The long time format less its zone: Russian "HH:mm:ss t" gives "HH:mm:ss".
-QString LongTimeFormat(const QLocale& locale)
-{
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    format.remove(QLatin1Char('t'));
-    return format.trimmed();
-}
 
 QDateTime ToDateTime(vontel::Date date)
 {
@@ -23,15 +15,9 @@ QDateTime ToDateTime(vontel::Date date)
 
 } // namespace
 
-QString DateToText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
-
-QString TimeToText(const QTime& time)
-{
-    const QLocale locale;
-    return locale.toString(time, LongTimeFormat(locale));
-}
-
-QString DateTimeToText(const QDateTime& dateTime) { return DateToText(dateTime.date()) + u' ' + TimeToText(dateTime.time()); }
+QString DateToText(const QDate& date) { return common::LocaleDateText(date); }
+QString TimeToText(const QTime& time) { return common::LocaleTimeText(time); }
+QString DateTimeToText(const QDateTime& dateTime) { return common::LocaleDateTimeText(dateTime); }
 
 QString DateToText(vontel::Date date) { return DateToText(ToDateTime(date).date()); }
 QString TimeToText(vontel::Date time) { return TimeToText(ToDateTime(time).time()); }

@@ -1,0 +1,32 @@
+#include "LocaleDateText.h"
+
+#include <QLocale>
+
+namespace common {
+
+namespace {
+
+// The long time format less its zone: Russian "HH:mm:ss t" gives "HH:mm:ss".
+QString LongTimeFormat(const QLocale& locale)
+{
+    QString format = locale.timeFormat(QLocale::LongFormat);
+    format.remove(QLatin1Char('t'));
+    return format.trimmed();
+}
+
+} // namespace
+
+QString LocaleDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
+
+QString LocaleTimeText(const QTime& time)
+{
+    const QLocale locale;
+    return locale.toString(time, LongTimeFormat(locale));
+}
+
+QString LocaleDateTimeText(const QDateTime& dateTime)
+{
+    return LocaleDateText(dateTime.date()) + u' ' + LocaleTimeText(dateTime.time());
+}
+
+} // namespace common
