@@ -211,6 +211,7 @@ TEST_F(RegistersPageTest, InitTableAsksFirst)
     EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("Вы уверены?"));
     EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Warning);
     EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(dialogs.messages[0].defaultButton, QMessageBox::No);
 }
 
 TEST_F(RegistersPageTest, FileNameFromTheDialogGetsItsExtension)
