@@ -52,9 +52,15 @@ void TfmConnection::showEvent(QShowEvent* event)
     FUi->seTimeout->setValue(drv.Timeout());
     FUi->cbBaudRate->setCurrentIndex(drv.BaudRate());
     FUi->cbCOMNumber->setCurrentIndex(drv.ComNumber() - 1);
-    FUi->edtTCPPortReal->setText(QString::number(drv.TCPPort()));
-    FUi->seTCPPortCode->setValue(common::EncodeTCPPort(static_cast<std::uint16_t>(drv.TCPPort())));
+    ShowTCPPort(drv.TCPPort());
     FUi->seConnectionTimeout->setValue(drv.ConnectionTimeout());
+}
+
+// The port as the device reports it beside its code, so the two never disagree after a read.
+void TfmConnection::ShowTCPPort(vontel::Integer port)
+{
+    FUi->edtTCPPortReal->setText(QString::number(port));
+    FUi->seTCPPortCode->setValue(common::EncodeTCPPort(static_cast<std::uint16_t>(port)));
 }
 
 int TfmConnection::InterfaceCode() const
@@ -94,7 +100,7 @@ void TfmConnection::GetExchangeParam()
     if (drv.GetExchangeParam() == 0) {
         FUi->seTimeout->setValue(drv.Timeout());
         FUi->cbBaudRate->setCurrentIndex(drv.BaudRate());
-        FUi->seTCPPortCode->setValue(common::EncodeTCPPort(static_cast<std::uint16_t>(drv.TCPPort())));
+        ShowTCPPort(drv.TCPPort());
     }
     UpdatePage();
 }

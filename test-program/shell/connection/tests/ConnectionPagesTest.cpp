@@ -53,6 +53,7 @@ TEST_F(ConnectionPageTest, ButtonsSetCallAndShow)
              EXPECT_EQ(timeout->value(), 77);
              EXPECT_EQ(baud->currentIndex(), 3);
              EXPECT_EQ(code->value(), 0x12);
+             EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text().toStdString(), "7778");
          }},
         {"btnSetExchangeParam",
          [&] {
@@ -87,12 +88,14 @@ TEST_F(ConnectionPageTest, AFailedReadOfTheParametersLeavesTheFields)
     Find<QSpinBox>("seTimeout")->setValue(150);
     Find<QComboBox>("cbBaudRate")->setCurrentIndex(2);
     Find<QSpinBox>("seTCPPortCode")->setValue(33);
+    const QString portShown = Find<QLineEdit>("edtTCPPortReal")->text();
     // Even an answer that carries values must not reach the fields when it fails.
     reg->Answer("GetExchangeParam", 0x33, {{"Timeout", 77}, {"BaudRate", 3}, {"TCPPort", 7778}});
     Click("btnGetExchangeParam");
     EXPECT_EQ(Find<QSpinBox>("seTimeout")->value(), 150);
     EXPECT_EQ(Find<QComboBox>("cbBaudRate")->currentIndex(), 2);
     EXPECT_EQ(Find<QSpinBox>("seTCPPortCode")->value(), 33);
+    EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text(), portShown);
 }
 
 TEST_F(ConnectionPageTest, TheTCPFieldsAreForTheTCPInterfaceOnly)
@@ -152,6 +155,7 @@ TEST_F(ConnectionPageTest, ExchangeParametersRoundTripThroughTheVirtualRegister)
     EXPECT_EQ(Find<QSpinBox>("seTimeout")->value(), 120);
     EXPECT_EQ(Find<QComboBox>("cbBaudRate")->currentIndex(), 5);
     EXPECT_EQ(Find<QSpinBox>("seTCPPortCode")->value(), 33);
+    EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text().toStdString(), "8241");
 }
 
 class LogicDevicePageTest : public PageTest {};
