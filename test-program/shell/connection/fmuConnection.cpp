@@ -56,7 +56,7 @@ void TfmConnection::showEvent(QShowEvent* event)
     FUi->seConnectionTimeout->setValue(drv.ConnectionTimeout());
 }
 
-// The port as the device reports it beside its code, so the two never disagree after a read.
+// The port beside its code, so the two never disagree after a read or a set.
 void TfmConnection::ShowTCPPort(vontel::Integer port)
 {
     FUi->edtTCPPortReal->setText(QString::number(port));
@@ -83,6 +83,7 @@ void TfmConnection::Connect()
     drv.setBaudRate(FUi->cbBaudRate->currentIndex());
     drv.setTimeout(FUi->seTimeout->value());
     drv.setTCPPort(common::DecodeTCPPort(static_cast<std::uint8_t>(FUi->seTCPPortCode->value())));
+    ShowTCPPort(drv.TCPPort());
     drv.Connect();
     UpdatePage();
 }
@@ -111,6 +112,7 @@ void TfmConnection::SetExchangeParam()
     drv.setTimeout(FUi->seTimeout->value());
     drv.setBaudRate(FUi->cbBaudRate->currentIndex());
     drv.setTCPPort(common::DecodeTCPPort(static_cast<std::uint8_t>(FUi->seTCPPortCode->value())));
+    ShowTCPPort(drv.TCPPort());
     drv.setPortNumber(InterfaceCode());
     drv.SetExchangeParam();
     UpdatePage();

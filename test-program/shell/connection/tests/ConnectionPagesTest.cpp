@@ -44,7 +44,10 @@ TEST_F(ConnectionPageTest, ButtonsSetCallAndShow)
              code->setValue(33);
          },
          {"set ComNumber=3", "set BaudRate=4", "set Timeout=150", "set TCPPort=8241", "call Connect=0"},
-         [&] { EXPECT_TRUE(connected->isChecked()); }},
+         [&] {
+             EXPECT_TRUE(connected->isChecked());
+             EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text().toStdString(), "8241");
+         }},
         {"btnDisconnect", {}, {"call Disconnect=0"}, [&] { EXPECT_FALSE(connected->isChecked()); }},
         {"btnGetExchangeParam",
          [&] { reg->Answer("GetExchangeParam", 0, {{"Timeout", 77}, {"BaudRate", 3}, {"TCPPort", 7778}}); },
@@ -63,7 +66,7 @@ TEST_F(ConnectionPageTest, ButtonsSetCallAndShow)
              iface->setCurrentIndex(0);
          },
          {"set Timeout=120", "set BaudRate=5", "set TCPPort=8241", "set PortNumber=0", "call SetExchangeParam=0"},
-         {}},
+         [&] { EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text().toStdString(), "8241"); }},
         {"btnWaitConnection", [&] { wait->setValue(5000); }, {"set ConnectionTimeout=5000", "call WaitConnection=0"}, {}},
         {"btnWaitForPrinting", {}, {"set ConnectionTimeout=5000", "call WaitForPrinting=0"}, {}},
         {"btnWaitForCheckClose", {}, {"set ConnectionTimeout=5000", "call WaitForCheckClose=0"}, {}},
