@@ -52,9 +52,15 @@ void TfmConnection::showEvent(QShowEvent* event)
     FUi->seTimeout->setValue(drv.Timeout());
     FUi->cbBaudRate->setCurrentIndex(drv.BaudRate());
     FUi->cbCOMNumber->setCurrentIndex(drv.ComNumber() - 1);
-    FUi->edtTCPPortReal->setText(QString::number(drv.TCPPort()));
-    FUi->seTCPPortCode->setValue(common::EncodeTCPPort(static_cast<std::uint16_t>(drv.TCPPort())));
+    ShowTCPPort(drv.TCPPort());
     FUi->seConnectionTimeout->setValue(drv.ConnectionTimeout());
+}
+
+// The port beside its code, so the two never disagree after a read or a set.
+void TfmConnection::ShowTCPPort(vontel::Integer port)
+{
+    FUi->edtTCPPortReal->setText(QString::number(port));
+    FUi->seTCPPortCode->setValue(common::EncodeTCPPort(static_cast<std::uint16_t>(port)));
 }
 
 int TfmConnection::InterfaceCode() const
@@ -77,6 +83,7 @@ void TfmConnection::Connect()
     drv.setBaudRate(FUi->cbBaudRate->currentIndex());
     drv.setTimeout(FUi->seTimeout->value());
     drv.setTCPPort(common::DecodeTCPPort(static_cast<std::uint8_t>(FUi->seTCPPortCode->value())));
+    ShowTCPPort(drv.TCPPort());
     drv.Connect();
     UpdatePage();
 }
@@ -94,7 +101,7 @@ void TfmConnection::GetExchangeParam()
     if (drv.GetExchangeParam() == 0) {
         FUi->seTimeout->setValue(drv.Timeout());
         FUi->cbBaudRate->setCurrentIndex(drv.BaudRate());
-        FUi->seTCPPortCode->setValue(common::EncodeTCPPort(static_cast<std::uint16_t>(drv.TCPPort())));
+        ShowTCPPort(drv.TCPPort());
     }
     UpdatePage();
 }
@@ -105,6 +112,7 @@ void TfmConnection::SetExchangeParam()
     drv.setTimeout(FUi->seTimeout->value());
     drv.setBaudRate(FUi->cbBaudRate->currentIndex());
     drv.setTCPPort(common::DecodeTCPPort(static_cast<std::uint8_t>(FUi->seTCPPortCode->value())));
+    ShowTCPPort(drv.TCPPort());
     drv.setPortNumber(InterfaceCode());
     drv.SetExchangeParam();
     UpdatePage();

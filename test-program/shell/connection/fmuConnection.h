@@ -38,6 +38,7 @@ private:
     // The TCP port fields are for the TCP interface only.
     void InterfaceChanged();
     int InterfaceCode() const;
+    void ShowTCPPort(vontel::Integer port);
 
     std::unique_ptr<Ui::TfmConnection> FUi;
 };

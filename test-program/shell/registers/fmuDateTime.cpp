@@ -1,5 +1,6 @@
 #include "fmuDateTime.h"
 
+#include "ControlParams.h"
 #include "DateText.h"
 #include "FormRegistry.h"
 #include "ui_fmuDateTime.h"
@@ -35,6 +36,9 @@ TfmDateTime::TfmDateTime(QWidget* parent)
     const QDateTime now = QDateTime::currentDateTime();
     FUi->dtpDate->setDate(now.date());
     FUi->dtpTime->setTime(now.time());
+    // They stand for the clock to set: a value kept from an earlier run would be stale.
+    common::ExcludeFromPersistence(FUi->dtpDate);
+    common::ExcludeFromPersistence(FUi->dtpTime);
     connect(FUi->btnCurrentDate, &QPushButton::clicked, this, [this] { FUi->dtpDate->setDate(QDate::currentDate()); });
     connect(FUi->btnCurrentTime, &QPushButton::clicked, this, [this] { FUi->dtpTime->setTime(QTime::currentTime()); });
     ConnectOperation(FUi->btnSetDate, &TfmDateTime::SetDate);

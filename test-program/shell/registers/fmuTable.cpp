@@ -99,8 +99,9 @@ void TfmTable::ShowTablesDlg()
 
 void TfmTable::InitTable()
 {
+    // Every setting goes back to its factory value: Enter must not do that.
     const auto answer = common::GetDialogs().ask(this, GetResQ("Инициализировать таблицы"), GetResQ("Вы уверены?"),
-                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning);
+                                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Warning, QMessageBox::No);
     if (answer != QMessageBox::Yes) return;
     Driver().InitTable();
 }

@@ -44,7 +44,10 @@ TEST_F(ConnectionPageTest, ButtonsSetCallAndShow)
              code->setValue(33);
          },
          {"set ComNumber=3", "set BaudRate=4", "set Timeout=150", "set TCPPort=8241", "call Connect=0"},
-         [&] { EXPECT_TRUE(connected->isChecked()); }},
+         [&] {
+             EXPECT_TRUE(connected->isChecked());
+             EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text().toStdString(), "8241");
+         }},
         {"btnDisconnect", {}, {"call Disconnect=0"}, [&] { EXPECT_FALSE(connected->isChecked()); }},
         {"btnGetExchangeParam",
          [&] { reg->Answer("GetExchangeParam", 0, {{"Timeout", 77}, {"BaudRate", 3}, {"TCPPort", 7778}}); },
@@ -53,6 +56,7 @@ TEST_F(ConnectionPageTest, ButtonsSetCallAndShow)
              EXPECT_EQ(timeout->value(), 77);
              EXPECT_EQ(baud->currentIndex(), 3);
              EXPECT_EQ(code->value(), 0x12);
+             EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text().toStdString(), "7778");
          }},
         {"btnSetExchangeParam",
          [&] {
@@ -62,7 +66,7 @@ TEST_F(ConnectionPageTest, ButtonsSetCallAndShow)
              iface->setCurrentIndex(0);
          },
          {"set Timeout=120", "set BaudRate=5", "set TCPPort=8241", "set PortNumber=0", "call SetExchangeParam=0"},
-         {}},
+         [&] { EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text().toStdString(), "8241"); }},
         {"btnWaitConnection", [&] { wait->setValue(5000); }, {"set ConnectionTimeout=5000", "call WaitConnection=0"}, {}},
         {"btnWaitForPrinting", {}, {"set ConnectionTimeout=5000", "call WaitForPrinting=0"}, {}},
         {"btnWaitForCheckClose", {}, {"set ConnectionTimeout=5000", "call WaitForCheckClose=0"}, {}},
@@ -87,12 +91,14 @@ TEST_F(ConnectionPageTest, AFailedReadOfTheParametersLeavesTheFields)
     Find<QSpinBox>("seTimeout")->setValue(150);
     Find<QComboBox>("cbBaudRate")->setCurrentIndex(2);
     Find<QSpinBox>("seTCPPortCode")->setValue(33);
+    const QString portShown = Find<QLineEdit>("edtTCPPortReal")->text();
     // Even an answer that carries values must not reach the fields when it fails.
     reg->Answer("GetExchangeParam", 0x33, {{"Timeout", 77}, {"BaudRate", 3}, {"TCPPort", 7778}});
     Click("btnGetExchangeParam");
     EXPECT_EQ(Find<QSpinBox>("seTimeout")->value(), 150);
     EXPECT_EQ(Find<QComboBox>("cbBaudRate")->currentIndex(), 2);
     EXPECT_EQ(Find<QSpinBox>("seTCPPortCode")->value(), 33);
+    EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text(), portShown);
 }
 
 TEST_F(ConnectionPageTest, TheTCPFieldsAreForTheTCPInterfaceOnly)
@@ -152,6 +158,7 @@ TEST_F(ConnectionPageTest, ExchangeParametersRoundTripThroughTheVirtualRegister)
     EXPECT_EQ(Find<QSpinBox>("seTimeout")->value(), 120);
     EXPECT_EQ(Find<QComboBox>("cbBaudRate")->currentIndex(), 5);
     EXPECT_EQ(Find<QSpinBox>("seTCPPortCode")->value(), 33);
+    EXPECT_EQ(Find<QLineEdit>("edtTCPPortReal")->text().toStdString(), "8241");
 }
 
 class LogicDevicePageTest : public PageTest {};

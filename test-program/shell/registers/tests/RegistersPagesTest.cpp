@@ -1,5 +1,6 @@
 // The register, table, clock and reset pages offscreen: per button the properties set in order,
 // the method and what the page shows; the register loops' ends; the virtual register behind them.
+#include "ControlParams.h"
 #include "PageFixture.h"
 #include "TablesDialog.h"
 #include "fmuCashTotalizer.h"
@@ -211,6 +212,7 @@ TEST_F(RegistersPageTest, InitTableAsksFirst)
     EXPECT_EQ(dialogs.messages[0].text, QString::fromUtf8("Вы уверены?"));
     EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Warning);
     EXPECT_EQ(dialogs.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(dialogs.messages[0].defaultButton, QMessageBox::No);
 }
 
 TEST_F(RegistersPageTest, FileNameFromTheDialogGetsItsExtension)
@@ -245,6 +247,24 @@ TEST_F(RegistersPageTest, ClockButtons)
     reg->Codes("ConfirmDate", {0x7C});
     Click("btnSetCurrentDateTime");
     EXPECT_EQ(reg->CallNames(), (std::vector<std::string>{"SetDate", "ConfirmDate"}));
+}
+
+// A clock kept from an earlier run would be set on the register as if it were now.
+TEST_F(RegistersPageTest, TheClockPickersStartAtNowAfterARestart)
+{
+    Open<TfmDateTime>();
+    Find<QDateEdit>("dtpDate")->setDate(QDate(2001, 2, 3));
+    Find<QTimeEdit>("dtpTime")->setTime(QTime(4, 5, 6));
+    {
+        common::RegistryKey key(QStringLiteral("Software/Lorvik/Test/Clock"));
+        common::SaveControlParams(QStringLiteral("fm"), page.get(), key);
+    }
+    Open<TfmDateTime>();
+    const common::RegistryKey key(QStringLiteral("Software/Lorvik/Test/Clock"));
+    common::LoadControlParams(QStringLiteral("fm"), page.get(), key);
+    EXPECT_EQ(Find<QDateEdit>("dtpDate")->date(), QDate::currentDate());
+    const int apart = std::abs(Find<QTimeEdit>("dtpTime")->time().secsTo(QTime::currentTime()));
+    EXPECT_LE(std::min(apart, 86400 - apart), 5);
 }
 
 TEST_F(RegistersPageTest, ResetButtons)
