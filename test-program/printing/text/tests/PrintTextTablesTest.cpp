@@ -82,6 +82,8 @@ TEST(MemoLineCount, LinesAsAStringListTakesThem)
 
 TEST(LockTestStatistics, FromCyclesErrorsAndTime)
 {
+    // The figures in the C locale, whatever the machine's.
+    QLocale::setDefault(QLocale::c());
     struct Row {
         qint64 r, e, t;
         const char* repeats;
