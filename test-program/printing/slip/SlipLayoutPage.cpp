@@ -63,7 +63,7 @@ int TSlipLayoutPage::ExRow(int k) const
     return 2 + static_cast<int>(FLayout.mainRows.size()) + k;
 }
 
-void TSlipLayoutPage::Initialize()
+void TSlipLayoutPage::AddDefaultRows()
 {
     TValueListEditor* vle = FUi->vleParams;
     VLE_AddSeparator(vle, common::GetResQ("Основные"));
@@ -80,13 +80,17 @@ void TSlipLayoutPage::Initialize()
     VLE_AddSeparator(vle, common::GetResQ("Дополнительные"));
     for (int k = 0; k < static_cast<int>(FLayout.exParams.size()); ++k)
         VLE_AddProperty(vle, FLayout.exParamName(k), QString::number(FLayout.exParams[static_cast<std::size_t>(k)].defaultValue));
+}
 
+void TSlipLayoutPage::Initialize()
+{
+    AddDefaultRows();
     TTestParams& params = TestParams();
     QStringList& stored = (params.*FLayout.storeList)();
     if (params.ParamsLoaded())
-        StringToVLEParams(vle, StringListText(stored));
+        StringToVLEParams(FUi->vleParams, StringListText(stored));
     else
-        stored = SplitStringListText(VLEParamsToString(vle));
+        stored = SplitStringListText(VLEParamsToString(FUi->vleParams));
 }
 
 void TSlipLayoutPage::StoreParams()
@@ -96,8 +100,10 @@ void TSlipLayoutPage::StoreParams()
 
 void TSlipLayoutPage::Defaults()
 {
+    // The defaults themselves, not the stored text they would be overwritten by; the store follows.
     FUi->vleParams->ClearRows();
-    Initialize();
+    AddDefaultRows();
+    StoreParams();
 }
 
 void TSlipLayoutPage::UpdatePage()

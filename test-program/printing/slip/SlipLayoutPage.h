@@ -36,6 +36,7 @@ private:
     void Operation(const TSlipOperation& op);
     void LoadFromTables();
     void SaveToTables();
+    void AddDefaultRows();
     void Defaults();
     void StoreParams();
 

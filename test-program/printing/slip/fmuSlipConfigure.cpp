@@ -53,7 +53,7 @@ TfmSlipConfigure::~TfmSlipConfigure()
     FUi->vleParams->ClearRows();
 }
 
-void TfmSlipConfigure::Initialize()
+void TfmSlipConfigure::AddDefaultRows()
 {
     TValueListEditor* vle = FUi->vleParams;
     VLE_AddProperty(vle, WidthKey(), QStringLiteral("0"));
@@ -64,12 +64,16 @@ void TfmSlipConfigure::Initialize()
     for (int k = 1; k <= kIntervalCount; ++k)
         VLE_AddProperty(vle, common::GetResQ("Межстрочный интервал между строками: %1 и %2").arg(k).arg(k + 1),
                         QStringLiteral("24"));
+}
 
+void TfmSlipConfigure::Initialize()
+{
+    AddDefaultRows();
     TTestParams& params = TestParams();
     if (params.ParamsLoaded())
-        StringToVLEParams(vle, StringListText(params.SlipConfigure()));
+        StringToVLEParams(FUi->vleParams, StringListText(params.SlipConfigure()));
     else
-        params.SlipConfigure() = SplitStringListText(VLEParamsToString(vle));
+        params.SlipConfigure() = SplitStringListText(VLEParamsToString(FUi->vleParams));
 }
 
 void TfmSlipConfigure::StoreParams()
@@ -79,8 +83,10 @@ void TfmSlipConfigure::StoreParams()
 
 void TfmSlipConfigure::Defaults()
 {
+    // As on the layout pages: the defaults themselves, and the store follows.
     FUi->vleParams->ClearRows();
-    Initialize();
+    AddDefaultRows();
+    StoreParams();
 }
 
 int TfmSlipConfigure::GetItem(const QString& key) const

@@ -33,6 +33,7 @@ private:
     void ConfigureStandardSlipDocument();
     void LoadFromTables();
     void SaveToTables();
+    void AddDefaultRows();
     void Defaults();
     void StoreParams();
 

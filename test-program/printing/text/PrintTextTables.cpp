@@ -2,6 +2,7 @@
 
 #include "Cp1251.h"
 #include "MemoLines.h"
+#include "MoneyText.h"
 
 namespace quorbin {
 
@@ -92,7 +93,7 @@ std::optional<TLockTestStats> LockTestStats(qint64 cycles, qint64 errors, qint64
     s.Repeats = QString::number(cycles);
     s.Errors = QString::number(errors);
     s.Speed = QString::number(cycles * 1000 / ms);
-    s.ErrorRate = QString::asprintf("%.2f", cycles > 0 ? static_cast<double>(errors) * 100.0 / static_cast<double>(cycles) : 0.0);
+    s.ErrorRate = FloatToStrF(cycles > 0 ? static_cast<double>(errors) * 100.0 / static_cast<double>(cycles) : 0.0, 2);
     s.Seconds = QString::number(ms / 1000);
     s.CycleMs = QString::number(cycles > 0 ? ms / cycles : 0);
     return s;

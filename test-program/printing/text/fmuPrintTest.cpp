@@ -3,6 +3,7 @@
 #include "DriverUse.h"
 #include "FontReports.h"
 #include "FormRegistry.h"
+#include "MoneyText.h"
 #include "PageLoop.h"
 #include "QtText.h"
 #include "ui_fmuPrintTest.h"
@@ -102,7 +103,7 @@ void TfmPrintTest::SpeedTest()
         const qint64 ms = TLockedPrintRun::SystemTicks() - start;
         if (ms > 0)
             speed = i * 1000.0 / static_cast<double>(ms);
-        FUi->lblPrintSpeed->setText(QString::asprintf("%.3f", speed));
+        FUi->lblPrintSpeed->setText(FloatToStrF(speed, 3));
         FSpeedLoop->Step();
     }
 }

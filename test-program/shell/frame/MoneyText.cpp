@@ -33,4 +33,11 @@ vontel::Currency StrToCurr(const QString& text, const QLocale& locale)
     return result;
 }
 
+QString FloatToStrF(double value, int decimals, const QLocale& locale)
+{
+    QLocale ungrouped = locale;
+    ungrouped.setNumberOptions(ungrouped.numberOptions() | QLocale::OmitGroupSeparator);
+    return ungrouped.toString(value, 'f', decimals);
+}
+
 } // namespace quorbin

@@ -15,5 +15,7 @@ QString CurrToStrF(vontel::Currency amount, int decimals = 2, const QLocale& loc
 // Text typed as a currency amount: the locale's decimal separator, all four decimals kept. Throws
 // vontel::ConversionError for anything else.
 vontel::Currency StrToCurr(const QString& text, const QLocale& locale = QLocale());
+// A measured figure ("%.3f" and the like) in the same form: the locale's decimal separator, no grouping.
+QString FloatToStrF(double value, int decimals, const QLocale& locale = QLocale());
 
 } // namespace quorbin

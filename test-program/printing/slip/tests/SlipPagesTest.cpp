@@ -258,10 +258,24 @@ TEST_F(SlipPageTest, StoredTextRestoresOnlyWithTheRightLineCount)
     EXPECT_EQ(Vle()->Value(1), QStringLiteral("1"));
     Open<TfmSlipClose>();
     EXPECT_EQ(Values(), close);
-    // The defaults button shows the stored values again, edits included.
+    // The defaults button brings the defaults back over a stored text too, and the store follows.
     Edit(1, QStringLiteral("77"));
     Click("btnDefaults");
-    EXPECT_EQ(Vle()->Value(1), QStringLiteral("77"));
+    EXPECT_EQ(Vle()->Value(1), QStringLiteral("100"));
+    EXPECT_EQ(Vle()->rowCount(), close.size());
+    EXPECT_EQ(TestParams().SlipClose(), Values());
+}
+
+TEST_F(SlipPageTest, ConfigurationDefaultsOverAStoredText)
+{
+    StoreLoaded([](TTestParams& p) { p.SlipConfigure() = QStringList(3 + 199, QStringLiteral("5")); });
+    Open<TfmSlipConfigure>();
+    EXPECT_EQ(Vle()->Value(0), QStringLiteral("5"));
+    Click("btnDefaults");
+    ASSERT_EQ(Vle()->rowCount(), 3 + 199);
+    EXPECT_EQ(Vle()->Value(0), QStringLiteral("0"));
+    EXPECT_EQ(Vle()->Value(TfmSlipConfigure::IntervalRow(199)), QStringLiteral("24"));
+    EXPECT_EQ(TestParams().SlipConfigure(), Values());
 }
 
 TEST_F(SlipPageTest, ConfigurationRowsAndIntervals)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 namespace quorbin {
 namespace {
 
@@ -80,6 +82,8 @@ TEST(MemoLineCount, LinesAsAStringListTakesThem)
 
 TEST(LockTestStatistics, FromCyclesErrorsAndTime)
 {
+    // The figures in the C locale, whatever the machine's.
+    QLocale::setDefault(QLocale::c());
     struct Row {
         qint64 r, e, t;
         const char* repeats;
@@ -107,6 +111,15 @@ TEST(LockTestStatistics, FromCyclesErrorsAndTime)
         EXPECT_EQ(s->CycleMs, QLatin1String(row.cycle));
     }
     EXPECT_FALSE(LockTestStats(5, 1, 0));
+}
+
+TEST(LockTestStatistics, ErrorRateInTheUsersDecimalSeparator)
+{
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    const auto s = LockTestStats(3, 1, 1500);
+    QLocale::setDefault(QLocale::c());
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->ErrorRate, QStringLiteral("33,33"));
 }
 
 TEST(MemoFiles, EncodingsReadRight)

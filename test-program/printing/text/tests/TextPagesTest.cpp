@@ -19,7 +19,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -300,6 +302,17 @@ TEST_F(TextPagesTest, OperationsPageButtons)
         {"btnJournalOperation", [&] { Find<QComboBox>("cbJrnOperationType")->setCurrentIndex(1); },
          {"set OperationType=1", "call JournalOperation=0"}, {}},
     });
+}
+
+TEST_F(TextPagesTest, SpeedTestShowsTheUsersDecimalSeparator)
+{
+    Open<TfmPrintTest>();
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    Find<QSpinBox>("sePrintCount")->setValue(3);
+    Click("btnSpeedTest");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d{3}$")).match(Find<QLabel>("lblPrintSpeed")->text()).hasMatch())
+        << Find<QLabel>("lblPrintSpeed")->text().toStdString();
 }
 
 TEST_F(TextPagesTest, SpeedTestAndFontSampler)

@@ -16,6 +16,7 @@ struct LocaleCase {
     const char* time;      // 14:05:07
     const char* amount2;   // 12345.678 as "%.2f"
     const char* amount4;   // 1.2345
+    const char* figure;    // 2307.6923 as "%.3f"
 };
 
 void PrintTo(const LocaleCase& c, std::ostream* os) { *os << c.name; }
@@ -53,10 +54,17 @@ TEST_P(LocaleText, AmountsInTheDecimalSeparatorWithoutGrouping)
     EXPECT_THROW(StrToCurr(QString()), vontel::ConversionError);
 }
 
+TEST_P(LocaleText, MeasuredFiguresInTheDecimalSeparatorWithoutGrouping)
+{
+    EXPECT_EQ(FloatToStrF(2307.6923, 3).toStdString(), GetParam().figure);
+    EXPECT_EQ(FloatToStrF(0, 2).size(), 4);
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, LocaleText,
-                         ::testing::Values(LocaleCase{"C", QLocale::c(), "1 Feb 2024", "14:05:07", "12345.68", "1.2345"},
+                         ::testing::Values(LocaleCase{"C", QLocale::c(), "1 Feb 2024", "14:05:07", "12345.68", "1.2345", "2307.692"},
                                            LocaleCase{"Russian", QLocale(QLocale::Russian, QLocale::Russia), "01.02.2024",
-                                                      "14:05:07", "12345,68", "1,2345"}),
+                                                      "14:05:07", "12345,68", "1,2345",
+                                                      "2307,692"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LocaleText, TheOtherSeparatorIsNoAmount)
