@@ -1,5 +1,6 @@
 #include "NumberKeys.h"
 
+#include "TDriver.h"
 #include "Value.h"
 
 #include <QLineEdit>
@@ -21,7 +22,7 @@ std::int64_t Int64OfText(const QString& text)
     const QString number = text.mid(start);
     bool ok = !number.isEmpty() && !number.back().isSpace();
     const qint64 value = ok ? number.toLongLong(&ok) : 0;
-    if (!ok) throw vontel::ConversionError("\"" + text.toStdString() + "\" не является целым числом");
+    if (!ok) RaiseNotAnInteger(text.toStdString());
     return value;
 }
 
@@ -29,7 +30,7 @@ std::int32_t IntOfText(const QString& text)
 {
     const std::int64_t value = Int64OfText(text);
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
-        throw vontel::ConversionError("\"" + text.toStdString() + "\" не является целым числом");
+        RaiseNotAnInteger(text.toStdString());
     return static_cast<std::int32_t>(value);
 }
 

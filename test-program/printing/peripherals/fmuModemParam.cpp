@@ -50,6 +50,13 @@ void TfmModemParam::Initialize()
     list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + list->view()->verticalScrollBar()->sizeHint().width());
 }
 
+void TfmModemParam::ParamsLoaded()
+{
+    if (FUi->cbParameters->currentIndex() != 0) return;
+    const int index = FUi->cbParameters->findData(FUi->seParameterNumber->value());
+    if (index > 0) FUi->cbParameters->setCurrentIndex(index);
+}
+
 // The number follows the list without the number's own handler choosing "Выберите параметр".
 void TfmModemParam::ParameterChosen(int index)
 {

@@ -21,6 +21,8 @@ public:
 
     // Fills the parameter list and chooses its first parameter.
     void Initialize() override;
+    // The stored number loads after the stored choice and would leave the list on "Выберите параметр".
+    void ParamsLoaded() override;
 
 private:
     void Read();

@@ -1,6 +1,7 @@
 #include "TDriver.h"
 
 #include "CurrencyText.h"
+#include "LangUtils.h"
 
 #include <QLocale>
 
@@ -33,8 +34,13 @@ Integer StrToInt(const Text& text)
     if (s[start] == '-')
         value = -value;
     if (!digits || value < -0x80000000LL || value > 0x7FFFFFFFLL)
-        throw vontel::ConversionError("\"" + s + "\" не является целым числом");
+        RaiseNotAnInteger(s);
     return static_cast<Integer>(value);
+}
+
+void RaiseNotAnInteger(const std::string& text)
+{
+    throw vontel::ConversionError("\"" + text + "\" " + common::GetRes("не является целым числом"));
 }
 
 void TDriver::Check(Integer resultCode)

@@ -130,6 +130,10 @@ private:
 // decimal digits, nothing after; vontel::ConversionError ("\"x\" не является целым числом") otherwise.
 vontel::Integer StrToInt(const vontel::Text& text);
 
+// The conversion error for a text that is no integer: "\"x\" не является целым числом", in the
+// user's language.
+[[noreturn]] void RaiseNotAnInteger(const std::string& text);
+
 // Model parameter numbers used by the table renumbering.
 inline constexpr vontel::Integer kFSTableParam = 72;
 inline constexpr vontel::Integer kOFDTableParam = 73;

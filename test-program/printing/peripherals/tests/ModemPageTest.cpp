@@ -45,6 +45,30 @@ TEST_F(ModemPageTest, ListAndNumberKeptInStep)
     EXPECT_EQ(List()->currentIndex(), 0);
 }
 
+// The stored number arrives after the stored list choice: the list still shows the parameter.
+TEST_F(ModemPageTest, StoredChoiceShowsAfterTheSettingsLoad)
+{
+    common::RegistryKey key(QStringLiteral("Software/Lorvik/Test/Modem"));
+    const auto storeAndLoad = [&](auto&& change) {
+        common::SaveControlParams(QStringLiteral("fmModemParam"), page.get(), key);
+        List()->setCurrentIndex(1);
+        Number()->setValue(1);
+        change();
+        common::LoadControlParams(QStringLiteral("fmModemParam"), page.get(), key);
+        page->ParamsLoaded();
+    };
+    List()->setCurrentIndex(17);
+    emit List()->activated(17);
+    storeAndLoad([] {});
+    EXPECT_EQ(Number()->value(), 202);
+    EXPECT_EQ(List()->currentIndex(), 17) << List()->currentText().toStdString();
+    // A number typed by the user, which no list item names, keeps "Выберите параметр".
+    Number()->setValue(100);
+    storeAndLoad([] {});
+    EXPECT_EQ(Number()->value(), 100);
+    EXPECT_EQ(List()->currentIndex(), 0);
+}
+
 TEST_F(ModemPageTest, ReadWriteAndTheCharacterCount)
 {
     const QString longValue(250, u'я');

@@ -2,6 +2,7 @@
 #include "LangUtils.h"
 #include "PageControl.h"
 #include "ShellFixture.h"
+#include "TDriver.h"
 #include "TabbedPage.h"
 
 #include <QLabel>
@@ -26,4 +27,17 @@ TEST_F(ShellTest, EnglishAfterRestart)
     EXPECT_FALSE(Find<QAction>("miRussian")->isChecked());
     auto* group = qobject_cast<TfmTabbedPage*>(window->GroupPage(0));
     EXPECT_EQ(group->PageControl()->Caption(0), "Requests");
+}
+
+// A number that does not convert is reported in the language of the window.
+TEST_F(ShellTest, ConversionErrorInEnglish)
+{
+    common::SetLanguage("EN");
+    Open();
+    try {
+        StrToInt(u"1.5");
+        FAIL() << "1.5 converted";
+    } catch (const vontel::ConversionError& e) {
+        EXPECT_STREQ(e.what(), "\"1.5\" is not a valid integer");
+    }
 }
