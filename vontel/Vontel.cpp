@@ -8,6 +8,7 @@
 #include "ResultCodes.h"
 #include "ServerLink.h"
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 
@@ -122,13 +123,31 @@ const Value& Vontel::propLocked(PropertyId id) const
 {
     Value& prop = props_[static_cast<std::size_t>(id)];
     if (id == PropertyId::ECRInput && inputHexPending_) {
-        PutHex(prop, requestBytes_);
+        PutHex(prop, ShownRequestBytes());
         inputHexPending_ = false;
     } else if (id == PropertyId::ECROutput && outputHexPending_) {
         PutHex(prop, answerBytes_);
         outputHexPending_ = false;
     }
     return prop;
+}
+
+std::string Vontel::ShownRequestBytes() const
+{
+    // An authorization key is a secret: the bytes shown as sent carry it as asterisks, with the
+    // request's shape and length kept.
+    const auto secret = std::find_if(request_.fields.begin(), request_.fields.end(),
+                                     [](const Field& f) { return f.id == PropertyId::AuthKey; });
+    if (requestBytes_.empty() || secret == request_.fields.end())
+        return requestBytes_;
+    Request shown = request_;
+    if (Text* key = std::get_if<Text>(&shown.fields[static_cast<std::size_t>(secret - request_.fields.begin())].value))
+        std::fill(key->begin(), key->end(), u'*');
+    else
+        shown.fields[static_cast<std::size_t>(secret - request_.fields.begin())].value = Text{};
+    std::string bytes;
+    EncodeRequest(shown, bytes);
+    return bytes;
 }
 
 void Vontel::setTypedValue(PropertyId id, Value value)

@@ -102,6 +102,8 @@ private:
     // The property as read; ECRInput and ECROutput are turned into hex here, on the first read
     // after a call, not on every call.
     const Value& propLocked(PropertyId id) const;
+    // The last request's bytes as ECRInput shows them.
+    std::string ShownRequestBytes() const;
     // The const& form copies into the property's own storage, so a text read call after call keeps
     // its buffer.
     void storeLocked(PropertyId id, const Value& value);

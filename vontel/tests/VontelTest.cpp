@@ -112,6 +112,28 @@ TEST_F(ScriptedDriver, EcrInputAndOutputShowTheBytesInHex)
     EXPECT_NE(drv.ECROutput(), u"set");
 }
 
+TEST_F(ScriptedDriver, AnAuthorizationKeyReachesTheRegisterButIsNotShownAsSent)
+{
+    const Text key = u"00112233445566778899AABBCCDDEEFF";
+    for (const char* method : {"WriteAuthKey", "RewriteAuthKey"}) {
+        SCOPED_TRACE(method);
+        reg->Answer(method, 0, {});
+        drv.setPassword(30);
+        drv.setAuthKey(key);
+        ASSERT_EQ(drv.call(method), Value(Integer{0}));
+        EXPECT_EQ(*reg->Calls().back().Input("AuthKey"), Value(key));
+
+        std::string shown, sent;
+        const MethodId id = reg->Calls().back().method;
+        EncodeRequest(Request{30, id, {{PropertyId::AuthKey, Text(key.size(), u'*')}}}, shown);
+        EncodeRequest(Request{30, id, {{PropertyId::AuthKey, key}}}, sent);
+        EXPECT_EQ(drv.ECRInput(), FromUtf8(common::StrToHex(shown)));
+        EXPECT_EQ(drv.ECRInput().size(), FromUtf8(common::StrToHex(sent)).size());
+        EXPECT_THAT(common::StrToHex(sent), HasSubstr("30 30 31 31"));
+        EXPECT_EQ(drv.ECRInput().find(u"30 30 31 31"), Text::npos);
+    }
+}
+
 TEST_F(ScriptedDriver, ScriptedSequenceRepeatsItsLastStep)
 {
     reg->Codes("GetShortECRStatus", {80, 80, 0});
