@@ -5,6 +5,7 @@
 // and loading the sheet; the slip configuration. Also the session reports that print only, and the
 // report buffer: Z reports kept instead of printed, read line by line, cleared on request.
 #include "DeviceModel.h"
+#include "FNReceipt.h"
 #include "Handlers.h"
 #include "NamedValues.h"
 #include "VirtualRegister.h"
@@ -149,7 +150,7 @@ Integer Registration(Call& c, bool standard)
     const Currency price = c.in.Price();
     if (quantity <= 0 || price < 0)
         return rc::BadParameters;
-    const Currency sum = vontel::CurrencyFromDouble(quantity * vontel::CurrencyToDouble(price));
+    const Currency sum = ItemSumOf(price, quantity);
     const Layout l(c, standard, 13);
     const int first = c.in.OperationBlockFirstString();
     Place(c, first + l(2, "TextStringNumber"), l(17, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));

@@ -134,6 +134,21 @@ TEST_F(RegistersAndTables, Table14OfEachModel)
     }
 }
 
+// A slip item's sum is price times quantity in whole kopecks, as on a receipt: 1.5 x 10.25 = 15.38.
+TEST_F(RegistersAndTables, SlipItemSumRoundedToTheKopeck)
+{
+    auto device = std::make_shared<emu::VirtualRegister>(std::string());
+    device->SetModelParam(emu::param::SlipPrinter, true);
+    Vontel v;
+    v.setLink(std::make_shared<DirectLink>(device));
+    ASSERT_EQ(v.OpenStandardFiscalSlipDocument(), 0);
+    v.setQuantity(1.5);
+    v.setPrice(CurrencyFromDouble(10.25));
+    v.setDepartment(1);
+    ASSERT_EQ(v.StandardRegistrationOnSlipDocument(), 0);
+    EXPECT_EQ(ToCurrency(device->Snapshot().values.at("slip.total")), CurrencyFromDouble(15.38));
+}
+
 TEST_F(RegistersAndTables, ABadTableFileChangesNothing)
 {
     const std::string header = "table;row;field;value\r\n";
