@@ -307,10 +307,11 @@ TEST_F(TextPagesTest, OperationsPageButtons)
 TEST_F(TextPagesTest, SpeedTestShowsTheUsersDecimalSeparator)
 {
     Open<TfmPrintTest>();
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    Find<QSpinBox>("sePrintCount")->setValue(3);
-    Click("btnSpeedTest");
-    QLocale::setDefault(QLocale::c());
+    {
+        const ScopedLocale russian(QLocale(QLocale::Russian, QLocale::Russia));
+        Find<QSpinBox>("sePrintCount")->setValue(3);
+        Click("btnSpeedTest");
+    }
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+,\\d{3}$")).match(Find<QLabel>("lblPrintSpeed")->text()).hasMatch())
         << Find<QLabel>("lblPrintSpeed")->text().toStdString();
 }
