@@ -18,6 +18,10 @@ empty :=
 space := $(empty) $(empty)
 TSAN_TEST_NAMES := $(subst $(space),|,$(strip $(TSAN_TESTS)))
 JOBS       ?= $(shell nproc)
+# The tests run under the operators' own locale (decimal comma, Russian dates); a test that needs
+# another one sets it itself. No LC_* of the caller's shell overrides it.
+TEST_LOCALE ?= ru_RU.UTF-8
+TEST_ENV   := env -u LC_ALL -u LC_NUMERIC -u LC_TIME -u LC_MONETARY -u LC_CTYPE -u LC_COLLATE LANG=$(TEST_LOCALE)
 CMAKE_FLAGS ?=
 # The sanitizer builds compile with clang, which takes about a third less time over this tree than
 # g++ does; the optimised build stays with g++, so both compilers see every source.
@@ -63,16 +67,16 @@ run: build-programs
 	@scripts/run-quorbin $(BUILD)
 
 test-release: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	cd $(BUILD) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test-asan: build-asan
-	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+	cd $(ASAN_BUILD) && $(TEST_ENV) QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) --timeout 600
 
 # Only the programs built above run; the rest of the tree is not built in this folder (it all runs
 # in the sanitizer pass before).
 test-tsan: build-tsan
-	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	cd $(TSAN_BUILD) && $(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600 -R '^($(TSAN_TEST_NAMES))$$'
 
 test: test-asan test-tsan
