@@ -7,8 +7,8 @@ namespace common {
 
 namespace {
 
-// Wide enough for any double in any of the forms below ("%.17f" of 1e308 is 327 characters).
-constexpr std::size_t kBufferSize = 400;
+// Wide enough for any double in the forms below ("-2.2250738585072014e-308" and the like).
+constexpr std::size_t kBufferSize = 64;
 
 template <class... Format>
 std::string ToChars(double value, Format... format)
@@ -25,11 +25,6 @@ std::string DoubleToStr(double value) { return ToChars(value); }
 std::string DoubleToStr(double value, int significant)
 {
     return ToChars(value, std::chars_format::general, std::clamp(significant, 1, 17));
-}
-
-std::string DoubleToFixed(double value, int decimals)
-{
-    return ToChars(value, std::chars_format::fixed, std::clamp(decimals, 0, 17));
 }
 
 bool StrToDouble(std::string_view text, double& value)

@@ -12,8 +12,6 @@ namespace common {
 std::string DoubleToStr(double value);
 // printf's "%.<significant>g" as the C locale writes it (1 to 17 significant digits).
 std::string DoubleToStr(double value, int significant);
-// printf's "%.<decimals>f" as the C locale writes it (0 to 17 decimals).
-std::string DoubleToFixed(double value, int decimals);
 // The whole text as a double, in the form above ("-2.5", "1e-3", "inf"); false for anything else:
 // blanks, a comma, a leading '+', a text cut short.
 bool StrToDouble(std::string_view text, double& value);

@@ -28,18 +28,15 @@ std::string CFormat(const char* format, int precision, double value)
 
 TEST(NumberText, WritesAsTheCLocaleDoesUnderADecimalCommaLocale)
 {
-    std::vector<std::string> expectedG, expectedF;
-    for (double v : kValues) {
+    std::vector<std::string> expectedG;
+    for (double v : kValues)
         expectedG.push_back(CFormat("%.*g", 15, v));
-        expectedF.push_back(CFormat("%.*f", 3, v));
-    }
     const ScopedCLocale russian(kRussianLocale);
     ASSERT_TRUE(russian.Active()) << kRussianLocale << " is missing (scripts/install-deps generates it)";
     ASSERT_EQ(CFormat("%.*f", 1, 2.5), "2,5") << "the locale has no decimal comma: the test shows nothing";
     for (std::size_t i = 0; i < std::size(kValues); ++i) {
         SCOPED_TRACE(expectedG[i]);
         EXPECT_EQ(DoubleToStr(kValues[i], 15), expectedG[i]);
-        EXPECT_EQ(DoubleToFixed(kValues[i], 3), expectedF[i]);
         // The shortest form reads back to the very same bits.
         double back = 1;
         ASSERT_TRUE(StrToDouble(DoubleToStr(kValues[i]), back)) << DoubleToStr(kValues[i]);
