@@ -1,8 +1,9 @@
 # make run: installs what is missing, builds the programs optimised, and starts Quorbin on the virtual
 # register.
-# make test: installs what is missing, builds every target once under ASan/UBSan and runs every test
-# there (the page and end-to-end tests included), then builds the concurrency tests under TSan and
-# runs them. There each test program is one CTest test that runs all its cases in one process. The optimised build serves make run and make bench; make test-release runs the tests in
+# make test: installs what is missing, checks that no source formats or reads a floating-point number
+# in the process locale (scripts/check-locale-formats), builds every target once under ASan/UBSan and
+# runs every test there (the page and end-to-end tests included), then builds the concurrency tests
+# under TSan and runs them. There each test program is one CTest test that runs all its cases in one process. The optimised build serves make run and make bench; make test-release runs the tests in
 # it too.
 # make fuzz: builds the decoders' libFuzzer targets with clang and runs each for FUZZ_SECONDS.
 # Optimised without debug information, and line tables only in the sanitizer builds: the build is
@@ -32,7 +33,8 @@ ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: all deps build build-programs build-asan build-tsan run test test-release test-asan test-tsan bench fuzz clean
+.PHONY: all deps build build-programs build-asan build-tsan run check-locale test test-release test-asan test-tsan bench \
+  fuzz clean
 
 all: build
 
@@ -79,7 +81,13 @@ test-tsan: build-tsan
 	cd $(TSAN_BUILD) && $(TEST_ENV) TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600 -R '^($(TSAN_TEST_NAMES))$$'
 
-test: test-asan test-tsan
+# No file, log line or wire text may follow the process locale: checked before anything is built, so a
+# printf "%f" or a strtod in the sources fails the run at once.
+check-locale: deps
+	@scripts/check-locale-formats
+
+test: check-locale
+	@$(MAKE) --no-print-directory test-asan test-tsan
 
 # The fuzz targets need clang (libFuzzer); the rest of the tree is not built in this folder.
 $(FUZZ_BUILD)/build.ninja:

@@ -3,6 +3,7 @@
 // event-loop turn per step), the notification file written and every notification confirmed.
 // Targets: under 0.2 ms per archive document, under 1 ms per notification.
 #include "BenchArgs.h"
+#include "CPrintf.h"
 #include "DeviceState.h"
 #include "FNArchiveExport.h"
 #include "FNStorage.h"
@@ -17,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+using bench::CPrintf;
 
 namespace {
 
@@ -56,8 +59,8 @@ bool Report(const char* step, int items, double ms, double target)
 {
     const double each = ms / items;
     const bool ok = each < target;
-    std::printf("%-28s %6d in %8.1f ms  %8.0f per second  %.4f ms each  target < %.1f ms  %s\n", step, items, ms,
-                items * 1000.0 / ms, each, target, ok ? "ok" : "MISSED");
+    CPrintf("%-28s %6d in %8.1f ms  %8.0f per second  %.4f ms each  target < %.1f ms  %s\n", step, items, ms,
+            items * 1000.0 / ms, each, target, ok ? "ok" : "MISSED");
     return ok;
 }
 
@@ -105,8 +108,8 @@ int main(int argc, char** argv)
     quorbin::ConfirmNotifications(drv, steps, archive);
     ok &= Report("notifications of 2 KB", archive.Notifications().Count(), Ms(start), kNotificationMs);
     if (archive.Notifications().Count() != kNotifications || emu::FNNotificationCount(device->Snapshot()) != 0) {
-        std::printf("notifications: %d read, %d left unconfirmed\n", archive.Notifications().Count(),
-                    emu::FNNotificationCount(device->Snapshot()));
+        CPrintf("notifications: %d read, %d left unconfirmed\n", archive.Notifications().Count(),
+                emu::FNNotificationCount(device->Snapshot()));
         ok = false;
     }
     std::filesystem::remove_all(folder);

@@ -2,6 +2,7 @@
 // its rows packed into dot lines, and the lines loaded by the block loader into the in-process
 // virtual register. Targets: each conversion under 150 ms, packing and loading under 100 ms each.
 #include "BenchArgs.h"
+#include "CPrintf.h"
 #include "GraphicsData.h"
 #include "GraphicsLoader.h"
 #include "StateDirectory.h"
@@ -12,6 +13,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+
+using bench::CPrintf;
 
 namespace {
 
@@ -45,7 +48,7 @@ QImage Picture()
 bool Report(const char* step, double ms, double target)
 {
     const bool ok = ms < target;
-    std::printf("%-36s %9.1f ms   target < %5.0f ms   %s\n", step, ms, target, ok ? "ok" : "MISSED");
+    CPrintf("%-36s %9.1f ms   target < %5.0f ms   %s\n", step, ms, target, ok ? "ok" : "MISSED");
     return ok;
 }
 
@@ -87,7 +90,7 @@ int main(int argc, char** argv)
     });
     ok &= Report("block loader into the virtual register", Ms([&] { loader.LoadBlockGraphics(second); }), kLoadMs);
     if (failures != 0) {
-        std::printf("%d blocks failed to load\n", failures);
+        CPrintf("%d blocks failed to load\n", failures);
         ok = false;
     }
     std::filesystem::remove_all(folder);

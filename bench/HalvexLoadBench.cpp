@@ -22,6 +22,7 @@
 // with that code and its "not supported" error byte, so an answer shows whose command it was;
 // every tenth command is the status command 11 (the default operator password).
 #include "BenchArgs.h"
+#include "CPrintf.h"
 #include "ComPort.h"
 #include "EmulatorProcess.h"
 #include "Halvex.h"
@@ -47,6 +48,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+using bench::CPrintf;
 
 namespace {
 
@@ -342,29 +345,29 @@ bool RunProtocol(int protocolType, int clients, int commands, const std::string&
     const double loadRate = static_cast<double>(r.exchanges) / r.seconds;
     const double lineUse = lineUseOf(r);
     constexpr double kTargetLineUse = 90;
-    std::printf("%-10s direct serial exchange      median %7.1f us\n", name, Median(direct));
-    std::printf("%-10s through TCP and the server  median %7.1f us   added %7.1f us (target < 500) %s\n", name,
-                Median(viaServer), added, added < 500 ? "" : "OVER TARGET");
-    std::printf("%-10s %d clients x %d commands: %ld exchanges in %.2f s, %.0f per s; latency median %.1f us, "
-                "99%% %.1f us\n",
-                name, clients, commands, r.exchanges.load(), r.seconds, loadRate, Median(r.latency),
-                Percentile(r.latency, 0.99));
-    std::printf("%-10s line use %.0f %% (%d clients %.0f per s; one alone back to back %.0f per s before, %.0f after)  "
-                "target >= %.0f %%  %s\n",
-                name, lineUse, clients, loadRate, aloneBefore, aloneAfter, kTargetLineUse,
-                lineUse >= kTargetLineUse ? "ok" : "MISSED");
+    CPrintf("%-10s direct serial exchange      median %7.1f us\n", name, Median(direct));
+    CPrintf("%-10s through TCP and the server  median %7.1f us   added %7.1f us (target < 500) %s\n", name,
+            Median(viaServer), added, added < 500 ? "" : "OVER TARGET");
+    CPrintf("%-10s %d clients x %d commands: %ld exchanges in %.2f s, %.0f per s; latency median %.1f us, "
+            "99%% %.1f us\n",
+            name, clients, commands, r.exchanges.load(), r.seconds, loadRate, Median(r.latency),
+            Percentile(r.latency, 0.99));
+    CPrintf("%-10s line use %.0f %% (%d clients %.0f per s; one alone back to back %.0f per s before, %.0f after)  "
+            "target >= %.0f %%  %s\n",
+            name, lineUse, clients, loadRate, aloneBefore, aloneAfter, kTargetLineUse,
+            lineUse >= kTargetLineUse ? "ok" : "MISSED");
     ok = ok && added < 500 && lineUse >= kTargetLineUse;
-    std::printf("%-10s one alone back to back while %d plain TCP pairs (no server) make the clients' %.0f round "
-                "trips per s: %.0f per s, %.0f %% (for reference)\n",
-                name, clients, loadRate, withTraffic, aloneRate > 0 ? 100.0 * withTraffic / aloneRate : 0);
-    std::printf("%-10s without TCP: the same clients on the server's objects in this process, line use %.0f %% "
-                "(%.0f per s; for reference)%s\n",
-                name, lineUseOf(local), static_cast<double>(local.exchanges) / local.seconds,
-                local.Clean(expected) ? "" : "  FAILURES");
+    CPrintf("%-10s one alone back to back while %d plain TCP pairs (no server) make the clients' %.0f round "
+            "trips per s: %.0f per s, %.0f %% (for reference)\n",
+            name, clients, loadRate, withTraffic, aloneRate > 0 ? 100.0 * withTraffic / aloneRate : 0);
+    CPrintf("%-10s without TCP: the same clients on the server's objects in this process, line use %.0f %% "
+            "(%.0f per s; for reference)%s\n",
+            name, lineUseOf(local), static_cast<double>(local.exchanges) / local.seconds,
+            local.Clean(expected) ? "" : "  FAILURES");
     ok = ok && local.Clean(expected);
-    std::printf("%-10s locks taken %d, refused %d; lost %d, foreign answers %d, lock-rule breaks %d %s\n", name,
-                r.locked.load(), r.refused.load(), r.lost.load(), r.foreign.load(), r.lockRule.load(),
-                r.Clean(expected) ? "" : "FAILURES");
+    CPrintf("%-10s locks taken %d, refused %d; lost %d, foreign answers %d, lock-rule breaks %d %s\n", name,
+            r.locked.load(), r.refused.load(), r.lost.load(), r.foreign.load(), r.lockRule.load(),
+            r.Clean(expected) ? "" : "FAILURES");
     ok = ok && r.Clean(expected);
     server.SetEnabled(false);
     server.Update();

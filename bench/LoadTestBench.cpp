@@ -12,11 +12,13 @@
 //   load-test-bench [receipts] [--prints N]   (default 10000 receipts in-process, a tenth of them
 //                                              over the terminal; 100000 prints)
 #include "BenchArgs.h"
+#include "CPrintf.h"
 #include "Link.h"
 #include "EmulatorProcess.h"
 #include "Journal.h"
 #include "LoadTest.h"
 #include "PortMap.h"
+#include "ProcStatus.h"
 #include "VirtualRegister.h"
 #include "Vontel.h"
 
@@ -28,6 +30,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+using bench::CPrintf;
 
 namespace {
 
@@ -111,34 +115,24 @@ bool Report(const char* where, const RunResult& r, bool checkTargets)
 {
     bool ok = r.error.empty();
     const double rate = r.receipts / r.seconds;
-    std::printf("%-22s %6d receipts of %d items in %7.2f s  %8.1f receipts/s", where, r.receipts, kItems, r.seconds,
-                rate);
+    CPrintf("%-22s %6d receipts of %d items in %7.2f s  %8.1f receipts/s", where, r.receipts, kItems, r.seconds,
+            rate);
     if (checkTargets) {
         ok &= rate >= kTargetRate;
-        std::printf("  target >= %.0f  %s", kTargetRate, rate >= kTargetRate ? "ok" : "MISSED");
+        CPrintf("  target >= %.0f  %s", kTargetRate, rate >= kTargetRate ? "ok" : "MISSED");
     }
-    std::printf("\n");
+    CPrintf("\n");
     if (r.blockSeconds.size() >= 2) {
         const double first = kBlock / r.blockSeconds.front();
         const double last = kBlock / r.blockSeconds.back();
         // A tenth of slack for the machine's noise.
         const bool kept = last >= first * 0.9;
-        std::printf("%-22s first thousand %8.1f receipts/s, last thousand %8.1f receipts/s  %s\n", "", first, last,
-                    checkTargets ? (kept ? "ok" : "SLOWER") : "");
+        CPrintf("%-22s first thousand %8.1f receipts/s, last thousand %8.1f receipts/s  %s\n", "", first, last,
+                checkTargets ? (kept ? "ok" : "SLOWER") : "");
         if (checkTargets) ok &= kept;
     }
-    if (!r.error.empty()) std::printf("%-22s ended by: %s\n", "", r.error.c_str());
+    if (!r.error.empty()) CPrintf("%-22s ended by: %s\n", "", r.error.c_str());
     return ok;
-}
-
-// Resident memory of a process, in MB, from /proc.
-double ResidentMB(pid_t pid)
-{
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(in, line);) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024;
-    }
-    return 0;
 }
 
 // Lines printed one call each; the emulator's memory after a tenth of them and at the end.
@@ -148,19 +142,19 @@ bool PrintRun(vontel::Vontel& drv, pid_t emulator, int prints)
     double before = 0;
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < prints; ++i) {
-        if (i == settle) before = ResidentMB(emulator);
+        if (i == settle) before = bench::ProcStatusMb(std::to_string(emulator), "VmRSS");
         drv.setStringForPrinting(u"СТРОКА ПЕЧАТИ " + vontel::FromUtf8(std::to_string(i)));
         if (drv.PrintString() != 0) {
-            std::printf("%-22s PrintString failed: %s\n", "printing", vontel::ToUtf8(drv.ResultCodeDescription()).c_str());
+            CPrintf("%-22s PrintString failed: %s\n", "printing", vontel::ToUtf8(drv.ResultCodeDescription()).c_str());
             return false;
         }
     }
     const double seconds = Seconds(Clock::now() - start);
-    const double after = ResidentMB(emulator);
+    const double after = bench::ProcStatusMb(std::to_string(emulator), "VmRSS");
     const bool flat = after - before < kMaxPrintGrowthMB;
-    std::printf("%-22s %6d lines in %7.2f s; emulator memory %.1f MB after %d lines, %.1f MB at the end"
-                "  target growth < %.0f MB  %s\n",
-                "printing", prints, seconds, before, settle, after, kMaxPrintGrowthMB, flat ? "ok" : "MISSED");
+    CPrintf("%-22s %6d lines in %7.2f s; emulator memory %.1f MB after %d lines, %.1f MB at the end"
+            "  target growth < %.0f MB  %s\n",
+            "printing", prints, seconds, before, settle, after, kMaxPrintGrowthMB, flat ? "ok" : "MISSED");
     return flat;
 }
 
@@ -200,9 +194,9 @@ int main(int argc, char** argv)
         drv.setJournal(clock);
         ok &= Report("in-process register", Run(drv, receipts), true);
         const bool fast = clock->LongestMs() < kMaxCallMs;
-        std::printf("%-22s slowest call %.1f ms (%.*s)  target < %.0f ms  %s\n", "", clock->LongestMs(),
-                    static_cast<int>(clock->LongestMethod().size()), clock->LongestMethod().data(), kMaxCallMs,
-                    fast ? "ok" : "MISSED");
+        CPrintf("%-22s slowest call %.1f ms (%.*s)  target < %.0f ms  %s\n", "", clock->LongestMs(),
+                static_cast<int>(clock->LongestMethod().size()), clock->LongestMethod().data(), kMaxCallMs,
+                fast ? "ok" : "MISSED");
         ok &= fast;
     }
     // The register is gone: its last write is done. Its state is the state file and the documents
@@ -214,8 +208,8 @@ int main(int argc, char** argv)
     };
     const double state = bytes(folder + "/bench.state");
     const double documents = bytes(folder + "/bench.documents");
-    std::printf("%-22s state files %.1f MB after the last write (state file %.1f KB, documents %.1f MB)\n", "",
-                (state + documents) / 1e6, state / 1e3, documents / 1e6);
+    CPrintf("%-22s state files %.1f MB after the last write (state file %.1f KB, documents %.1f MB)\n", "",
+            (state + documents) / 1e6, state / 1e3, documents / 1e6);
     try {
         emu::EmulatorProcess emulator({"--state-dir", folder + "/emulator"});
         common::PortMap().SetTarget(kPortNumber, emulator.SlavePath());
@@ -225,7 +219,7 @@ int main(int argc, char** argv)
         ok &= Report("pseudo-terminal", Run(drv, std::max(1, receipts / 10)), false);
         ok &= PrintRun(drv, emulator.Pid(), prints);
     } catch (const std::exception& e) {
-        std::printf("pseudo-terminal: %s\n", e.what());
+        CPrintf("pseudo-terminal: %s\n", e.what());
         ok = false;
     }
     std::filesystem::remove_all(folder);

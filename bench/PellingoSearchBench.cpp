@@ -7,6 +7,7 @@
 //                                until every probe has finished; exit code 1 when the search takes
 //                                more than 10% over the slowest single probe
 #include "BenchArgs.h"
+#include "CPrintf.h"
 #include "EmulatorProcess.h"
 #include "PortMap.h"
 #include "VontelSearchDevice.h"
@@ -23,6 +24,8 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
+
+using bench::CPrintf;
 
 namespace {
 
@@ -102,13 +105,13 @@ int main(int argc, char** argv)
         const Timing together = Search(all);
         const double slowest = std::max(registerAlone.finished, silentAlone.finished);
 
-        std::printf("single probe, register at 9600:   found %8.1f ms, finished %8.1f ms\n", registerAlone.found,
-                    registerAlone.finished);
-        std::printf("single probe, silent line:        finished %8.1f ms\n", silentAlone.finished);
-        std::printf("%d probes at once:                 found %8.1f ms, finished %8.1f ms (%.1f%% of the slowest single)\n",
-                    kPorts, together.found, together.finished, 100.0 * together.finished / slowest);
+        CPrintf("single probe, register at 9600:   found %8.1f ms, finished %8.1f ms\n", registerAlone.found,
+                registerAlone.finished);
+        CPrintf("single probe, silent line:        finished %8.1f ms\n", silentAlone.finished);
+        CPrintf("%d probes at once:                 found %8.1f ms, finished %8.1f ms (%.1f%% of the slowest single)\n",
+                kPorts, together.found, together.finished, 100.0 * together.finished / slowest);
         if (together.found < 0 || together.finished > 1.10 * slowest) {
-            std::printf("FAILED: the probes do not run side by side\n");
+            CPrintf("FAILED: the probes do not run side by side\n");
             code = 1;
         }
         for (int fd : fds) ::close(fd);

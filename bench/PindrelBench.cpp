@@ -3,6 +3,7 @@
 // under 5 us a call, and under 3 us with its log on; the exit status is 1 when one is missed.
 //   pindrel-bench [calls]
 #include "BenchArgs.h"
+#include "CPrintf.h"
 #include "HostSimulator.h"
 #include "NativeApi.h"
 #include "Vontel1C30.h"
@@ -15,6 +16,8 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+
+using bench::CPrintf;
 
 using namespace pindrel;
 
@@ -148,11 +151,11 @@ int main(int argc, char** argv)
     constexpr double kLoggedTarget = 3;
     const bool adapterOk = overhead(adapter) < kTarget;
     const bool loggedOk = overhead(logged) < kLoggedTarget;
-    std::printf("GetCurrentStatus, %d calls each\n", calls);
-    std::printf("  driver's 1C class directly   %10.0f calls/s\n", direct);
-    std::printf("  through the add-in           %10.0f calls/s  (+%.2f us per call; target < %.0f us) %s\n", adapter,
-                overhead(adapter), kTarget, adapterOk ? "ok" : "MISSED");
-    std::printf("  through the add-in, log on   %10.0f calls/s  (+%.2f us per call; target < %.0f us) %s\n", logged,
-                overhead(logged), kLoggedTarget, loggedOk ? "ok" : "MISSED");
+    CPrintf("GetCurrentStatus, %d calls each\n", calls);
+    CPrintf("  driver's 1C class directly   %10.0f calls/s\n", direct);
+    CPrintf("  through the add-in           %10.0f calls/s  (+%.2f us per call; target < %.0f us) %s\n", adapter,
+            overhead(adapter), kTarget, adapterOk ? "ok" : "MISSED");
+    CPrintf("  through the add-in, log on   %10.0f calls/s  (+%.2f us per call; target < %.0f us) %s\n", logged,
+            overhead(logged), kLoggedTarget, loggedOk ? "ok" : "MISSED");
     return adapterOk && loggedOk ? 0 : 1;
 }

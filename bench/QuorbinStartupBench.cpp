@@ -10,9 +10,11 @@
 // the window alone. With --screenshot the first window is saved as a PNG after the given group
 // (1-based) and tab (0-based) were chosen, as the operator would see it.
 #include "BenchArgs.h"
+#include "CPrintf.h"
 #include "MainForm.h"
 #include "PageControl.h"
 #include "PageList.h"
+#include "ProcStatus.h"
 #include "StartupDialogs.h"
 #include "TabbedPage.h"
 
@@ -30,22 +32,12 @@
 #include <string>
 #include <vector>
 
+using bench::CPrintf;
+
 namespace {
 
 constexpr double kTargetStartMs = 150;
 constexpr double kTargetRssMb = 60;
-
-// Resident and peak resident memory in MB, from the kernel's view of the process.
-double StatusMb(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ':';
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0) return std::atof(line.c_str() + prefix.size()) / 1024.0;
-    }
-    return 0;
-}
 
 struct Options {
     int cycles = 5;
@@ -162,8 +154,8 @@ int main(int argc, char** argv)
         window.reset(); // saves the settings, frees the pages, the driver and the slip store
         closed.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
-    const double rss = StatusMb("VmRSS");
-    const double peak = StatusMb("VmHWM");
+    const double rss = bench::ProcStatusMb("self", "VmRSS");
+    const double peak = bench::ProcStatusMb("self", "VmHWM");
     // After the cycles, so that their figures are those of a window as it starts.
     std::vector<PageOpening> openings;
     {
@@ -173,21 +165,21 @@ int main(int argc, char** argv)
         openings = OpenEveryPage(*window);
     }
     std::sort(openings.begin(), openings.end(), [](const PageOpening& a, const PageOpening& b) { return a.ms < b.ms; });
-    const double peakAllPages = StatusMb("VmHWM");
+    const double peakAllPages = bench::ProcStatusMb("self", "VmHWM");
     std::vector<double> warm(shown.begin() + 1, shown.end());
     std::sort(warm.begin(), warm.end());
     const double median = warm.empty() ? shown.front() : warm[warm.size() / 2];
-    std::printf("quorbin start-up: %d pages in %d tabbed groups\n", pages, containers);
-    std::printf("  first shown window (process start):  %8.1f ms   target < %.0f ms\n", shown.front(), kTargetStartMs);
-    std::printf("  shown window, median of %zu more:      %8.1f ms\n", warm.size(), median);
-    std::printf("  save and destroy, first:              %8.1f ms\n", closed.front());
+    CPrintf("quorbin start-up: %d pages in %d tabbed groups\n", pages, containers);
+    CPrintf("  first shown window (process start):  %8.1f ms   target < %.0f ms\n", shown.front(), kTargetStartMs);
+    CPrintf("  shown window, median of %zu more:      %8.1f ms\n", warm.size(), median);
+    CPrintf("  save and destroy, first:              %8.1f ms\n", closed.front());
     if (!openings.empty()) {
-        std::printf("  first opening of a page made then (%zu): median %.1f ms, slowest %.1f ms (%s)\n", openings.size(),
-                    openings[openings.size() / 2].ms, openings.back().ms, qUtf8Printable(openings.back().name));
+        CPrintf("  first opening of a page made then (%zu): median %.1f ms, slowest %.1f ms (%s)\n", openings.size(),
+                openings[openings.size() / 2].ms, openings.back().ms, qUtf8Printable(openings.back().name));
     }
-    std::printf("  resident now %.1f MB, peak %.1f MB      target < %.0f MB\n", rss, peak, kTargetRssMb);
-    std::printf("  peak with every page made:            %8.1f MB\n", peakAllPages);
+    CPrintf("  resident now %.1f MB, peak %.1f MB      target < %.0f MB\n", rss, peak, kTargetRssMb);
+    CPrintf("  peak with every page made:            %8.1f MB\n", peakAllPages);
     const bool met = shown.front() < kTargetStartMs && peak < kTargetRssMb;
-    std::printf("  %s\n", met ? "targets met" : "TARGET MISSED");
+    CPrintf("  %s\n", met ? "targets met" : "TARGET MISSED");
     return met ? 0 : 1;
 }

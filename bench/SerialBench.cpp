@@ -6,6 +6,7 @@
 //
 //   serial-bench [exchanges]      (default 10000 per row)
 #include "BenchArgs.h"
+#include "CPrintf.h"
 #include "ComPort.h"
 #include "EmulatorProcess.h"
 #include "PrinterProtocolFactory.h"
@@ -29,6 +30,8 @@
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+using bench::CPrintf;
 
 namespace {
 
@@ -115,9 +118,9 @@ void Print(const char* protocol, const char* what, const Figures& f)
 {
     const double n = f.exchanges;
     const double us = f.seconds / n * 1e6;
-    std::printf("%-10s %-38s %6d %9.0f %8.1f %8.0f %9.1f %9.1f %9.1f %s\n", protocol, what, f.exchanges, n / f.seconds,
-                us, f.wireBytes, f.hostCpu / n * 1e6, f.deviceCpu / n * 1e6, (f.hostCpu + f.deviceCpu) / n * 1e6,
-                f.failures ? "FAILURES" : "");
+    CPrintf("%-10s %-38s %6d %9.0f %8.1f %8.0f %9.1f %9.1f %9.1f %s\n", protocol, what, f.exchanges, n / f.seconds,
+            us, f.wireBytes, f.hostCpu / n * 1e6, f.deviceCpu / n * 1e6, (f.hostCpu + f.deviceCpu) / n * 1e6,
+            f.failures ? "FAILURES" : "");
 }
 
 template <class Exchange>
@@ -239,10 +242,10 @@ void RunProtocol(int protocolType, int count, const std::string& stateDir)
                 const double cpu = (f.hostCpu + f.deviceCpu) / f.exchanges * 1e6;
                 // Classic: ENQ, NAK, the command, ACK with the answer, ACK. Protocol 2: request, answer.
                 const int messages = protocolType == 1 ? 2 : 5;
-                std::printf("%-10s   (status: %.1f us of CPU, target < %.0f us)  %s\n", "", cpu, kTargetStatusCpuUs,
-                            cpu < kTargetStatusCpuUs ? "ok" : "MISSED");
-                std::printf("%-10s   (%d messages on the line; the echo row's %.1f us a message makes %.1f us)\n", "",
-                            messages, gTransferCpuUs, messages * gTransferCpuUs);
+                CPrintf("%-10s   (status: %.1f us of CPU, target < %.0f us)  %s\n", "", cpu, kTargetStatusCpuUs,
+                        cpu < kTargetStatusCpuUs ? "ok" : "MISSED");
+                CPrintf("%-10s   (%d messages on the line; the echo row's %.1f us a message makes %.1f us)\n", "",
+                        messages, gTransferCpuUs, messages * gTransferCpuUs);
                 gTargetMissed = gTargetMissed || cpu >= kTargetStatusCpuUs || f.failures != 0;
             }
         }
@@ -266,7 +269,7 @@ void RunProtocol(int protocolType, int count, const std::string& stateDir)
     Figures call = Measure(emulator.Pid(), count, [&] { return link->Exchange(request, answer) == 0; });
     call.wireBytes = static_cast<double>(counter->bytes) / (count + kWarmUp);
     Print(name, "GetECRStatus member call (SerialLink)", call);
-    std::printf("%-10s   (request %zu bytes, answer %zu bytes)\n", "", request.size(), answer.size());
+    CPrintf("%-10s   (request %zu bytes, answer %zu bytes)\n", "", request.size(), answer.size());
 
     counter->bytes = 0;
     vontel::Vontel drv;
@@ -291,8 +294,8 @@ int main(int argc, char** argv)
         std::perror("mkdtemp");
         return 1;
     }
-    std::printf("%-10s %-38s %6s %9s %8s %8s %9s %9s %9s\n", "protocol", "exchange", "count", "per s", "us each",
-                "bytes", "host us", "device us", "CPU us");
+    CPrintf("%-10s %-38s %6s %9s %8s %8s %9s %9s %9s\n", "protocol", "exchange", "count", "per s", "us each",
+            "bytes", "host us", "device us", "CPU us");
     int rc = 0;
     try {
         RunBareRoundTrip(count);
@@ -303,7 +306,7 @@ int main(int argc, char** argv)
         rc = 1;
     }
     std::filesystem::remove_all(dir);
-    std::printf("bytes: on the wire per exchange, both directions, handshakes included; CPU: per exchange,\n"
-                "host = this process, device = the emulator program.\n");
+    CPrintf("bytes: on the wire per exchange, both directions, handshakes included; CPU: per exchange,\n"
+            "host = this process, device = the emulator program.\n");
     return rc != 0 || gTargetMissed ? 1 : 0;
 }

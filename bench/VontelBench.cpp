@@ -2,6 +2,7 @@
 // the journal, and the heap in use before and after a million calls (it must not grow). Targets:
 // 400,000 short status reads a second, 200,000 full ones; the exit status is 1 when one is missed.
 #include "BenchArgs.h"
+#include "CPrintf.h"
 #include "Journal.h"
 #include "StateDirectory.h"
 #include "Vontel.h"
@@ -14,6 +15,8 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+
+using bench::CPrintf;
 
 namespace {
 
@@ -77,18 +80,18 @@ int main(int argc, char** argv)
         {"GetECRStatus + journal", &vontel::Vontel::GetECRStatus, true, kFullTargetPerSecond},
     };
     bool ok = true;
-    std::printf("%-30s %14s %10s %16s\n", "status read via DirectLink", "calls/s", "target", "heap growth, B");
+    CPrintf("%-30s %14s %10s %16s\n", "status read via DirectLink", "calls/s", "target", "heap growth, B");
     for (const Case& c : cases) {
         vontel::Vontel drv;
         if (c.journal)
             drv.setJournal(std::make_shared<vontel::MemoryJournal>(1024)); // bounded: a test's journal
         Result r = Run(drv, c.method);
         const bool met = r.failures == 0 && r.perSecond >= c.target && r.heapGrowth < 64 * 1024;
-        std::printf("%-30s %14.0f %10.0f %16lld  %s%s\n", c.name, r.perSecond, c.target, r.heapGrowth,
-                    met ? "ok" : "MISSED", r.failures ? "  (calls failed)" : "");
+        CPrintf("%-30s %14.0f %10.0f %16lld  %s%s\n", c.name, r.perSecond, c.target, r.heapGrowth,
+                met ? "ok" : "MISSED", r.failures ? "  (calls failed)" : "");
         ok = ok && met;
     }
-    std::printf("targets: the calls/s above, no heap growth over %d calls: %s\n", kCalls, ok ? "met" : "NOT met");
+    CPrintf("targets: the calls/s above, no heap growth over %d calls: %s\n", kCalls, ok ? "met" : "NOT met");
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
     return ok ? 0 : 1;

@@ -1,5 +1,6 @@
 #include "DeviceState.h"
 
+#include "NumberText.h"
 
 #include <charconv>
 #include <cstdio>
@@ -40,6 +41,22 @@ std::vector<std::string_view> Split(std::string_view s, char sep)
             return parts;
         start = pos + 1;
     }
+}
+
+// A floating value as written since, or as a build that formatted it under the process locale wrote
+// it in a decimal-comma one ("D:46370,597858796296"): a field holds one number, so a lone comma with
+// no point can only be its decimal point.
+bool ParseDouble(std::string_view s, double& out)
+{
+    if (common::StrToDouble(s, out))
+        return true;
+    const std::size_t comma = s.find(',');
+    if (comma == std::string_view::npos || s.find(',', comma + 1) != std::string_view::npos ||
+        s.find('.') != std::string_view::npos)
+        return false;
+    std::string point(s);
+    point[comma] = '.';
+    return common::StrToDouble(point, out);
 }
 
 template <class T>
@@ -95,9 +112,8 @@ std::string ValueToField(const vontel::Value& value)
     case Kind::Date: {
         double d = vontel::KindOf(value) == Kind::Double ? std::get<vontel::Double>(value)
                                                           : std::get<vontel::Date>(value).value;
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.17g", d);
-        return (vontel::KindOf(value) == Kind::Double ? "F:" : "D:") + std::string(buf);
+        // The same text in every locale, and the very same double read back.
+        return (vontel::KindOf(value) == Kind::Double ? "F:" : "D:") + common::DoubleToStr(d);
     }
     case Kind::Text: return "T:" + Hex(vontel::ToUtf8(std::get<vontel::Text>(value)));
     case Kind::Variant: break;
@@ -118,7 +134,7 @@ bool ValueFromField(std::string_view text, vontel::Value& value)
     case 'F':
     case 'D': {
         double d;
-        if (!ParseNumber(body, d))
+        if (!ParseDouble(body, d))
             return false;
         if (text[0] == 'F')
             value = d;

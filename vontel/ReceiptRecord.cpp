@@ -1,5 +1,7 @@
 #include "ReceiptRecord.h"
 
+#include "NumberText.h"
+
 #include <charconv>
 #include <cmath>
 #include <vector>
@@ -63,11 +65,8 @@ bool ValidFNSerial(std::string_view serial) { return AllDigits(serial, 20); }
 
 std::string FormatRecord(const ReceiptRecord& r)
 {
-    char date[32];
-    auto [end, ec] = std::to_chars(date, date + sizeof date, r.dateTime.value);
-    (void)ec;
     return "R1;" + r.fnSerial + ";" + std::to_string(r.documentNumber) + ";" + std::to_string(r.sessionNumber) + ";" +
-           std::to_string(r.docType) + ";" + std::to_string(r.total) + ";" + std::string(date, end) + ";" +
+           std::to_string(r.docType) + ";" + std::to_string(r.total) + ";" + common::DoubleToStr(r.dateTime.value) + ";" +
            r.fiscalSign + ";" + Hex(r.text);
 }
 

@@ -1,6 +1,8 @@
 #include "Value.h"
 
 #include "Cp1251.h"
+#include "CurrencyText.h"
+#include "NumberText.h"
 #include "Utf8.h"
 
 #include <charconv>
@@ -114,28 +116,15 @@ Currency CurrencyFromDoubleChecked(double v, const Value& source)
     return static_cast<Currency>(r);
 }
 
+// The value texts are the driver's wire and log form: the same in every process locale.
 std::string CurrencyText(Currency c)
 {
-    bool negative = c < 0;
-    std::uint64_t u = negative ? 0 - static_cast<std::uint64_t>(c) : static_cast<std::uint64_t>(c);
-    std::string s = std::to_string(u / kCurrencyScale);
-    std::uint64_t frac = u % kCurrencyScale;
-    if (frac != 0) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04u", static_cast<unsigned>(frac));
-        std::string f = buf;
-        while (!f.empty() && f.back() == '0')
-            f.pop_back();
-        s += "." + f;
-    }
-    return negative ? "-" + s : s;
+    return common::CurrencyToStr(c, ".");
 }
 
 std::string DoubleText(double v)
 {
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    return buf;
+    return common::DoubleToStr(v, 15);
 }
 
 std::string DateText(Date date)
@@ -412,7 +401,7 @@ bool CurrencyInRange(double amount)
 Currency CurrencyFromDouble(double amount)
 {
     if (!CurrencyInRange(amount))
-        throw CurrencyRangeError("Amount out of range: " + std::to_string(amount));
+        throw CurrencyRangeError("Amount out of range: " + common::DoubleToStr(amount));
     return static_cast<Currency>(std::nearbyint(amount * kCurrencyScale));
 }
 

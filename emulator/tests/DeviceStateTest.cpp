@@ -5,6 +5,7 @@
 #include "StateDirectory.h"
 #include "ResultCodes.h"
 #include "VirtualRegister.h"
+#include "ScopedCLocale.h"
 #include "Vontel.h"
 #include "VontelTesting.h"
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <thread>
@@ -73,6 +75,55 @@ TEST(DeviceState, ForeignOrDamagedTextIsRefused)
     }
     DeviceState s;
     EXPECT_TRUE(LoadState("# Lorvik virtual register state\nfutureKey=1\n", s)) << "unknown keys are skipped";
+}
+
+// A Qt program runs with the C library in the user's locale: the file must not follow it.
+TEST(DeviceState, FloatingValuesAreWrittenWithAPointAndReadBackExactlyInADecimalCommaLocale)
+{
+    const lorvik::testing::ScopedCLocale russian(lorvik::testing::kRussianLocale);
+    ASSERT_TRUE(russian.Active()) << "scripts/install-deps generates " << lorvik::testing::kRussianLocale;
+    DeviceState s;
+    s.values["fn.reg.date"] = vontel::Date{46370.597858796296};
+    s.values["ratio"] = vontel::Double{-1.0 / 3};
+    s.modelParams[90] = vontel::Double{1e-300};
+    s.tableCells[{1, 1, 1}] = vontel::Date{-2.25};
+    const std::string text = SaveState(s);
+    EXPECT_NE(text.find("=D:46370.597858796296\n"), std::string::npos) << text;
+    EXPECT_FALSE(std::regex_search(text, std::regex("=[DF]:[^\n]*,"))) << text;
+    DeviceState back;
+    ASSERT_TRUE(LoadState(text, back)) << text;
+    EXPECT_EQ(back.values, s.values);
+    EXPECT_EQ(back.modelParams, s.modelParams);
+    EXPECT_EQ(back.tableCells, s.tableCells);
+}
+
+// Files of earlier builds: "%.17g" in the C locale, and the same under a decimal-comma locale, whose
+// lone comma can mean nothing but the point. Anything else with a comma stays refused.
+TEST(DeviceState, FloatingFieldsOfEarlierBuildsLoadAndOtherCommasAreRefused)
+{
+    struct Case {
+        const char* name;
+        const char* field;
+        std::optional<double> value;
+    } cases[] = {
+        {"C locale, 17 digits", "D:46370.597858796296", 46370.597858796296},
+        {"decimal comma", "D:46370,597858796296", 46370.597858796296},
+        {"decimal comma with an exponent", "F:-1,5e-05", -1.5e-05},
+        {"a whole number has no separator", "F:12", 12.0},
+        {"two commas", "F:1,2,5", std::nullopt},
+        {"a comma and a point", "F:1,5.0", std::nullopt},
+        {"a comma alone", "D:,", std::nullopt},
+        {"a blank", "F:1 5", std::nullopt},
+        {"a comma in an integer", "I:1,5", std::nullopt},
+        {"a comma in an amount", "C:1,5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vontel::Value v;
+        ASSERT_EQ(ValueFromField(c.field, v), c.value.has_value());
+        if (c.value)
+            EXPECT_EQ(c.field[0] == 'D' ? std::get<vontel::Date>(v).value : std::get<vontel::Double>(v), *c.value);
+    }
 }
 
 } // namespace
@@ -568,6 +619,62 @@ TEST_F(ReceiptRun, ItsDocumentsAreAppendedAsTheyComeAndAllReadBackAfterARestart)
     ASSERT_TRUE(last);
     EXPECT_EQ(last->type, kFNReceipt);
     EXPECT_TRUE(reports.empty());
+}
+
+} // namespace
+
+namespace {
+
+// A register fiscalized in a program that runs in the user's decimal-comma locale, as a Qt program
+// does from its start.
+class RussianLocaleRegister : public vontel::testing::IsolatedState {
+protected:
+    void SetUp() override
+    {
+        IsolatedState::SetUp();
+        ASSERT_TRUE(russian.Active()) << "scripts/install-deps generates " << lorvik::testing::kRussianLocale;
+    }
+    static bool Registered(vontel::Vontel& drv)
+    {
+        return drv.FNGetStatus() == 0 && drv.FNLifeState() == 3 && drv.FNGetFiscalizationResult() == 0;
+    }
+    const lorvik::testing::ScopedCLocale russian{lorvik::testing::kRussianLocale};
+    vontel::Vontel drv; // on COM1, the in-process register
+};
+
+TEST_F(RussianLocaleRegister, ARegisteredRegisterStaysRegisteredWhenItReadsItsFileAndAfterARestart)
+{
+    std::vector<std::string> reports;
+    SetStateFileReporter([&reports](const std::string& text) { reports.push_back(text); });
+    struct Restore {
+        ~Restore() { SetStateFileReporter({}); }
+    } restore;
+    drv.setINN(vontel::FromUtf8("7700000000"));
+    drv.setKKTRegistrationNumber(vontel::FromUtf8("0000000001043105"));
+    drv.setTaxType(1);
+    drv.setWorkMode(4);
+    ASSERT_EQ(drv.FNBuildRegistrationReport(), 0);
+    ASSERT_EQ(drv.DocumentNumber(), 1);
+    const std::string file = OpenVirtualRegister("COM1")->stateFile();
+
+    // Another writer of the file makes this register read it back, as it does within a tenth of a second.
+    VirtualRegister other(file);
+    other.Update([](DeviceState& s) { s.values["touched"] = vontel::Integer{1}; });
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!OpenVirtualRegister("COM1")->Snapshot().values.count("touched") && reports.empty() &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
+    ASSERT_TRUE(OpenVirtualRegister("COM1")->Snapshot().values.count("touched")) << "the change was not read back";
+    EXPECT_TRUE(Registered(drv));
+
+    // A new start: a fresh register over the same files.
+    auto restarted = std::make_shared<VirtualRegister>(file);
+    vontel::Vontel next;
+    next.setLink(std::make_shared<vontel::DirectLink>(restarted));
+    EXPECT_TRUE(Registered(next));
+    EXPECT_EQ(vontel::ToUtf8(next.KKTRegistrationNumber()), "0000000001043105");
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_TRUE(FilesStartingWith(fs::path(file).parent_path(), "COM1.state.damaged").empty());
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "WideText.h"
 
+#include "NumberText.h"
+
 #include <charconv>
 #include <clocale>
 #include <cstdint>
@@ -75,9 +77,7 @@ std::optional<double> ParseDouble(std::u16string_view text)
 
 std::string FormatDouble(double value)
 {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    return common::DoubleToStr(value);
 }
 
 } // namespace pindrel

@@ -1,5 +1,7 @@
 #include "LogValue.h"
 
+#include "NumberText.h"
+
 #include <cstdio>
 
 namespace common {
@@ -11,12 +13,8 @@ std::string TLogValue::ToText() const
         std::string operator()(bool v) const { return v ? "True" : "False"; }
         std::string operator()(std::int64_t v) const { return std::to_string(v); }
         std::string operator()(std::uint64_t v) const { return std::to_string(v); }
-        std::string operator()(double v) const
-        {
-            char buf[64];
-            std::snprintf(buf, sizeof buf, "%.15g", v);
-            return buf;
-        }
+        // A log line reads the same whatever the host process's locale.
+        std::string operator()(double v) const { return DoubleToStr(v, 15); }
         std::string operator()(const std::string& v) const { return v; }
     };
     return std::visit(Visitor{}, FValue);

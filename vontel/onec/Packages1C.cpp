@@ -1,5 +1,6 @@
 #include "Packages1C.h"
 
+#include "NumberText.h"
 #include "StringUtils.h"
 #include "Value.h"
 
@@ -274,9 +275,7 @@ std::string AttributesDocument(std::string_view root, const std::vector<std::pai
 
 std::string FormatAmount(double amount)
 {
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::round(amount * 100) / 100);
-    return ec == std::errc() ? std::string(buf, end) : std::string("0");
+    return common::DoubleToStr(std::round(amount * 100) / 100);
 }
 
 } // namespace vontel::onec

@@ -1,5 +1,7 @@
 #include "Value.h"
 
+#include "ScopedCLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -71,6 +73,35 @@ TEST(ValueDates, OleDateMatchesTheCalendar)
     int y, m, d, h, n, s;
     DateToParts(DateFromUnixTime(1709294400 + 59), y, m, d, h, n, s);
     EXPECT_EQ(std::make_tuple(y, m, d, h, n, s), std::make_tuple(2024, 3, 1, 12, 0, 59));
+}
+
+// The value texts go to registers, logs and files: a program in the user's decimal-comma locale
+// sends the same texts as one in the C locale, and reads either separator.
+TEST(ValueText, NumbersAndDatesAreTheSameInADecimalCommaLocale)
+{
+    const lorvik::testing::ScopedCLocale russian(lorvik::testing::kRussianLocale);
+    ASSERT_TRUE(russian.Active()) << "scripts/install-deps generates " << lorvik::testing::kRussianLocale;
+    const ConversionCase cases[] = {
+        {"double", 2.5, Kind::Text, Text(u"2.5")},
+        {"double to 15 digits", 1.0 / 3, Kind::Text, Text(u"0.333333333333333")},
+        {"small double", -1.5e-7, Kind::Text, Text(u"-1.5e-07")},
+        {"large double", 123456789012345678.0, Kind::Text, Text(u"1.23456789012346e+17")},
+        {"currency", Currency{-149900}, Kind::Text, Text(u"-14.99")},
+        {"date and time", DateFromParts(2026, 12, 31, 23, 59, 58), Kind::Text, Text(u"31.12.2026 23:59:58")},
+        {"point read", Text(u"2.5"), Kind::Double, 2.5},
+        {"comma read", Text(u"2,5"), Kind::Double, 2.5},
+        {"date from its number", Text(u"46370.5"), Kind::Date, Date{46370.5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Convert(c.from, c.to), c.expected);
+    }
+    try {
+        CurrencyFromDouble(1e300);
+        ADD_FAILURE() << "no range error";
+    } catch (const CurrencyRangeError& e) {
+        EXPECT_STREQ(e.what(), "Amount out of range: 1e+300");
+    }
 }
 
 TEST(ValueText, EveryByteSurvivesTheTripThroughText)

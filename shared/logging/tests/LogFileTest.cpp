@@ -1,5 +1,6 @@
 #include "LogFile.h"
 #include "LogTestSupport.h"
+#include "ScopedCLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -68,6 +69,18 @@ TEST_F(LogFileTest, ParameterFormsAppendListAndValueTexts)
     EXPECT_EQ(lines[0], std::string(kFixedHeader) + "[ INFO] Open(1, 'a'#$0D'b', NULL, True)");
     EXPECT_EQ(lines[1], std::string(kFixedHeader) + "[DEBUG] GetValue=2.5");
     EXPECT_EQ(lines[2], std::string(kFixedHeader) + "[DEBUG] Call('')='ok'");
+}
+
+// The add-in logs inside a host that runs in the user's locale: a tool that reads the log must find
+// the same numbers whatever it was.
+TEST_F(LogFileTest, ValueTextsDoNotFollowTheHostsDecimalCommaLocale)
+{
+    const lorvik::testing::ScopedCLocale russian(lorvik::testing::kRussianLocale);
+    ASSERT_TRUE(russian.Active()) << "scripts/install-deps generates " << lorvik::testing::kRussianLocale;
+    log.Debug("GetValue", {2.5, -0.125, 1e-20}, 46370.597858796296);
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], std::string(kFixedHeader) + "[DEBUG] GetValue(2.5, -0.125, 1e-20)=46370.5978587963");
 }
 
 TEST_F(LogFileTest, WritesTheSystemCodePage)

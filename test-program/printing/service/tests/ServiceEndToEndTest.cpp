@@ -73,11 +73,13 @@ TEST_F(ServiceEndToEndTest, AReceiptClosedEarlierIsFoundAndItsShiftTapeSaved)
     SellOnVirtualRegister(Driver(), "Сыр", 99900, 1);
     const vontel::Integer number = Driver().DocumentNumber();
 
+    // The sum as the operator reads it, with the decimal comma.
+    const ScopedLocale russian(QLocale(QLocale::Russian, QLocale::Russia));
     Open<TfmDB>();
     Find<QLineEdit>("edtDocumentNumber")->setText(QString::number(number));
     Click("btnFindDocument");
     EXPECT_EQ(Driver().ResultCode(), 0) << vontel::ToUtf8(Driver().ResultCodeDescription());
-    EXPECT_EQ(Find<QLineEdit>("edtSumm")->text(), "9.99");
+    EXPECT_EQ(Find<QLineEdit>("edtSumm")->text(), "9,99");
     EXPECT_TRUE(Memo().contains(QString::fromUtf8("Сыр")));
 
     Open<TfmEJReadJournal>();

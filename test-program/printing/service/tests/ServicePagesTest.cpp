@@ -39,6 +39,8 @@ protected:
 
 TEST_F(ServicePageTest, ReceiptDatabaseButtons)
 {
+    // First in the C locale, then in Russian below.
+    const ScopedLocale c(QLocale::c());
     Open<TfmDB>();
     Find<QLineEdit>("edtDocumentNumber")->setText("17");
     Find<QLineEdit>("edtSerialNumber")->setText("9999078900012345");

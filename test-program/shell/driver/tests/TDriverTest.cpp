@@ -158,6 +158,8 @@ TEST_F(ScriptedTDriver, AmountToStrFollowsPointPosition)
         {50, "0.01", "0"},           {49, "0.00", "0"},         {-5000, "-0.50", "0"},
         {100000000, "10000.00", "10000"}, {12345, "1.23", "1"},
     };
+    // The table with the C locale's point; the user's separator below.
+    QLocale::setDefault(QLocale::c());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.amount);
         drv.setPointPosition(true);

@@ -48,6 +48,8 @@ protected:
 
 TEST_F(FiscalMemoryPageTest, FiscalMemoryButtons)
 {
+    // Sums with the operator's decimal comma.
+    const ScopedLocale russian(QLocale(QLocale::Russian, QLocale::Russia));
     Open<TfmFiscalMemory>();
     RunTable({
         {"btnGetFMRecordsSum",
@@ -59,8 +61,8 @@ TEST_F(FiscalMemoryPageTest, FiscalMemoryButtons)
          },
          {"set TypeOfSumOfEntriesFM=True", "call GetFMRecordsSum=0"},
          [&] {
-             EXPECT_EQ(Text("edtSumm1").toStdString(), "12.50");
-             EXPECT_EQ(Text("edtSumm4").toStdString(), "999.00");
+             EXPECT_EQ(Text("edtSumm1").toStdString(), "12,50");
+             EXPECT_EQ(Text("edtSumm4").toStdString(), "999,00");
          }},
         {"btnGetLastFMRecordDate",
          [&] {

@@ -1,11 +1,11 @@
 // "Дата и время" through the driver's serial link to the emulator program on a pseudo-terminal:
 // the clock set from the page is the one the next status of "Запросы" reads.
+#include "DateText.h"
 #include "EmulatorPageFixture.h"
 #include "fmuDateTime.h"
 #include "fmuDeviceStatus.h"
 
 #include <QDateEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTimeEdit>
 #include <gmock/gmock.h>
@@ -45,12 +45,13 @@ TEST_F(ClockEndToEndTest, AClockSetFromThePageShowsInTheNextStatus)
     Click("btnEcrStatus");
     ASSERT_EQ(Driver().ResultCode(), 0) << vontel::ToUtf8(Driver().ResultCodeDescription());
     EXPECT_THAT(StatusLine(QStringLiteral("Дата")).toStdString(),
-                ::testing::EndsWith(QLocale().toString(date, QLocale::ShortFormat).toStdString()));
-    // The register's clock runs on from the time set, so the line shows it some seconds later.
+                ::testing::EndsWith(DateToText(date).toStdString()));
+    // The register's clock runs on from the time set, so the line shows it some seconds later, in the
+    // user's time format with its seconds.
     const QString shown = StatusLine(QStringLiteral("Время"));
     bool found = false;
     for (int s = 0; s <= 30 && !found; ++s)
-        found = shown.endsWith(QLocale().toString(time.addSecs(s), QLocale::ShortFormat));
+        found = shown.endsWith(TimeToText(time.addSecs(s)));
     EXPECT_TRUE(found) << shown.toStdString();
 }
 

@@ -49,6 +49,8 @@ protected:
 
 TEST_F(RegistersPageTest, SingleRegisters)
 {
+    // Contents with the operator's decimal comma.
+    const ScopedLocale russian(QLocale(QLocale::Russian, QLocale::Russia));
     Open<TfmTotalizers>();
     reg->Answer("GetOperationReg", 0, {{"NameOperationReg", FromUtf8("Чеков продаж")}, {"ContentsOfOperationRegister", 42}});
     reg->Answer("GetCashReg", 0, {{"NameCashReg", FromUtf8("Наличность")}, {"ContentsOfCashRegister", vontel::Currency{125000}}});
@@ -59,12 +61,12 @@ TEST_F(RegistersPageTest, SingleRegisters)
          [&] {
              EXPECT_EQ(Text("edtRegName"), QString::fromUtf8("Чеков продаж"));
              // A counter shown as an amount of whole units.
-             EXPECT_EQ(Text("edtRegContent"), QStringLiteral("42.00"));
+             EXPECT_EQ(Text("edtRegContent"), QStringLiteral("42,00"));
          }},
         {"btnGetCashReg", [&] { SetSpin("seRegisterNumber", 241); }, {"set RegisterNumber=241", "call GetCashReg=0"},
          [&] {
              EXPECT_EQ(Text("edtRegName"), QString::fromUtf8("Наличность"));
-             EXPECT_EQ(Text("edtRegContent"), QStringLiteral("12.50"));
+             EXPECT_EQ(Text("edtRegContent"), QStringLiteral("12,50"));
          }},
         {"btnGetCashRegEx", [&] { SetSpin("seRegisterNumber", 4096); }, {"set RegisterNumber=4096", "call GetCashRegEx=0"},
          [&] { EXPECT_EQ(Text("edtRegName"), QString::fromUtf8("Расширенный")); }},
