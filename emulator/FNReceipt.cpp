@@ -3,8 +3,9 @@
 #include "DeviceModel.h"
 #include "FNTagCoding.h"
 #include "MarkingCodes.h"
+#include "Money.h"
 
-#include <cmath>
+#include <limits>
 
 namespace emu {
 
@@ -80,20 +81,7 @@ void ForgetFNReceipt(Transient& t)
     ClearReceipt(t);
 }
 
-Currency ItemSumOf(Currency price, double quantity)
-{
-    return vontel::CurrencyFromDouble(std::round(vontel::CurrencyToDouble(price) * quantity * 100.0) / 100.0);
-}
-
 bool CashComesIn(int receiptType) { return receiptType == 1 || receiptType == 4; }
-
-std::string AmountText(Currency value)
-{
-    const Currency whole = value / vontel::kCurrencyScale;
-    const Currency cents = (value < 0 ? -value : value) % vontel::kCurrencyScale / 100;
-    std::string text = std::to_string(whole) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
-    return value < 0 && whole == 0 ? "-" + text : text;
-}
 
 Integer RequireOpenSession(const Call& c)
 {
@@ -139,22 +127,24 @@ Integer AddFNReceiptItem(Call& c, const FNReceiptItem& item)
     if (Integer code = RequireOpenSession(c)) return code;
     Transient& t = c.device.transient();
     if (item.type < 1 || item.type > 4 || (t.receiptOpen && item.type != t.receiptType)) return rc::BadParameters;
-    if (!(item.quantity > 0) || item.quantity > 1e6 || item.price < 0 || item.tax < 1 || item.tax > 6
+    const std::optional<Quantity> quantity = QuantityOf(item.quantity, kFNQuantityPlaces);
+    if (!quantity || item.price < 0 || item.tax < 1 || item.tax > 6
         || item.department < 0 || item.department > 16 || item.paymentTypeSign < 1 || item.paymentTypeSign > 7
         || item.paymentItemSign < 1 || item.paymentItemSign > 255 || item.measureUnit > 255)
         return rc::BadParameters;
     if (item.divisional && !(Digits(item.numerator) && Digits(item.denominator))) return rc::BadParameters;
-    const Currency sum =
-        item.sumGiven ? item.sum : ItemSumOf(item.price, item.quantity);
+    // An item's sum is whole kopecks, whether given or price times quantity.
+    const Currency sum = item.sumGiven ? common::RoundToKopeck(item.sum) : ItemSumOf(item.price, *quantity);
     if (sum < 0 || (item.taxValueGiven && item.taxValue < 0)) return rc::BadParameters;
-
+    if (sum > std::numeric_limits<Currency>::max() - (t.receiptOpen ? t.receiptTotal : 0)) return rc::MoneyOverflow;
     if (!t.receiptOpen)
         BeginReceipt(t, item.type, false);
     FinishItem(t);
     std::string& r = t.receiptItem;
     r += TagRecord(1030, item.name);
     r += TagRecord(1079, AmountVLN(item.price));
-    r += TagRecord(1023, FVLN(item.divisional ? 1.0 : item.quantity).value_or(std::string(1, '\0') + VLN(1)));
+    const Quantity recorded = item.divisional ? Quantity{1, 0} : *quantity;
+    r += TagRecord(1023, *FixedFVLN(static_cast<std::uint64_t>(recorded.units), recorded.places));
     r += TagRecord(1199, Byte(RateOf(item.tax)));
     r += TagRecord(1214, Byte(item.paymentTypeSign));
     r += TagRecord(1212, Byte(item.paymentItemSign));
@@ -165,7 +155,7 @@ Integer AddFNReceiptItem(Call& c, const FNReceiptItem& item)
         r += TagRecord(1291, TagRecord(1293, VLN(std::stoull(item.numerator))) + TagRecord(1294, VLN(std::stoull(item.denominator))));
     t.receiptTotal += sum;
     Print(c, item.name.empty() ? std::string() : vontel::ToUtf8(vontel::BytesToText(item.name)));
-    Print(c, "  " + AmountText(item.price) + " * " + vontel::ToUtf8(vontel::ToText(vontel::Value(item.quantity))) + " = " + AmountText(sum));
+    Print(c, "  " + AmountText(item.price) + " * " + QuantityText(*quantity) + " = " + AmountText(sum));
     return rc::Ok;
 }
 

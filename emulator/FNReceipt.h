@@ -5,6 +5,7 @@
 // cancelled. While it is open the register is in mode 8. Every receipt command set builds on it.
 #include "FNStorage.h"
 #include "Handlers.h"
+#include "ReceiptSums.h"
 #include "VirtualRegister.h"
 
 #include <array>
@@ -27,7 +28,7 @@ vontel::Integer OpenFNReceipt(Call& c, int type, bool correction);
 struct FNReceiptItem {
     int type = 1;                 // as OpenFNReceipt; an open receipt of another type refuses it
     vontel::Currency price = 0;
-    double quantity = 1;
+    double quantity = 1;          // as the driver gives it; kept in millionths
     bool sumGiven = false;        // sum as given, otherwise price times quantity
     vontel::Currency sum = 0;
     int tax = 1;                  // 1..6: 20%, 10%, 0%, without VAT, 20/120, 10/110
@@ -57,14 +58,8 @@ void CancelFNReceipt(Call& c);
 // the older commands).
 void ForgetFNReceipt(Transient& t);
 
-// Price times quantity, rounded to the kopeck as a register rounds an item's sum.
-vontel::Currency ItemSumOf(vontel::Currency price, double quantity);
-
 // Cash comes in with a sale and a purchase return, goes out with a sale return and a purchase.
 bool CashComesIn(int receiptType);
-
-// An amount as the tape shows it: "12.34".
-std::string AmountText(vontel::Currency value);
 
 // A new fiscal document of the storage: numbered, timed, signed; the caller fills and stores it.
 FNDocument NextFNDocument(Call& c, int type);

@@ -1,5 +1,6 @@
 #include "FNStorage.h"
 
+#include "FNTagCoding.h"
 #include "FNTagDictionary.h"
 #include "NotificationCrc.h"
 
@@ -425,7 +426,9 @@ std::string FNDocumentTLV(const FNDocument& d, const std::string& kktSerial)
         RecordByte(out, 1054, static_cast<unsigned>(d.Int("OperationType")));
         const auto sum = d.fields.find("Summ1");
         const vontel::Currency total = sum == d.fields.end() ? 0 : vontel::ToCurrency(sum->second);
-        RecordU32(out, 1020, static_cast<std::uint32_t>(total / (vontel::kCurrencyScale / 100)));
+        // Four bytes at least, as many as a larger total needs (the tag holds six).
+        const std::string kopecks = AmountVLN(total);
+        Record(out, 1020, kopecks.size() < 4 ? kopecks + std::string(4 - kopecks.size(), '\0') : kopecks);
         break;
     }
     case kFNCloseFiscalMode:

@@ -1,8 +1,8 @@
 #include "FNTagCoding.h"
 
+#include "DecimalText.h"
+#include "Money.h"
 #include "Value.h"
-
-#include <cmath>
 
 namespace emu {
 
@@ -26,25 +26,36 @@ std::string VLN(std::uint64_t value, int width)
     return out;
 }
 
-std::optional<std::string> FVLN(double value, int width)
+std::optional<std::string> FixedFVLN(std::uint64_t units, int places, int width)
 {
-    if (!(value >= 0) || value > 1.8e19) return std::nullopt;
-    int places = 0;
-    double scaled = value;
-    while (places < 6 && std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, scaled)) {
-        ++places;
-        scaled = value * std::pow(10.0, places);
+    if (places < 0 || places > 255) return std::nullopt;
+    while (places > 0 && units % 10 == 0) {
+        units /= 10;
+        --places;
     }
-    const auto mantissa = static_cast<std::uint64_t>(std::llround(scaled));
-    std::string bytes = VLN(mantissa);
+    std::string bytes = VLN(units);
     if (width >= 2 && width <= 8) {
         if (static_cast<int>(bytes.size()) > width - 1) return std::nullopt;
-        bytes = VLN(mantissa, width - 1);
+        bytes = VLN(units, width - 1);
     }
     return std::string(1, static_cast<char>(places)) + bytes;
 }
 
-std::string AmountVLN(std::int64_t amount) { return VLN(static_cast<std::uint64_t>(amount < 0 ? 0 : amount / 100)); }
+std::optional<std::string> FVLN(double value, int width)
+{
+    if (!(value >= 0)) return std::nullopt;
+    // Six places where they fit; a number too large for them keeps fewer.
+    for (int places = 6; places >= 0; --places) {
+        if (const auto units = common::DoubleToFixed(value, places))
+            return FixedFVLN(static_cast<std::uint64_t>(*units), places, width);
+    }
+    return std::nullopt;
+}
+
+std::string AmountVLN(std::int64_t amount)
+{
+    return VLN(static_cast<std::uint64_t>(amount < 0 ? 0 : common::RoundToKopeck(amount) / common::kKopeck));
+}
 
 namespace {
 

@@ -13,10 +13,13 @@ namespace emu {
 std::string TagRecord(int tag, std::string_view value);
 // At least one byte; with width (1..8) exactly that many.
 std::string VLN(std::uint64_t value, int width = 0);
-// The fewest decimal places (up to 6) that make the value whole; with width (2..8) the whole
-// record is that many bytes. Nothing for a negative value or one too large for width.
+// units / 10^places with the fewest decimal places that keep it exact; with width (2..8) the whole
+// record is that many bytes. Nothing for a value too large for width.
+std::optional<std::string> FixedFVLN(std::uint64_t units, int places, int width = 0);
+// The decimal the value stands for, to six places at most (common's DoubleToFixed), as FixedFVLN
+// gives it. Nothing for a negative value or one too large.
 std::optional<std::string> FVLN(double value, int width = 0);
-// An amount in ten-thousandths as the VLN of its kopecks.
+// An amount in ten-thousandths as the VLN of its kopecks, halves away from zero.
 std::string AmountVLN(std::int64_t amount);
 
 // The value of a tag as the driver hands it over (TagType and the value properties), encoded.

@@ -5,6 +5,7 @@
 #include "DeviceModel.h"
 #include "Handlers.h"
 #include "NamedValues.h"
+#include "ReceiptSums.h"
 #include "ReceiptRecord.h"
 #include "VirtualRegister.h"
 
@@ -73,14 +74,6 @@ std::vector<JournalDocument> SessionDocuments(const DeviceState& s, Integer sess
 }
 
 Integer CurrentSession(const DeviceState& s) { return s.sessionOpen ? s.sessionNumber + 1 : s.sessionNumber; }
-
-std::string Amount(Currency value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%lld.%02lld", static_cast<long long>(value / vontel::kCurrencyScale),
-                  static_cast<long long>((value < 0 ? -value : value) % vontel::kCurrencyScale / 100));
-    return text;
-}
 
 std::string DateText(std::int64_t unixTime)
 {
@@ -159,10 +152,10 @@ struct Totals {
     }
     void put(Lines& out) const
     {
-        out.push_back("ПРОДАЖА        " + Amount(sums[1]));
-        out.push_back("ПОКУПКА        " + Amount(sums[2]));
-        out.push_back("ВОЗВР. ПРОДАЖИ " + Amount(sums[3]));
-        out.push_back("ВОЗВР. ПОКУПКИ " + Amount(sums[4]));
+        out.push_back("ПРОДАЖА        " + AmountText(sums[1]));
+        out.push_back("ПОКУПКА        " + AmountText(sums[2]));
+        out.push_back("ВОЗВР. ПРОДАЖИ " + AmountText(sums[3]));
+        out.push_back("ВОЗВР. ПОКУПКИ " + AmountText(sums[4]));
         out.push_back("ДОКУМЕНТОВ     " + std::to_string(count));
     }
 };

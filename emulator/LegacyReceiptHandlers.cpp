@@ -13,8 +13,9 @@
 #include "Handlers.h"
 #include "VirtualRegister.h"
 
-#include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace emu {
@@ -85,29 +86,35 @@ bool TaxesValid(const Call& c)
     return true;
 }
 
-// Price times quantity, rounded to the kopeck; nothing when the item is out of range.
-bool ItemSum(const Call& c, Currency& sum)
+// The item's quantity in thousandths and its sum, price times quantity in whole kopecks; nothing
+// when the item is out of range (a sum past an amount raises, as ItemSumOf does).
+struct ItemAmounts {
+    Quantity quantity;
+    Currency sum = 0;
+};
+
+std::optional<ItemAmounts> ItemOf(const Call& c)
 {
-    const double quantity = c.in.Quantity();
+    const std::optional<Quantity> quantity = QuantityOf(c.in.Quantity(), kLegacyQuantityPlaces);
     const Currency price = c.in.Price();
-    if (!(quantity > 0) || quantity > 1e6 || price < 0 || c.in.Department() < 0 || c.in.Department() > 16
-        || !TaxesValid(c))
-        return false;
-    sum = ItemSumOf(price, quantity);
-    return true;
+    if (!quantity || price < 0 || c.in.Department() < 0 || c.in.Department() > 16 || !TaxesValid(c))
+        return std::nullopt;
+    return ItemAmounts{*quantity, ItemSumOf(price, *quantity)};
 }
 
 Integer Item(Call& c, int type, const char* title)
 {
-    Currency sum = 0;
-    if (!ItemSum(c, sum))
+    const std::optional<ItemAmounts> item = ItemOf(c);
+    Transient& t = c.device.transient();
+    if (!item)
         return rc::BadParameters;
+    if (item->sum > std::numeric_limits<Currency>::max() - (t.receiptOpen ? t.receiptTotal : 0))
+        return rc::MoneyOverflow;
     if (Integer code = Begin(c, type))
         return code;
-    c.device.transient().receiptTotal += sum;
+    t.receiptTotal += item->sum;
     Print(c, title + std::string(" ") + vontel::ToUtf8(c.in.StringForPrinting()));
-    Print(c, "  " + AmountText(c.in.Price()) + " * " + vontel::ToUtf8(vontel::ToText(vontel::Value(c.in.Quantity())))
-                 + " = " + AmountText(sum));
+    Print(c, "  " + AmountText(c.in.Price()) + " * " + QuantityText(item->quantity) + " = " + AmountText(item->sum));
     return rc::Ok;
 }
 
@@ -131,10 +138,10 @@ Integer Reduce(Call& c, Currency sum, const char* title)
 
 Integer Storno(Call& c)
 {
-    Currency sum = 0;
-    if (!ItemSum(c, sum))
+    const std::optional<ItemAmounts> item = ItemOf(c);
+    if (!item)
         return rc::BadParameters;
-    return Reduce(c, sum, "СТОРНО");
+    return Reduce(c, item->sum, "СТОРНО");
 }
 
 Integer Adjust(Call& c, bool discount, bool storno)
@@ -189,12 +196,10 @@ Integer Close(Call& c, const ClosePayment& pay, bool withKPK)
     Transient& t = c.device.transient();
     if (!t.receiptOpen)
         return rc::NotInMode;
-    const double percent = c.in.DiscountOnCheck();
-    if (!(percent >= 0) || percent > 99.99 || pay.cash < 0 || pay.other < 0 || !TaxesValid(c))
+    const std::optional<Currency> off = PercentOf(t.receiptTotal, c.in.DiscountOnCheck());
+    if (!off || pay.cash < 0 || pay.other < 0 || !TaxesValid(c))
         return rc::BadParameters;
-    const Currency off = vontel::CurrencyFromDouble(
-        std::round(vontel::CurrencyToDouble(t.receiptTotal) * percent) / 100.0);
-    const Currency total = t.receiptTotal - off - pay.absoluteDiscount;
+    const Currency total = t.receiptTotal - *off - pay.absoluteDiscount;
     if (total < 0)
         return kBelowZero;
     if (pay.cash + pay.other < total)

@@ -11,7 +11,7 @@
 #include "VirtualRegister.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <optional>
 
 namespace emu {
 
@@ -35,13 +35,6 @@ const std::string kBufferLine = "slip.buffer.";      // + line: the non-fiscal l
 const std::string kPrintedLine = "slip.printed.";    // + line: the last sheet printed
 constexpr char kReportCount[] = "reportbuffer.count";
 const std::string kReportLine = "reportbuffer.";     // + report "." line; also the count
-
-std::string Amount(Currency value)
-{
-    char text[40];
-    std::snprintf(text, sizeof text, "%.2f", vontel::CurrencyToDouble(value));
-    return text;
-}
 
 std::string Key(const std::string& prefix, int n)
 {
@@ -146,19 +139,17 @@ Integer Registration(Call& c, bool standard)
 {
     if (Integer code = RequireOpenDocument(c))
         return code;
-    const double quantity = c.in.Quantity();
+    const std::optional<Quantity> quantity = QuantityOf(c.in.Quantity(), kLegacyQuantityPlaces);
     const Currency price = c.in.Price();
-    if (quantity <= 0 || price < 0)
+    if (!quantity || price < 0)
         return rc::BadParameters;
-    const Currency sum = ItemSumOf(price, quantity);
+    const Currency sum = ItemSumOf(price, *quantity);
     const Layout l(c, standard, 13);
     const int first = c.in.OperationBlockFirstString();
     Place(c, first + l(2, "TextStringNumber"), l(17, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));
-    char quantityText[32];
-    std::snprintf(quantityText, sizeof quantityText, "%.3f", quantity);
     Place(c, first + l(3, "QuantityStringNumber"), l(18, "QuantityOffset"),
-          std::string(quantityText) + " X " + Amount(price));
-    Place(c, first + l(4, "SummStringNumber"), l(19, "SummOffset"), "=" + Amount(sum));
+          QuantityText(*quantity, true) + " X " + AmountText(price));
+    Place(c, first + l(4, "SummStringNumber"), l(19, "SummOffset"), "=" + AmountText(sum));
     Place(c, first + l(5, "DepartmentStringNumber"), l(20, "DepartmentOffset"),
           "ОТДЕЛ " + std::to_string(c.in.Department()));
     AddToTotal(c, sum);
@@ -180,7 +171,7 @@ Integer DiscountOrCharge(Call& c, bool standard, bool charge)
     const int first = c.in.OperationBlockFirstString();
     Place(c, first + l(1, "TextStringNumber"), l(9, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));
     Place(c, first + l(2, "OperationNameStringNumber"), l(10, "OperationNameOffset"), charge ? "НАДБАВКА" : "СКИДКА");
-    Place(c, first + l(3, "SummStringNumber"), l(11, "SummOffset"), "=" + Amount(sum));
+    Place(c, first + l(3, "SummStringNumber"), l(11, "SummOffset"), "=" + AmountText(sum));
     AddToTotal(c, charge ? sum : -sum);
     c.out.setStringQuantityInOperation(l(0, "StringQuantityInOperation"));
     return rc::Ok;
@@ -195,13 +186,12 @@ Integer Close(Call& c, bool standard)
 {
     if (Integer code = RequireOpenDocument(c))
         return code;
-    const double discountPercent = c.in.DiscountOnCheck();
-    if (discountPercent < 0 || discountPercent > 99.99)
-        return rc::BadParameters;
     const auto it = c.state.values.find(kDocumentTotal);
     const Currency subtotal = it != c.state.values.end() ? vontel::ToCurrency(it->second) : 0;
-    const Currency discount = vontel::CurrencyFromDouble(vontel::CurrencyToDouble(subtotal) * discountPercent / 100);
-    const Currency total = subtotal - discount;
+    const std::optional<Currency> discount = PercentOf(subtotal, c.in.DiscountOnCheck());
+    if (!discount)
+        return rc::BadParameters;
+    const Currency total = subtotal - *discount;
     const Currency paid[4] = {c.in.Summ1(), c.in.Summ2(), c.in.Summ3(), c.in.Summ4()};
     Currency payments = 0;
     for (Currency p : paid)
@@ -212,13 +202,13 @@ Integer Close(Call& c, bool standard)
     const int first = c.in.OperationBlockFirstString();
     Place(c, first + l(2, "TextStringNumber"), l(77, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));
     Place(c, first + l(16, "SubTotalStringNumber"), l(106, "SubTotalOffset"), "ПОДЫТОГ");
-    Place(c, first + l(16, "SubTotalStringNumber"), l(107, "SubTotalSumOffset"), "=" + Amount(subtotal));
-    if (discount > 0) {
+    Place(c, first + l(16, "SubTotalStringNumber"), l(107, "SubTotalSumOffset"), "=" + AmountText(subtotal));
+    if (*discount > 0) {
         Place(c, first + l(17, "DiscountOnCheckStringNumber"), l(108, "DiscountOnCheckOffset"), "СКИДКА НА ЧЕК");
-        Place(c, first + l(17, "DiscountOnCheckStringNumber"), l(109, "DiscountOnCheckSumOffset"), "=" + Amount(discount));
+        Place(c, first + l(17, "DiscountOnCheckStringNumber"), l(109, "DiscountOnCheckSumOffset"), "=" + AmountText(*discount));
     }
     Place(c, first + l(1, "TotalStringNumber"), l(78, "TotalOffset"), "ИТОГ");
-    Place(c, first + l(1, "TotalStringNumber"), l(79, "TotalSumOffset"), "=" + Amount(total));
+    Place(c, first + l(1, "TotalStringNumber"), l(79, "TotalSumOffset"), "=" + AmountText(total));
     static const struct {
         int line, nameOffset, offset;
         const char *lineProperty, *nameProperty, *property, *name;
@@ -233,10 +223,10 @@ Integer Close(Call& c, bool standard)
             continue;
         const auto& p = kPayments[i];
         Place(c, first + l(p.line, p.lineProperty), l(p.nameOffset, p.nameProperty), p.name);
-        Place(c, first + l(p.line, p.lineProperty), l(p.offset, p.property), "=" + Amount(paid[i]));
+        Place(c, first + l(p.line, p.lineProperty), l(p.offset, p.property), "=" + AmountText(paid[i]));
     }
     Place(c, first + l(7, "ChangeStringNumber"), l(88, "ChangeOffset"), "СДАЧА");
-    Place(c, first + l(7, "ChangeStringNumber"), l(89, "ChangeSumOffset"), "=" + Amount(payments - total));
+    Place(c, first + l(7, "ChangeStringNumber"), l(89, "ChangeSumOffset"), "=" + AmountText(payments - total));
     NextDocumentNumber(c.state);
     c.out.setDocumentNumber(c.state.documentNumber);
     AddToDrawer(c.state, paid[0] - (payments - total));
@@ -378,15 +368,15 @@ Integer PrintTitled(Call& c, const char* title, const std::string& line)
     return rc::Ok;
 }
 
-Integer PrintDepartmentReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО ОТДЕЛАМ", "ВСЕГО =" + Amount(0)); }
-Integer PrintTaxReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО НАЛОГАМ", "ВСЕГО =" + Amount(0)); }
+Integer PrintDepartmentReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО ОТДЕЛАМ", "ВСЕГО =" + AmountText(0)); }
+Integer PrintTaxReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО НАЛОГАМ", "ВСЕГО =" + AmountText(0)); }
 Integer PrintOperationReg(Call& c)
 {
     return PrintTitled(c, "ОПЕРАЦИОННЫЕ РЕГИСТРЫ", "ДОКУМЕНТОВ " + std::to_string(c.state.documentNumber));
 }
-Integer PrintCashierReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО КАССИРАМ", "ВСЕГО =" + Amount(0)); }
-Integer PrintHourlyReport(Call& c) { return PrintTitled(c, "ПОЧАСОВОЙ ОТЧЕТ", "ВСЕГО =" + Amount(0)); }
-Integer PrintWareReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО ТОВАРАМ", "ВСЕГО =" + Amount(0)); }
+Integer PrintCashierReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО КАССИРАМ", "ВСЕГО =" + AmountText(0)); }
+Integer PrintHourlyReport(Call& c) { return PrintTitled(c, "ПОЧАСОВОЙ ОТЧЕТ", "ВСЕГО =" + AmountText(0)); }
+Integer PrintWareReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО ТОВАРАМ", "ВСЕГО =" + AmountText(0)); }
 
 // ---- the report buffer
 

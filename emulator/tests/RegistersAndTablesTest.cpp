@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <fstream>
 
 using namespace vontel;
@@ -134,19 +135,34 @@ TEST_F(RegistersAndTables, Table14OfEachModel)
     }
 }
 
-// A slip item's sum is price times quantity in whole kopecks, as on a receipt: 1.5 x 10.25 = 15.38.
-TEST_F(RegistersAndTables, SlipItemSumRoundedToTheKopeck)
+// A slip item's sum is price times quantity in whole kopecks, as on a receipt (64.99 x 1.5 =
+// 97.485 is 97.49), and its lines are the same under a Russian C library locale as under C.
+TEST_F(RegistersAndTables, SlipItemSumExactToTheKopeckInEveryLocale)
 {
+    const std::string previous = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "ru_RU.UTF-8"), nullptr) << "scripts/install-deps generates the locale";
     auto device = std::make_shared<emu::VirtualRegister>(std::string());
     device->SetModelParam(emu::param::SlipPrinter, true);
     Vontel v;
     v.setLink(std::make_shared<DirectLink>(device));
     ASSERT_EQ(v.OpenStandardFiscalSlipDocument(), 0);
     v.setQuantity(1.5);
-    v.setPrice(CurrencyFromDouble(10.25));
+    v.setPrice(649900);
     v.setDepartment(1);
-    ASSERT_EQ(v.StandardRegistrationOnSlipDocument(), 0);
-    EXPECT_EQ(ToCurrency(device->Snapshot().values.at("slip.total")), CurrencyFromDouble(15.38));
+    const Integer registered = v.StandardRegistrationOnSlipDocument();
+    v.setDiscountOnCheck(10);
+    v.setSumm1(1000000);
+    const Integer closed = v.StandardCloseCheckOnSlipDocument();
+    const auto state = device->Snapshot();
+    std::setlocale(LC_ALL, previous.c_str());
+    ASSERT_EQ(registered, 0);
+    ASSERT_EQ(closed, 0);
+    std::string sheet;
+    for (const auto& [key, value] : state.values) {
+        if (key.starts_with("slip.document.")) sheet += ToUtf8(ToText(value)) + "\n";
+    }
+    for (const char* text : {"1.500 X 64.99", "=97.49", "=9.75", "=87.74", "=12.26"})
+        EXPECT_NE(sheet.find(text), std::string::npos) << text << " in\n" << sheet;
 }
 
 TEST_F(RegistersAndTables, ABadTableFileChangesNothing)

@@ -1,11 +1,14 @@
 #include "Packages1C.h"
 
-#include "NumberText.h"
+#include "CurrencyText.h"
+#include "DecimalText.h"
+#include "Money.h"
 #include "StringUtils.h"
 #include "Value.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -60,13 +63,18 @@ int Integer(const pugi::xml_node& node, const char* attribute, int fallback)
     return static_cast<int>(value);
 }
 
-// An amount: a number the driver's currency holds.
-double Amount(const pugi::xml_node& node, const char* attribute, double fallback)
+// An amount: a number the driver's currency holds, read exactly from its decimal text.
+Currency Amount(const pugi::xml_node& node, const char* attribute, Currency fallback)
 {
-    const double value = Number(node, attribute, fallback);
-    if (!CurrencyInRange(value))
-        throw PackageError(std::string("Сумма вне допустимого диапазона: ") + attribute + " = " +
-                           node.attribute(attribute).value());
+    const pugi::xml_attribute a = node.attribute(attribute);
+    if (!a || !*a.value())
+        return fallback;
+    Number(node, attribute, 0); // a number at all
+    std::string text = a.value();
+    std::replace(text.begin(), text.end(), ',', '.');
+    Currency value = 0;
+    if (!common::StrToCurrency(text, ".", value))
+        throw PackageError(std::string("Сумма вне допустимого диапазона: ") + attribute + " = " + a.value());
     return value;
 }
 
@@ -100,12 +108,13 @@ Payments ReadPayments(const pugi::xml_node& node)
     p.prePayment = Amount(node, "PrePayment", 0);
     p.postPayment = Amount(node, "PostPayment", 0);
     p.barter = Amount(node, "Barter", 0);
-    for (double v : {p.cash, p.electronic, p.prePayment, p.postPayment, p.barter}) {
+    Currency total = 0;
+    for (Currency v : {p.cash, p.electronic, p.prePayment, p.postPayment, p.barter}) {
         if (v < 0)
             throw PackageError("Отрицательная сумма оплаты");
+        if (__builtin_add_overflow(total, v, &total))
+            throw PackageError("Сумма оплаты вне допустимого диапазона");
     }
-    if (!CurrencyInRange(p.Total()))
-        throw PackageError("Сумма оплаты вне допустимого диапазона");
     return p;
 }
 
@@ -167,10 +176,14 @@ CheckPackage ParseCheckPackage(std::string_view xml)
             item.name = node.attribute("Name").value();
             item.quantity = Number(node, "Quantity", 1);
             item.price = Amount(node, "PriceWithDiscount", 0);
-            // The register multiplies them when no amount is given: the product must be an amount too.
-            if (!CurrencyInRange(item.price * item.quantity))
+            // The register multiplies them when no amount is given, with the quantity in its fixed
+            // point, to the kopeck: the product must be an amount too.
+            const auto quantity = common::DoubleToFixed(item.quantity, common::kQuantityPlaces);
+            const auto product =
+                quantity ? common::KopecksOfProduct(item.price, *quantity, common::kQuantityPlaces) : std::nullopt;
+            if (!product)
                 throw PackageError("Произведение цены на количество вне допустимого диапазона: " + item.name);
-            item.amount = Amount(node, "AmountWithDiscount", item.price * item.quantity);
+            item.amount = Amount(node, "AmountWithDiscount", *product);
             item.department = Integer(node, "Department", 1);
             item.tax = TaxNumber(node.attribute("VATRate").value());
             item.paymentMethod = Integer(node, "PaymentMethod", 4);
@@ -273,9 +286,9 @@ std::string AttributesDocument(std::string_view root, const std::vector<std::pai
     return Save(doc);
 }
 
-std::string FormatAmount(double amount)
+std::string FormatAmount(Currency amount)
 {
-    return common::DoubleToStr(std::round(amount * 100) / 100);
+    return common::FixedToStr(common::RoundToKopeck(amount) / common::kKopeck, 2, ".", true);
 }
 
 } // namespace vontel::onec

@@ -2,6 +2,8 @@
 // The XML packages of the equipment-driver interface: what the 1C class reads from its callers and
 // the answers it writes. Plain data and functions, UTF-8 texts; a malformed package raises
 // PackageError with a text for GetLastError.
+#include "Value.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -27,20 +29,22 @@ struct Cashier {
 // 1 sale, 2 sale return, 3 purchase, 4 purchase return.
 enum class OperationType : int { Sale = 1, SaleReturn = 2, Purchase = 3, PurchaseReturn = 4 };
 
+// Amounts in ten-thousandths, read exactly from the package's decimal text.
 struct Payments {
-    double cash = 0;
-    double electronic = 0;
-    double prePayment = 0;
-    double postPayment = 0;
-    double barter = 0;
-    double Total() const { return cash + electronic + prePayment + postPayment + barter; }
+    Currency cash = 0;
+    Currency electronic = 0;
+    Currency prePayment = 0;
+    Currency postPayment = 0;
+    Currency barter = 0;
+    // Within an amount's range: the package is refused otherwise.
+    Currency Total() const { return cash + electronic + prePayment + postPayment + barter; }
 };
 
 struct FiscalString {
     std::string name;
     double quantity = 1;
-    double price = 0;  // PriceWithDiscount
-    double amount = 0; // AmountWithDiscount
+    Currency price = 0;  // PriceWithDiscount
+    Currency amount = 0; // AmountWithDiscount, else price times quantity as the register computes it
     int department = 1;
     int tax = 4; // the register's tax number: 1 20%, 2 10%, 3 0%, 4 none, 5 20/120, 6 10/110
     int paymentMethod = 4;
@@ -99,7 +103,7 @@ std::string ParametersDocument(std::string_view root, const std::vector<std::pai
 // <?xml ...?><Root name="value" .../>
 std::string AttributesDocument(std::string_view root, const std::vector<std::pair<std::string, std::string>>& values);
 
-// Amounts in the packages' decimal form ("100", "12.5").
-std::string FormatAmount(double amount);
+// Amounts in the packages' decimal form, in whole kopecks ("100", "12.5").
+std::string FormatAmount(Currency amount);
 
 } // namespace vontel::onec

@@ -461,14 +461,14 @@ bool TVontel1C30::ProcessCheck(const Text& DeviceID, bool Electronically, const 
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
         const onec::CheckPackage check = onec::ParseCheckPackage(In(CheckPackage, "CheckPackage"));
-        double total = 0;
+        Currency total = 0;
         for (const onec::Position& p : check.positions) {
-            if (p.item)
-                total += p.item->amount;
+            if (p.item && __builtin_add_overflow(total, p.item->amount, &total))
+                throw PackageError("Сумма чека вне допустимого диапазона");
         }
         if (total <= 0)
             throw PackageError("В чеке нет товаров");
-        if (check.payments.Total() + 0.005 < total)
+        if (check.payments.Total() < total)
             throw PackageError("Сумма оплаты меньше суммы чека");
         if (Electronically && check.customerContact.empty())
             throw PackageError("Для электронного чека не указан адрес покупателя");
@@ -486,8 +486,8 @@ bool TVontel1C30::ProcessCheck(const Text& DeviceID, bool Electronically, const 
                     const onec::FiscalString& item = *p.item;
                     d.setCheckType(static_cast<Integer>(check.operation));
                     d.setQuantity(item.quantity);
-                    d.setPrice(CurrencyFromDouble(item.price));
-                    d.setSumm1(CurrencyFromDouble(item.amount));
+                    d.setPrice(item.price);
+                    d.setSumm1(item.amount);
                     d.setTax1(item.tax);
                     d.setDepartment(item.department);
                     d.setPaymentTypeSign(item.paymentMethod);
@@ -499,11 +499,11 @@ bool TVontel1C30::ProcessCheck(const Text& DeviceID, bool Electronically, const 
                     Check(d, d.PrintString());
                 }
             }
-            d.setSumm1(CurrencyFromDouble(check.payments.cash));
-            d.setSumm2(CurrencyFromDouble(check.payments.electronic));
-            d.setSumm3(CurrencyFromDouble(check.payments.prePayment));
-            d.setSumm4(CurrencyFromDouble(check.payments.postPayment));
-            d.setSumm5(CurrencyFromDouble(check.payments.barter));
+            d.setSumm1(check.payments.cash);
+            d.setSumm2(check.payments.electronic);
+            d.setSumm3(check.payments.prePayment);
+            d.setSumm4(check.payments.postPayment);
+            d.setSumm5(check.payments.barter);
             d.setTaxType(1 << check.taxVariant);
             d.setStringForPrinting(Text());
             Check(d, d.FNCloseCheckEx());
@@ -525,11 +525,11 @@ bool TVontel1C30::ProcessCorrectionCheck(const Text& DeviceID, const Text& Check
         SendCashier(d, c.cashier.name, c.cashier.vatin);
         d.setCorrectionType(c.correctionType);
         d.setCalculationSign(static_cast<Integer>(c.operation));
-        d.setSumm1(CurrencyFromDouble(c.payments.cash));
-        d.setSumm2(CurrencyFromDouble(c.payments.electronic));
-        d.setSumm3(CurrencyFromDouble(c.payments.prePayment));
-        d.setSumm4(CurrencyFromDouble(c.payments.postPayment));
-        d.setSumm5(CurrencyFromDouble(c.payments.barter));
+        d.setSumm1(c.payments.cash);
+        d.setSumm2(c.payments.electronic);
+        d.setSumm3(c.payments.prePayment);
+        d.setSumm4(c.payments.postPayment);
+        d.setSumm5(c.payments.barter);
         d.setTax1(c.tax);
         d.setTaxType(1 << c.taxVariant);
         Check(d, d.FNBuildCorrectionReceipt());

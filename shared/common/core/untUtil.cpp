@@ -1,20 +1,22 @@
 #include "untUtil.h"
 
+#include "DecimalText.h"
 #include "EError.h"
 #include "LangUtils.h"
+#include "Money.h"
 #include "Utf8.h"
 #include "untTypes.h"
 
 #include <array>
-#include <charconv>
-#include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace common {
 
 namespace {
 
 constexpr std::size_t kMaxIntStrLength = 1024;
-constexpr double kMaxSumm = 10995116277.0;
+constexpr std::int64_t kMaxSummKopecks = 1099511627700;
 
 // CP866 0x80..0xFF to Windows-1251. Box drawing and shading (0xB0..0xDF), 0xF9 (bullet operator),
 // 0xFB (square root) and 0xFE (black square) have no place in Windows-1251.
@@ -33,29 +35,6 @@ std::string BadValueText() { return GetRes("Некорректное значе�
 
 std::string Quoted(std::string_view text) { return '"' + std::string(text) + '"'; }
 
-// Sign, digits with at most one point, optional exponent: the forms an operator types.
-// No "inf", "nan" or hex forms reach the conversion.
-bool IsDecimalNumber(std::string_view s)
-{
-    std::size_t i = 0;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-    std::size_t digits = 0;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    if (i < s.size() && s[i] == '.') {
-        ++i;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++digits;
-    }
-    if (digits == 0) return false;
-    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
-        ++i;
-        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
-        std::size_t expDigits = 0;
-        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i, ++expDigits;
-        if (expDigits == 0) return false;
-    }
-    return i == s.size();
-}
-
 bool ParseSumm(std::string_view text, Currency& result)
 {
     std::string s;
@@ -64,18 +43,13 @@ bool ParseSumm(std::string_view text, Currency& result)
         if (c == ' ') continue;
         s += c == ',' ? '.' : c;
     }
-    if (!IsDecimalNumber(s)) return false;
-    // from_chars takes no leading '+'.
-    std::string_view digits = s;
-    if (digits.front() == '+') digits.remove_prefix(1);
-    double value = 0;
-    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (ec != std::errc() || end != digits.data() + digits.size()) return false;
-    if (value > kMaxSumm) return false;
-    const double scaled = std::round(ExRound(value, 0.01) * kCurrencyScale);
+    // The typed decimal rounded to the kopeck once, exactly; no "inf", "nan" or hex forms.
+    std::int64_t kopecks = 0;
+    if (!StrToFixed(s, ".", 2, kopecks)) return false;
+    if (kopecks > kMaxSummKopecks) return false;
     // No lower bound on the amount, but it must fit the 64-bit Currency.
-    if (!(scaled >= -9223372036854775808.0 && scaled < 9223372036854775808.0)) return false;
-    result = static_cast<Currency>(scaled);
+    if (kopecks < std::numeric_limits<Currency>::min() / kKopeck) return false;
+    result = kopecks * kKopeck;
     return true;
 }
 
@@ -122,10 +96,12 @@ std::uint8_t EncodeTCPPort(std::uint16_t port)
 
 std::string GetBitStr(std::uint64_t value, int bit) { return BoolToYesNo(TestBit(value, bit)); }
 
+EError BadFieldValue(std::string_view fieldName) { return EError(BadValueText() + "\r\n" + Quoted(fieldName)); }
+
 Currency GetSumm(std::string_view text, std::string_view fieldName)
 {
     Currency result = 0;
-    if (!ParseSumm(text, result)) throw EError(BadValueText() + "\r\n" + Quoted(fieldName));
+    if (!ParseSumm(text, result)) throw BadFieldValue(fieldName);
     return result;
 }
 

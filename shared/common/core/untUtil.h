@@ -3,6 +3,7 @@
 // Errors are EError with the translated field message.
 #include "BinUtils.h"
 #include "Currency.h"
+#include "EError.h"
 
 #include <cstdint>
 #include <string>
@@ -33,8 +34,11 @@ std::uint8_t EncodeTCPPort(std::uint16_t port);
 // BoolToYesNo(TestBit(value, bit)).
 std::string GetBitStr(std::uint64_t value, int bit);
 
+// The refusal of a value typed into a field: "Некорректное значение в поле\r\n\"<fieldName>\"".
+EError BadFieldValue(std::string_view fieldName);
+
 // An amount typed by the operator: "," or "." as decimal point, blanks ignored, at most
-// 10995116277, rounded to 0.01. Throws EError "Некорректное значение в поле\r\n\"<fieldName>\"".
+// 10995116277, the decimal typed rounded half away from zero to 0.01. Throws BadFieldValue.
 Currency GetSumm(std::string_view text, std::string_view fieldName);
 
 } // namespace common

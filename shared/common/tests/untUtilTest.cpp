@@ -61,6 +61,8 @@ TEST(untUtil, GetSummParsesOperatorAmounts)
         {"negative amounts pass", "-5", -50000},
         {"point", "12 345.6", 123456000},
         {"rounded to hundredths", "0.005", 100},
+        {"the decimal typed is rounded, no tolerance", "1.00499", 10000},
+        {"negative halves away from zero", "-0,005", -100},
         {"trailing point", "1.", 10000},
         {"leading point", ",5", 5000},
         {"plus sign", "+3", 30000},

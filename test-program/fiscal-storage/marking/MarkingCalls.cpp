@@ -2,6 +2,7 @@
 
 #include "BinUtils.h"
 #include "FNTagEditor.h"
+#include "FieldNumbers.h"
 #include "NumberKeys.h"
 #include "Page.h"
 
@@ -56,7 +57,7 @@ void CheckMarkingCode(TDriver& drv, const TMarkingCheckInput& input, const QStri
         data += TagAsTLV(drv);
         drv.setTagNumber(1023);
         drv.setTagType(11);
-        drv.setTagValueFVLND(input.divisional ? 1.0 : FloatOfText(input.quantity));
+        drv.setTagValueFVLND(input.divisional ? 1.0 : FloatOfField(input.quantity, common::GetRes("Количество")));
         data += TagAsTLV(drv);
         if (input.divisional) {
             drv.setTagNumber(1291);

@@ -1,7 +1,7 @@
 #include "FNReceiptCalls.h"
 
 #include "FNReportLines.h"
-#include "FNTagEditor.h"
+#include "FieldNumbers.h"
 #include "MoneyText.h"
 #include "QtText.h"
 #include "untUtil.h"
@@ -37,7 +37,7 @@ constexpr TCodeItem kMeasureUnits[] = {
 
 constexpr TCodeItem kTaxSystems[] = {{1, tr_noop("ОСН")}, {2, tr_noop("УСНД")}, {4, tr_noop("УСНДМР")}, {8, tr_noop("ЕНВД")}, {16, tr_noop("ЕСХН")}, {32, tr_noop("ПСН")}};
 
-vontel::Currency Summ(const QString& text, const char* field) { return common::GetSumm(text.toStdString(), field); }
+vontel::Currency Summ(const QString& text, const char* field) { return SummOfField(text, field); }
 
 vontel::Text Text(const QString& s) { return s.toStdU16String(); }
 
@@ -68,7 +68,7 @@ void SetItemProperties(TDriver& drv, const TReceiptItem& item)
     drv.setPaymentItemSign(item.paymentItemCode);
     drv.setDepartment(item.departmentIndex);
     drv.setPrice(Summ(item.price, "Price"));
-    drv.setQuantity(FloatOfText(item.quantity));
+    drv.setQuantity(FloatOfField(item.quantity, common::GetRes("Количество")));
     drv.setStringForPrinting(Text(item.name));
     drv.setMeasureUnit(item.measureUnitCode);
     drv.setDivisionalQuantity(item.divisionalQuantity);

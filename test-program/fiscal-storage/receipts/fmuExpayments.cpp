@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ControlParams.h"
 #include "EError.h"
+#include "FieldNumbers.h"
 #include "FormRegistry.h"
 #include "QtText.h"
 #include "RegistryKey.h"
@@ -25,7 +26,7 @@ QLineEdit* SummEdit(QWidget* form, int k) { return form->findChild<QLineEdit*>(Q
 
 vontel::Currency SummOf(QWidget* form, int k)
 {
-    return common::GetSumm(SummEdit(form, k)->text().toStdString(), "Summ" + std::to_string(k));
+    return SummOfField(SummEdit(form, k)->text(), "Summ" + std::to_string(k));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "BinUtils.h"
 #include "EError.h"
+#include "FieldNumbers.h"
 #include "NumberKeys.h"
 #include "QtText.h"
 
@@ -61,14 +62,6 @@ std::optional<TTagValueControls> TagValueControls(int type)
     return c;
 }
 
-double FloatOfText(const QString& text)
-{
-    bool ok = false;
-    const double value = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok) throw vontel::ConversionError(common::GetResQ("\"%1\" не является допустимым числом").arg(text).toStdString());
-    return value;
-}
-
 void SetTagProperties(TDriver& drv, const TTagEditorValues& v)
 {
     // A lookup can answer a type that the list lacks: then no item is selected.
@@ -78,7 +71,7 @@ void SetTagProperties(TDriver& drv, const TTagEditorValues& v)
     // The low 32 bits of the 64-bit value.
     if (v.enabled.intValue) drv.setTagValueInt(static_cast<vontel::Integer>(static_cast<std::uint32_t>(Int64OfText(v.intValue))));
     if (v.enabled.strValue) drv.setTagValueStr(v.strValue.toStdU16String());
-    if (v.enabled.fvlnValue) drv.setTagValueFVLND(FloatOfText(v.fvlnValue));
+    if (v.enabled.fvlnValue) drv.setTagValueFVLND(FloatOfField(v.fvlnValue, "TagValueFVLND"));
     if (v.enabled.binValue) {
         const std::string bytes = common::IntToBin(Int64OfText(v.binValue), IntOfText(v.length));
         drv.setTagValueBin(vontel::BytesToText(bytes));

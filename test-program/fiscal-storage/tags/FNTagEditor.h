@@ -45,8 +45,4 @@ struct TTagEditorValues {
 // vontel::ConversionError when its turn comes, after the properties set before it.
 void SetTagProperties(TDriver& drv, const TTagEditorValues& values);
 
-// A floating-point number as the user's locale writes it, blanks around it allowed;
-// vontel::ConversionError naming the text otherwise.
-double FloatOfText(const QString& text);
-
 } // namespace quorbin

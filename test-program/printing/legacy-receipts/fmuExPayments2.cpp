@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "ControlParams.h"
 #include "EError.h"
+#include "FieldNumbers.h"
 #include "FormRegistry.h"
 #include "QtText.h"
 #include "RegistryKey.h"
@@ -61,7 +62,7 @@ TfmExPayments2::~TfmExPayments2()
 void TfmExPayments2::UpdateObject()
 {
     std::array<vontel::Currency, 12> summ{};
-    for (int k = 5; k <= 16; ++k) summ[k - 5] = common::GetSumm(SummEdit(this, k)->text().toStdString(), FieldName(k));
+    for (int k = 5; k <= 16; ++k) summ[k - 5] = SummOfField(SummEdit(this, k)->text(), FieldName(k));
     Summ = summ;
 }
 

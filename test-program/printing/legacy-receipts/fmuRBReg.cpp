@@ -1,8 +1,8 @@
 #include "fmuRBReg.h"
 
 #include "Application.h"
+#include "FieldNumbers.h"
 #include "FormRegistry.h"
-#include "SlipValues.h"
 #include "ui_fmuRBReg.h"
 #include "untDriver.h"
 
@@ -31,9 +31,9 @@ void TfmRBReg::Unlocking(void (TfmRBReg::*body)())
     if (ran && DriverExists()) common::Guarded([] { Driver().UnlockPort(); }, this);
 }
 
-vontel::Currency TfmRBReg::Curr(const QLineEdit* edit) const
+vontel::Currency TfmRBReg::Curr(const QLineEdit* edit, const char* field) const
 {
-    return StrToCurr(edit->text(), FLocale);
+    return CurrencyOfField(edit->text(), field, FLocale);
 }
 
 void TfmRBReg::SetSumms(int count)
@@ -42,7 +42,7 @@ void TfmRBReg::SetSumms(int count)
     using Setter = decltype(&vontel::Vontel::setSumm1);
     static constexpr Setter kSetters[] = {&vontel::Vontel::setSumm1, &vontel::Vontel::setSumm2,
                                           &vontel::Vontel::setSumm3, &vontel::Vontel::setSumm4};
-    for (int i = 0; i < count; ++i) (Driver().*kSetters[i])(Curr(edits[i]));
+    for (int i = 0; i < count; ++i) (Driver().*kSetters[i])(Curr(edits[i], ("Summ" + std::to_string(i + 1)).c_str()));
 }
 
 void TfmRBReg::Annulment()
@@ -65,13 +65,13 @@ void TfmRBReg::CloseCheckBel()
 {
     SetSumms(4);
     TDriver& drv = Driver();
-    drv.setDiscountValue(Curr(FUi->edtDiscountValue));
-    drv.setChargeValue(Curr(FUi->edtChargeValue));
-    drv.setDiscountOnCheck(StrToFloat(FUi->edtDiscountOnCheck->text(), FLocale));
-    drv.setDiscount1(Curr(FUi->edtDiscount1));
-    drv.setDiscount2(Curr(FUi->edtDiscount2));
-    drv.setDiscount3(Curr(FUi->edtDiscount3));
-    drv.setDiscount4(Curr(FUi->edtDiscount4));
+    drv.setDiscountValue(Curr(FUi->edtDiscountValue, "DiscountValue"));
+    drv.setChargeValue(Curr(FUi->edtChargeValue, "ChargeValue"));
+    drv.setDiscountOnCheck(FloatOfField(FUi->edtDiscountOnCheck->text(), common::GetRes("Скидка на чек"), FLocale));
+    drv.setDiscount1(Curr(FUi->edtDiscount1, "Discount1"));
+    drv.setDiscount2(Curr(FUi->edtDiscount2, "Discount2"));
+    drv.setDiscount3(Curr(FUi->edtDiscount3, "Discount3"));
+    drv.setDiscount4(Curr(FUi->edtDiscount4, "Discount4"));
     drv.setUseTaxDiscountBel(FUi->chkUseTaxDiscountBel->isChecked());
     if (drv.CloseCheckBel() == 0)
         FUi->edtChange->setText(QString::fromStdString(drv.AmountToStr(drv.Change())));

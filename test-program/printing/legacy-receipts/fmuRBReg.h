@@ -1,6 +1,6 @@
 #pragma once
-// "Беларусь": annulments and the Belarusian receipt close with discounts per tax. Amounts are read
-// under the user's locale (its decimal separator), unlike the other receipt pages.
+// "Беларусь": annulments and the Belarusian receipt close with discounts per tax. Amounts keep the
+// currency type's four decimals, unlike the other receipt pages, which round them to the kopeck.
 #include "Page.h"
 #include "Value.h"
 
@@ -22,7 +22,8 @@ public:
     explicit TfmRBReg(QWidget* parent = nullptr);
     ~TfmRBReg() override;
 
-    // The locale the amounts are read in (the user's; tests set another).
+    // The locale whose decimal separator the amounts are read with besides "," and "." (the
+    // user's; tests set another).
     void SetLocale(const QLocale& locale) { FLocale = locale; }
 
 private:
@@ -31,7 +32,7 @@ private:
     void Annulment();
     void AnnulmentRB();
     void CloseCheckBel();
-    vontel::Currency Curr(const QLineEdit* edit) const;
+    vontel::Currency Curr(const QLineEdit* edit, const char* field) const;
     void SetSumms(int count);
 
     std::unique_ptr<Ui::TfmRBReg> FUi;

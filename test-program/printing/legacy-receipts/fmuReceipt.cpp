@@ -1,8 +1,8 @@
 #include "fmuReceipt.h"
 
+#include "FieldNumbers.h"
 #include "FormRegistry.h"
 #include "QtText.h"
-#include "SlipValues.h"
 #include "StartupDialogs.h"
 #include "fmuExPayments2.h"
 #include "ui_fmuReceipt.h"
@@ -45,7 +45,7 @@ void FillCoded(QComboBox* box, std::span<const TCodedItem> items)
 
 vontel::Currency Summ(const QLineEdit* edit, const char* field)
 {
-    return common::GetSumm(edit->text().toStdString(), field);
+    return SummOfField(edit->text(), field);
 }
 
 void CheckText(const QLineEdit* edit, const char* field)
@@ -199,7 +199,7 @@ void TfmReceipt::SetParams()
     CheckText(FUi->edtQuantity, "Количество");
     const vontel::Currency summ1 = Summ(FUi->edtSumm1, "Summ1");
     const vontel::Currency price = Summ(FUi->edtPrice, "Price");
-    const double quantity = StrToFloat(FUi->edtQuantity->text());
+    const double quantity = FloatOfField(FUi->edtQuantity->text(), common::GetRes("Количество"));
     const vontel::Integer wareCode = StrToInt(FUi->edtWareCode->text().toStdU16String());
     TDriver& drv = Driver();
     drv.setSumm1(summ1);
@@ -232,7 +232,7 @@ void TfmReceipt::SetCloseParams()
     SetSumms();
     SetTaxes();
     TDriver& drv = Driver();
-    drv.setDiscountOnCheck(StrToFloat(FUi->edtDiscountOnCheck->text()));
+    drv.setDiscountOnCheck(FloatOfField(FUi->edtDiscountOnCheck->text(), common::GetRes("Скидка на чек")));
     drv.setStringForPrinting(FUi->edtStringForPrint->text().toStdU16String());
 }
 
@@ -298,7 +298,7 @@ void TfmReceipt::CloseCheckEx()
     // Sums 5-16 by name: calls through an array of member pointers trip the sanitizer build's checks.
     for (std::size_t i = 0; i < FSumm.size(); ++i) drv.set("Summ" + std::to_string(i + 5), FSumm[i]);
     SetTaxes();
-    drv.setDiscountOnCheck(StrToFloat(FUi->edtDiscountOnCheck->text()));
+    drv.setDiscountOnCheck(FloatOfField(FUi->edtDiscountOnCheck->text(), common::GetRes("Скидка на чек")));
     drv.setStringForPrinting(FUi->edtStringForPrint->text().toStdU16String());
     ShowChange(drv.CloseCheckEx());
 }
@@ -311,7 +311,7 @@ void TfmReceipt::CloseCheckBel()
     TDriver& drv = Driver();
     drv.setDiscountValue(Summ(FUi->edtDiscountValue, "DiscountValue"));
     drv.setChargeValue(Summ(FUi->edtChargeValue, "ChargeValue"));
-    drv.setDiscountOnCheck(StrToFloat(FUi->edtDiscountOnCheck->text()));
+    drv.setDiscountOnCheck(FloatOfField(FUi->edtDiscountOnCheck->text(), common::GetRes("Скидка на чек")));
     ShowChange(drv.CloseCheckBel());
 }
 

@@ -1,10 +1,10 @@
 #include "fmuTestMultiReceipt.h"
 
 #include "DateText.h"
+#include "FieldNumbers.h"
 #include "FormRegistry.h"
 #include "LoopPause.h"
 #include "PageLoop.h"
-#include "SlipValues.h"
 #include "ui_fmuTestMultiReceipt.h"
 #include "untDriver.h"
 #include "untUtil.h"
@@ -80,9 +80,9 @@ TTestReceiptParams TfmTestMultiReceipt::ReadParams() const
     p.ReceiptType = FUi->cbReceiptType->currentIndex() + 1;
     p.Department = FUi->cbDepartment->currentIndex();
     p.DepartmentApplyType = FUi->cbDepartmentApplyType->currentIndex();
-    p.Quantity = StrToFloat(FUi->edtQuantity->text());
+    p.Quantity = FloatOfField(FUi->edtQuantity->text(), common::GetRes("Количество"));
     p.RandomQuantity = FUi->chbRandomQuantity->isChecked();
-    p.Price = StrToCurr(FUi->edtPrice->text());
+    p.Price = CurrencyOfField(FUi->edtPrice->text(), common::GetRes("Цена"));
     p.RandomPrice = FUi->chbRandomPrice->isChecked();
     p.OperationCount = FUi->seOperationCount->value();
     p.RandomOperationCount = FUi->chbRandomOperationCount->isChecked();

@@ -1,8 +1,8 @@
 #include "fmuWares.h"
 
+#include "FieldNumbers.h"
 #include "FormRegistry.h"
 #include "MemoReport.h"
-#include "MoneyText.h"
 #include "PeripheralReports.h"
 #include "QtText.h"
 #include "ui_fmuWares.h"
@@ -43,7 +43,7 @@ void TfmWares::ReadWare()
 
 void TfmWares::UpdateWare()
 {
-    const vontel::Currency price = StrToCurr(FUi->edtPrice->text());
+    const vontel::Currency price = CurrencyOfField(FUi->edtPrice->text(), common::GetRes("Цена"));
     TDriver& drv = Driver();
     drv.setWareCode(FUi->edtWareCode->value());
     drv.setDepartment(FUi->edtDepartment->value());

@@ -1,5 +1,6 @@
 #include "fmuOnlinePay.h"
 
+#include "FieldNumbers.h"
 #include "FormRegistry.h"
 #include "MoneyText.h"
 #include "RegionalTexts.h"
@@ -25,7 +26,7 @@ TfmOnlinePay::~TfmOnlinePay() = default;
 void TfmOnlinePay::OnlinePay()
 {
     // The amount is converted before anything is sent.
-    const vontel::Currency summ = StrToCurr(FUi->edtSumm1->text());
+    const vontel::Currency summ = CurrencyOfField(FUi->edtSumm1->text(), "Summ1");
     TDriver& drv = Driver();
     drv.setOPSystem(FUi->cbOPSystem->currentIndex() + 1);
     drv.setOPTransactionType(FUi->cbOPTransactionType->currentIndex() + 1);

@@ -19,15 +19,16 @@ void NoTaxes(TDriver& drv)
     drv.setTax4(0);
 }
 
-vontel::Currency Amount(double value)
+// Roubles and kopecks as the driver's amount.
+constexpr vontel::Currency Amount(long long roubles, int kopecks)
 {
-    return vontel::CurrencyFromDouble(value);
+    return (roubles * 100 + kopecks) * (vontel::kCurrencyScale / 100);
 }
 
 // 14.50 off or on, the block moved by the lines the step took.
 void DiscountOrCharge(TDriver& drv, vontel::Integer (vontel::Vontel::*step)())
 {
-    drv.setSumm1(Amount(14.50));
+    drv.setSumm1(Amount(14, 50));
     NoTaxes(drv);
     drv.setStringForPrinting({});
     TDriver::Check((drv.*step)());
@@ -65,7 +66,7 @@ void PrintTestSlip(TDriver& drv)
     WaitForPrinting(drv);
 
     drv.setQuantity(1.25);
-    drv.setPrice(Amount(127.34));
+    drv.setPrice(Amount(127, 34));
     drv.setDepartment(1);
     NoTaxes(drv);
     drv.setStringForPrinting(QString::fromUtf8("Строка для печати").toStdU16String());
@@ -76,7 +77,7 @@ void PrintTestSlip(TDriver& drv)
     DiscountOrCharge(drv, &TDriver::StandardDiscountOnSlipDocument);
     DiscountOrCharge(drv, &TDriver::StandardChargeOnSlipDocument);
 
-    drv.setSumm1(Amount(1235.00));
+    drv.setSumm1(Amount(1235, 0));
     drv.setSumm2(0);
     drv.setSumm3(0);
     drv.setSumm4(0);

@@ -1,6 +1,7 @@
 #include "SlipLayoutPage.h"
 
 #include "EditorColumns.h"
+#include "FieldNumbers.h"
 #include "QtText.h"
 #include "SlipDocument.h"
 #include "SlipTables.h"
@@ -120,8 +121,8 @@ vontel::Value TSlipLayoutPage::MainValue(const char* property) const
         const QString text = vle->Value(1 + static_cast<int>(i)); // after "Основные"
         switch (row.type) {
         case TSlipValue::Integer: return StrToInt(text.toStdU16String());
-        case TSlipValue::Currency: return StrToCurr(text);
-        case TSlipValue::Double: return StrToFloat(text);
+        case TSlipValue::Currency: return CurrencyOfField(text, common::GetRes(row.key));
+        case TSlipValue::Double: return FloatOfField(text, common::GetRes(row.key));
         case TSlipValue::Text: return text.toStdU16String();
         case TSlipValue::Pick: return VLE_GetPickPropertyValue(vle, common::GetResQ(row.key));
         }

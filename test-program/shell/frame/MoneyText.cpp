@@ -1,7 +1,6 @@
 #include "MoneyText.h"
 
 #include "CurrencyText.h"
-#include "QtText.h"
 
 namespace quorbin {
 
@@ -19,18 +18,6 @@ QString CurrToStr(vontel::Currency amount, const QLocale& locale)
 QString CurrToStrF(vontel::Currency amount, int decimals, const QLocale& locale)
 {
     return QString::fromStdString(common::CurrencyToFixed(amount, decimals, Point(locale)));
-}
-
-vontel::Currency StrToCurr(const QString& text, const QLocale& locale)
-{
-    QString typed = text;
-    // A locale whose minus is not the ASCII one still takes the ASCII one.
-    if (locale.negativeSign() != QStringLiteral("-") && typed.trimmed().startsWith(locale.negativeSign()))
-        typed = QStringLiteral("-") + typed.trimmed().mid(locale.negativeSign().size());
-    vontel::Currency result = 0;
-    if (!common::StrToCurrency(typed.toStdString(), Point(locale), result))
-        throw vontel::ConversionError(common::GetResQ("\"%1\" не является допустимой суммой").arg(text).toStdString());
-    return result;
 }
 
 QString FloatToStrF(double value, int decimals, const QLocale& locale)

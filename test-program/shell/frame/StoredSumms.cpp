@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "EError.h"
+#include "FieldNumbers.h"
 
 #include <QLineEdit>
 #include <QWidget>
@@ -18,7 +19,7 @@ void LoadStoredSumms(QWidget* form, int first, int last, std::span<common::Curre
         auto* edit = form->findChild<QLineEdit*>(QStringLiteral("edtSumm%1").arg(k));
         common::Currency& value = summ[static_cast<std::size_t>(k - first)];
         try {
-            value = common::GetSumm(edit->text().toStdString(), "Summ" + std::to_string(k));
+            value = SummOfField(edit->text(), "Summ" + std::to_string(k));
         } catch (const common::EError&) {
             if (!firstError) firstError = std::current_exception();
             value = 0;

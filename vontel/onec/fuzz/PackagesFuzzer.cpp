@@ -1,8 +1,10 @@
 // The 1C packages fuzzed: every package kind reads a text or refuses it with the package error alone;
-// what is read stays in the bounds the register takes (tax variants 0-5, amounts finite and within
-// the currency range, a price times its quantity too); and the fiscal parameters written back as a
-// package read as the same values.
+// what is read stays in the bounds the register takes (tax variants 0-5, payments that add up within
+// the currency range, a price times its quantity an amount too); and the fiscal parameters written
+// back as a package read as the same values.
+#include "DecimalText.h"
 #include "FuzzCheck.h"
+#include "Money.h"
 #include "Packages1C.h"
 
 #include <cmath>
@@ -17,16 +19,13 @@ using namespace vontel::onec;
 
 namespace {
 
-// The largest amount a currency value (ten-thousandths in 64 bits) holds.
-constexpr double kMaxAmount = 922337203685477.0;
-
-bool InRange(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxAmount; }
-
 void CheckPayments(const Payments& p)
 {
-    for (double v : {p.cash, p.electronic, p.prePayment, p.postPayment, p.barter})
-        FUZZ_CHECK(InRange(v) && v >= 0);
-    FUZZ_CHECK(std::isfinite(p.Total()));
+    vontel::Currency total = 0;
+    for (vontel::Currency v : {p.cash, p.electronic, p.prePayment, p.postPayment, p.barter}) {
+        FUZZ_CHECK(v >= 0);
+        FUZZ_CHECK(!__builtin_add_overflow(total, v, &total));
+    }
 }
 
 template <class Parse>
@@ -53,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 continue;
             // A quantity is no amount: only its product with the price is bounded.
             FUZZ_CHECK(std::isfinite(p.item->quantity) && p.item->quantity > 0);
-            FUZZ_CHECK(InRange(p.item->price) && InRange(p.item->amount));
-            FUZZ_CHECK(InRange(p.item->quantity * p.item->price));
+            FUZZ_CHECK(p.item->price >= 0 && p.item->amount >= 0);
+            const auto quantity = common::DoubleToFixed(p.item->quantity, common::kQuantityPlaces);
+            FUZZ_CHECK(quantity && common::KopecksOfProduct(p.item->price, *quantity, common::kQuantityPlaces));
             FUZZ_CHECK(p.item->tax >= 1 && p.item->tax <= 6);
         }
         CheckPayments(check.payments);

@@ -28,13 +28,32 @@ TEST(Packages1C, CheckPackageWithItemsTextsAndPayments)
     ASSERT_EQ(c.positions.size(), 3u);
     ASSERT_TRUE(c.positions[0].item);
     EXPECT_EQ(c.positions[0].item->name, "Хлеб");
-    EXPECT_DOUBLE_EQ(c.positions[0].item->price, 35.5); // a comma reads as the point
-    EXPECT_DOUBLE_EQ(c.positions[0].item->amount, 71);
+    EXPECT_EQ(c.positions[0].item->price, 355000); // a comma reads as the point
+    EXPECT_EQ(c.positions[0].item->amount, 710000);
     EXPECT_EQ(c.positions[0].item->tax, 2);
     EXPECT_EQ(c.positions[0].item->department, 3);
     EXPECT_EQ(c.positions[1].text, "Спасибо");
     EXPECT_EQ(c.positions[2].text, "4600000000008");
-    EXPECT_DOUBLE_EQ(c.payments.Total(), 71);
+    EXPECT_EQ(c.payments.Total(), 710000);
+}
+
+// Without an amount an item costs price times quantity as the register computes it: the quantity's
+// decimal in millionths, the product to the kopeck, halves up (64.99 x 1.5 = 97.485 is 97.49).
+TEST(Packages1C, AnItemWithoutAmountIsPriceTimesQuantityToTheKopeck)
+{
+    struct Case {
+        const char* quantity;
+        const char* price;
+        vontel::Currency amount;
+    } cases[] = {{"1.5", "64.99", 974900}, {"1,5", "100,25", 1503800}, {"0.5", "0.01", 100}, {"999.999", "99999.99", 999998900000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        const CheckPackage check = ParseCheckPackage(std::string("<CheckPackage><Positions><FiscalString Name=\"a\" Quantity=\"") +
+                                                     c.quantity + "\" PriceWithDiscount=\"" + c.price +
+                                                     "\" VATRate=\"20\"/></Positions></CheckPackage>");
+        ASSERT_TRUE(check.positions.at(0).item);
+        EXPECT_EQ(check.positions[0].item->amount, c.amount);
+    }
 }
 
 TEST(Packages1C, MalformedPackagesAreRejected)
@@ -132,7 +151,8 @@ TEST(Packages1C, AnswersAreEscapedXml)
     const std::string xml = ParametersDocument("OutputParameters", {{"A", "1 < 2 & \"3\""}, {"B", "Смена"}});
     EXPECT_NE(xml.find("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"), std::string::npos);
     EXPECT_NE(xml.find("<Parameters A=\"1 &lt; 2 &amp; &quot;3&quot;\" B=\"Смена\" />"), std::string::npos) << xml;
-    EXPECT_EQ(FormatAmount(12.5), "12.5");
-    EXPECT_EQ(FormatAmount(100), "100");
-    EXPECT_EQ(FormatAmount(0.1 + 0.2), "0.3");
+    EXPECT_EQ(FormatAmount(125000), "12.5");
+    EXPECT_EQ(FormatAmount(1000000), "100");
+    EXPECT_EQ(FormatAmount(974850), "97.49");
+    EXPECT_EQ(FormatAmount(-974850), "-97.49");
 }

@@ -176,6 +176,24 @@ TEST_F(Vontel1C30Test, AFailedReceiptIsCancelled)
     EXPECT_FALSE(Printed("не печатается")); // an electronic receipt prints no text lines
 }
 
+// An item without its amount: the driver and the register agree on price times quantity to the
+// kopeck, so the exact payment is enough.
+TEST_F(Vontel1C30Test, AnItemWithoutAmountIsPaidToTheKopeck)
+{
+    const Text id = OpenDevice();
+    Text out;
+    ASSERT_TRUE(Driver.OpenShift(id, u"", out));
+    ASSERT_TRUE(Driver.ProcessCheck(id, false, uR"(<CheckPackage><Parameters OperationType="1"/><Positions>
+        <FiscalString Name="a" Quantity="1.5" PriceWithDiscount="64.99" VATRate="20"/>
+        </Positions><Payments Cash="97.49"/></CheckPackage>)", out)) << ToUtf8(LastError());
+    EXPECT_TRUE(Printed("  64.99 * 1.5 = 97.49"));
+    EXPECT_TRUE(Printed("ИТОГ 97.49"));
+    EXPECT_FALSE(Driver.ProcessCheck(id, false, uR"(<CheckPackage><Parameters OperationType="1"/><Positions>
+        <FiscalString Name="a" Quantity="1.5" PriceWithDiscount="64.99" VATRate="20"/>
+        </Positions><Payments Cash="97.48"/></CheckPackage>)", out));
+    EXPECT_EQ(ToUtf8(LastError()), "Сумма оплаты меньше суммы чека");
+}
+
 TEST_F(Vontel1C30Test, MarkingCodeRequests)
 {
     const Text id = OpenDevice();

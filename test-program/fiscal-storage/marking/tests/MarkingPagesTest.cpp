@@ -112,6 +112,17 @@ TEST_F(MarkingPageTest, CheckSequenceByStatus)
     });
 }
 
+// The quantity of a checked code in either decimal separator under either locale; a refusal names
+// the field and checks nothing.
+TEST_F(MarkingPageTest, QuantityTakesEitherSeparator)
+{
+    Open<TfmFNKTN2>();
+    Find<QComboBox>("cbItemStatus")->setCurrentIndex(1);
+    SetCode("0104600439931256");
+    CheckNumberField({"edtQuantity", "2", "5", "btnFNCheckItemBarcode", "GetTagAsTLV", "TagValueFVLND", 2.5, "Количество",
+                      "FNCheckItemBarcode"});
+}
+
 TEST_F(MarkingPageTest, EnablingFollowsStatusAndFraction)
 {
     Open<TfmFNKTN2>();

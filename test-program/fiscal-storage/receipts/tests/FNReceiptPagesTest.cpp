@@ -113,6 +113,17 @@ TEST_F(ReceiptPagesTest, ItemWithEveryAttribute)
     EXPECT_EQ(dialogs.messages[0].text, U("Некорректное значение в поле\r\n\"Price\""));
 }
 
+// The item's quantity and price, and a payment of the close, in either decimal separator under
+// either locale; a refusal names the field.
+TEST_F(ReceiptPagesTest, AmountAndQuantityFieldsTakeEitherSeparator)
+{
+    TStartupDialogs startup(kDialogs);
+    Open<TfmFNOperation>();
+    CheckNumberField({"edtQuantity", "1", "5", "btnFNOperation", "FNOperation", "Quantity", 1.5, "Количество"});
+    CheckNumberField({"edtPrice", "100", "25", "btnFNOperation", "FNOperation", "Price", vontel::Currency{1002500}, "Price"});
+    CheckNumberField({"edtSumm1", "64", "99", "btnFNCloseCheckEx", "FNCloseCheckEx", "Summ1", vontel::Currency{649900}, "Summ1"});
+}
+
 TEST_F(ReceiptPagesTest, ExtendedCloseWithTheDialogsSums)
 {
     TStartupDialogs startup(kDialogs);

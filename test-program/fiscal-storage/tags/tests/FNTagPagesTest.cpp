@@ -95,6 +95,17 @@ TEST_F(TagPagesTest, TagTypesSendTheirValues)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+// An FVLN value in either decimal separator under either locale; a refusal names the property and
+// sends nothing.
+TEST_F(TagPagesTest, FvlnValueTakesEitherSeparator)
+{
+    Open<TfmFNTag>();
+    SetEdit("edtTagNumber", "1023");
+    SetEdit("edtTagValueLength", "2");
+    Find<QComboBox>("cbTagType")->setCurrentIndex(4);
+    CheckNumberField({"edtTagVAlueFVLN", "2", "125", "btnFNSendTag", "FNSendTag", "TagValueFVLND", 2.125, "TagValueFVLND"});
+}
+
 TEST_F(TagPagesTest, DescriptionLookupAndATypeTheListLacks)
 {
     auto& page = Open<TfmFNTag>();

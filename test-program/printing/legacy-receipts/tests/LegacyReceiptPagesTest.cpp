@@ -264,6 +264,19 @@ TEST_F(LegacyReceiptPagesTest, CashDrawer)
     RunTable({{"btnOpenDrawer", {}, {"set DrawerNumber=1", "call OpenDrawer=0"}, {}}});
 }
 
+// Quantity, price, an amount and the discount on the check in either decimal separator under either
+// locale; a refusal names the field and calls nothing.
+TEST_F(LegacyReceiptPagesTest, AmountAndQuantityFieldsTakeEitherSeparator)
+{
+    TStartupDialogs startup(kDialogs);
+    OpenReceipt();
+    CheckNumberField({"edtQuantity", "1", "5", "btnSale", "Sale", "Quantity", 1.5, "Количество"});
+    CheckNumberField({"edtPrice", "64", "99", "btnSale", "Sale", "Price", vontel::Currency{649900}, "Price"});
+    CheckNumberField({"edtSumm1", "100", "25", "btnCloseCheck", "CloseCheck", "Summ1", vontel::Currency{1002500}, "Summ1"});
+    CheckNumberField({"edtDiscountOnCheck", "2", "5", "btnCloseCheck", "CloseCheck", "DiscountOnCheck", 2.5,
+                      "Скидка на чек"});
+}
+
 // "Беларусь" reads its amounts in the user's locale; the annulments unlock the port afterwards,
 // also when they failed.
 TEST_F(LegacyReceiptPagesTest, BelarusUnderTwoLocales)
@@ -288,20 +301,24 @@ TEST_F(LegacyReceiptPagesTest, BelarusUnderTwoLocales)
          [&] { EXPECT_EQ(Edit("edtChange")->text().toStdString(), Driver().AmountToStr(30000)); }},
     });
 
-    // Under C the point is the separator and the comma no number: nothing is sent, not even the
-    // unlock, when the operation did not start the driver.
+    // Under C the point is the separator and the comma is taken too; what is no number is refused
+    // with the field's name, and nothing is sent, not even the unlock, when the operation did not
+    // start the driver.
     p.SetLocale(QLocale::c());
     reg->Reset();
-    Edit("edtSumm1")->setText(QStringLiteral("12.5"));
     Edit("edtDiscount2")->setText(QStringLiteral("0"));
     Edit("edtDiscountOnCheck")->setText(QStringLiteral("0"));
-    RunTable({{"btnAnnulment", {}, {"set Summ1=12.5", "set DocumentNumber=7", "call Annulment=0", "call UnlockPort=0"}, {}}});
+    for (const char* typed : {"12.5", "12,5"}) {
+        Edit("edtSumm1")->setText(QString::fromUtf8(typed));
+        RunTable({{"btnAnnulment", {}, {"set Summ1=12.5", "set DocumentNumber=7", "call Annulment=0", "call UnlockPort=0"}, {}}});
+    }
     Edit("edtSumm1")->setText(QStringLiteral("12,5"));
+    Edit("edtDiscountValue")->setText(QStringLiteral("1,2.5"));
     journal->clear();
     Click("btnCloseCheckBel");
-    EXPECT_TRUE(Taken().empty());
+    EXPECT_EQ(Taken(), Lines({"set Summ1=12.5", "set Summ2=0", "set Summ3=0", "set Summ4=0"}));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("12,5")));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Некорректное значение в поле\r\n\"DiscountValue\""));
     dialogs.messages.clear();
 }
 

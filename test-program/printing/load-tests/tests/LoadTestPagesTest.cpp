@@ -138,6 +138,16 @@ TEST_F(LoadTestPagesTest, GeneratorStopAndBadInput)
     dialogs.messages.clear();
 }
 
+// The generator's quantity and price in either decimal separator under either locale; a refusal
+// names the field before any call.
+TEST_F(LoadTestPagesTest, GeneratorQuantityAndPriceTakeEitherSeparator)
+{
+    Open<TfmTestMultiReceipt>();
+    Find<QSpinBox>("seReceiptCount")->setValue(1);
+    CheckNumberField({"edtQuantity", "1", "5", "btnStart", "FNOperation", "Quantity", 1.5, "Количество", "OpenCheck"});
+    CheckNumberField({"edtPrice", "64", "99", "btnStart", "FNOperation", "Price", vontel::Currency{649900}, "Цена", "OpenCheck"});
+}
+
 TEST_F(LoadTestPagesTest, GeneratorRefusesAnEmptyChoice)
 {
     Open<TfmTestMultiReceipt>();

@@ -146,7 +146,7 @@ TEST_F(PeripheralPageTest, WareButtons)
 }
 
 // The price typed in the user's locale keeps its four decimals; read back it shows two, in the
-// same separator, ungrouped. The other separator sends nothing.
+// same separator, ungrouped. The other separator is taken too; what is no number names the field.
 TEST_F(PeripheralPageTest, WarePriceInTheUsersLocale)
 {
     Open<TfmWares>();
@@ -165,11 +165,19 @@ TEST_F(PeripheralPageTest, WarePriceInTheUsersLocale)
         reg->Answer("ReadWare", 0, {{"Price", vontel::Currency{12345678}}});
         Click("btnReadWare");
         EXPECT_EQ(Text("edtPrice").toStdString(), "1234" + point + "57");
+        // The other separator is taken too; what is no number is refused with the field's name.
         SetText("edtPrice", point == "," ? "1.5" : "1,5");
+        journal->clear();
+        Click("btnUpdateWare");
+        const std::vector<std::string> other = Taken();
+        ASSERT_GE(other.size(), 3u);
+        EXPECT_EQ(other[2], "set Price=1.5");
+        SetText("edtPrice", "1.5.");
         journal->clear();
         Click("btnUpdateWare");
         EXPECT_TRUE(Taken().empty());
         ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Некорректное значение в поле\r\n\"Цена\""));
         dialogs.messages.clear();
     }
 }

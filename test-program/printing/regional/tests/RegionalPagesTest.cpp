@@ -215,8 +215,8 @@ TEST_F(RegionalPageTest, SKNODateTimeInRussian)
     EXPECT_TRUE(Memo().startsWith(QStringLiteral("Дата и время СКНО: 01.02.2024 14:05:07\n"))) << Memo().toStdString();
 }
 
-// The sum typed and shown in the user's locale: all four decimals sent, thousands not grouped; a
-// text in the other separator sends nothing.
+// The sum typed and shown in the user's locale: all four decimals sent, thousands not grouped; the
+// other separator is taken too, and a text that is no number sends nothing and names the field.
 TEST_F(RegionalPageTest, OnlinePaySumInTheUsersLocale)
 {
     Open<TfmOnlinePay>();
@@ -234,11 +234,18 @@ TEST_F(RegionalPageTest, OnlinePaySumInTheUsersLocale)
         reg->Answer("OPGetLastStatus", 0, {{"OPSystem", 1}, {"OPTransactionType", 1}, {"Summ1", vontel::Currency{123455000}}});
         Click("btnOPGetLastStatus");
         EXPECT_EQ(Text("edtSumm1"), QStringLiteral("12345") + point + u'5');
+        // The other separator is taken too; what is no number is refused with the field's name.
         SetText("edtSumm1", point == u',' ? QStringLiteral("1.5") : QStringLiteral("1,5"));
+        journal->clear();
+        Click("btnOnlinePay");
+        const std::vector<std::string> other = Taken();
+        EXPECT_NE(std::find(other.begin(), other.end(), "set Summ1=1.5"), other.end());
+        SetText("edtSumm1", QStringLiteral("1 5,0,0"));
         journal->clear();
         Click("btnOnlinePay");
         EXPECT_TRUE(Taken().empty());
         ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Некорректное значение в поле\r\n\"Summ1\""));
         dialogs.messages.clear();
     }
 }

@@ -199,16 +199,10 @@ TEST(SlipIntervals, OneCharacterPerIntervalThroughTheCodePage)
     EXPECT_THROW(SlipStringIntervals(intervals), vontel::ConversionError);
 }
 
-TEST(SlipValues, AmountsAndNumbersUnderTheLocale)
+TEST(SlipValues, IntegersWithBlanksAround)
 {
-    EXPECT_EQ(StrToCurr(QStringLiteral(" 127.34 ")), 1273400);
-    EXPECT_EQ(StrToFloat(QStringLiteral("1.25")), 1.25);
     EXPECT_EQ(TrimmedInt(QStringLiteral(" -7 ")), -7);
-    for (const char* bad : {"", "1,5.0", "abc", "1e999"}) {
-        SCOPED_TRACE(bad);
-        EXPECT_THROW(StrToCurr(QString::fromUtf8(bad)), vontel::ConversionError);
-        EXPECT_THROW(StrToFloat(QString::fromUtf8(bad)), vontel::ConversionError);
-    }
+    EXPECT_THROW(TrimmedInt(QStringLiteral("1,5")), vontel::ConversionError);
 }
 
 class TestSlip : public SlipDriver {

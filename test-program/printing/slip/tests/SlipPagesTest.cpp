@@ -172,6 +172,42 @@ TEST_F(SlipPageTest, PickRowMatchingNoItemSendsZero)
     EXPECT_EQ(std::get<vontel::Currency>(*calls[0].Input("Price")), 1000000);
 }
 
+// The quantity and price rows in either decimal separator under either locale; a refusal names the
+// row and calls nothing.
+TEST_F(SlipPageTest, QuantityAndPriceRowsTakeEitherSeparator)
+{
+    Open<TfmSlipRegistration>();
+    const int quantity = Vle()->FindRow(QString::fromUtf8("Количество"));
+    const int price = Vle()->FindRow(QString::fromUtf8("Цена"));
+    for (const TUserLocale& l : UserLocales()) {
+        SCOPED_TRACE(l.name);
+        ScopedLocale scope(l.locale);
+        for (const char* point : {".", ","}) {
+            SCOPED_TRACE(point);
+            Vle()->SetValue(quantity, QStringLiteral("1") + QLatin1String(point) + QStringLiteral("5"));
+            Vle()->SetValue(price, QStringLiteral("64") + QLatin1String(point) + QStringLiteral("99"));
+            reg->Reset();
+            Click("btnRegistrationOnSlipDocument");
+            const auto calls = reg->CallsOf("RegistrationOnSlipDocument");
+            ASSERT_EQ(calls.size(), 1u);
+            EXPECT_EQ(std::get<double>(*calls[0].Input("Quantity")), 1.5);
+            EXPECT_EQ(std::get<vontel::Currency>(*calls[0].Input("Price")), 649900);
+            EXPECT_TRUE(dialogs.messages.empty());
+        }
+        for (const auto& [row, name] : {std::pair{quantity, "Количество"}, std::pair{price, "Цена"}}) {
+            const QString kept = Vle()->Value(row);
+            Vle()->SetValue(row, QStringLiteral("1.5,"));
+            reg->Reset();
+            Click("btnRegistrationOnSlipDocument");
+            EXPECT_TRUE(reg->CallsOf("RegistrationOnSlipDocument").empty());
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text.toStdString(), std::string("Некорректное значение в поле\r\n\"") + name + '"');
+            dialogs.messages.clear();
+            Vle()->SetValue(row, kept);
+        }
+    }
+}
+
 TEST_F(SlipPageTest, ConversionErrorStopsTheOperationAndTheMessageShows)
 {
     Open<TfmSlipClose>();

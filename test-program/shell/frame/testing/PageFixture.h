@@ -11,6 +11,7 @@
 #include "untDriver.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
@@ -125,6 +126,53 @@ protected:
             if (row.shows) row.shows();
             EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
         }
+    }
+
+    // An amount or quantity field of the page, checked under C and Russian: typed with either decimal
+    // separator it reaches the register as the same value; a text that is no number is refused
+    // with the field's name, and the button's operation is not made.
+    struct NumberField {
+        const char* edit; // a line edit of the page
+        const char* whole; // typed as whole, a separator and fraction
+        const char* fraction;
+        const char* button;
+        const char* method; // its last call carries the value
+        const char* property;
+        vontel::Value expected;
+        const char* fieldName; // as the refusal names it
+        const char* operation = nullptr; // the call a refusal prevents, when not method
+    };
+    void CheckNumberField(const NumberField& f)
+    {
+        auto* edit = Find<QLineEdit>(f.edit);
+        const QString kept = edit->text();
+        const QString whole = QString::fromUtf8(f.whole), fraction = QString::fromUtf8(f.fraction);
+        for (const TUserLocale& l : UserLocales()) {
+            SCOPED_TRACE(l.name);
+            ScopedLocale scope(l.locale);
+            for (const char* point : {".", ","}) {
+                SCOPED_TRACE(point);
+                edit->setText(whole + QLatin1String(point) + fraction);
+                reg->Reset();
+                Click(f.button);
+                const vontel::Value* sent = nullptr;
+                const auto calls = reg->CallsOf(f.method);
+                for (const auto& call : calls) sent = call.Input(f.property) ? call.Input(f.property) : sent;
+                ASSERT_NE(sent, nullptr) << f.method << " with " << f.property;
+                EXPECT_TRUE(*sent == f.expected) << vontel::ToUtf8(vontel::ToText(*sent));
+                for (const auto& m : dialogs.messages) ADD_FAILURE() << m.text.toStdString();
+                dialogs.messages.clear();
+            }
+            edit->setText(whole + u'.' + fraction + u',');
+            reg->Reset();
+            Click(f.button);
+            EXPECT_TRUE(reg->CallsOf(f.operation ? f.operation : f.method).empty());
+            ASSERT_EQ(dialogs.messages.size(), 1u);
+            EXPECT_EQ(dialogs.messages[0].text.toStdString(),
+                      std::string("Некорректное значение в поле\r\n\"") + f.fieldName + '"');
+            dialogs.messages.clear();
+        }
+        edit->setText(kept);
     }
 
     std::shared_ptr<vontel::ScriptedRegister> reg = std::make_shared<vontel::ScriptedRegister>();
