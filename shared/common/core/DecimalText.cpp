@@ -137,7 +137,7 @@ std::optional<std::int64_t> DoubleToFixed(double value, int places)
     return units;
 }
 
-bool StrToDouble(std::string_view text, double& value)
+bool DecimalToDouble(std::string_view text, double& value)
 {
     if (!IsPlainDecimal(text)) return false;
     // from_chars takes no leading '+'.

@@ -27,7 +27,8 @@ std::string FixedToStr(std::int64_t units, int places, std::string_view point, b
 std::optional<std::int64_t> DoubleToFixed(double value, int places);
 
 // "[sign]digits[.digits][e[sign]digits]" and nothing else (no blanks, "inf", "nan" or hex forms)
-// as the nearest double. False for any other text or a value beyond the double's range.
-bool StrToDouble(std::string_view text, double& value);
+// as the nearest double. False for any other text or a value beyond the double's range. (Files and
+// wire texts, which may hold "inf", are read by NumberText's StrToDouble.)
+bool DecimalToDouble(std::string_view text, double& value);
 
 } // namespace common

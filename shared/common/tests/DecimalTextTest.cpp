@@ -82,14 +82,14 @@ TEST(DecimalText, ADoubleStandsForTheDecimalTypedForIt)
 TEST(DecimalText, PlainDecimalsAsDoubles)
 {
     double value = 0;
-    ASSERT_TRUE(StrToDouble("+1.25e2", value));
+    ASSERT_TRUE(DecimalToDouble("+1.25e2", value));
     EXPECT_EQ(value, 125);
-    ASSERT_TRUE(StrToDouble("-.5", value));
+    ASSERT_TRUE(DecimalToDouble("-.5", value));
     EXPECT_EQ(value, -0.5);
     for (const char* text : {"", " 1", "1,5", ".", "1e", "inf", "nan", "0x10", "1e999"}) {
         SCOPED_TRACE(text);
         value = 42;
-        EXPECT_FALSE(StrToDouble(text, value));
+        EXPECT_FALSE(DecimalToDouble(text, value));
         EXPECT_EQ(value, 42);
     }
 }

@@ -50,7 +50,7 @@ vontel::Currency CurrencyOfField(const QString& text, std::string_view fieldName
 double FloatOfField(const QString& text, std::string_view fieldName, const QLocale& locale)
 {
     double value = 0;
-    if (!common::StrToDouble(Plain(text, locale), value)) throw common::BadFieldValue(fieldName);
+    if (!common::DecimalToDouble(Plain(text, locale), value)) throw common::BadFieldValue(fieldName);
     return value;
 }
 
