@@ -23,6 +23,23 @@ constexpr int kReportChange = 2;
 constexpr int kTagAgent = 1057;
 constexpr int kTagCashierINN = 1203;
 
+// The storage may take its time over the registration document.
+constexpr int kRegistrationTimeout = 10000;
+
+// The time-out raised for the registration and put back after it, so that later calls (the
+// report's printing) wait the connection's own time-out on a silent register.
+class RaisedTimeout {
+public:
+    RaisedTimeout(vontel::Vontel& drv, int ms) : m_drv(drv), m_saved(drv.Timeout()) { drv.setTimeout(ms); }
+    ~RaisedTimeout() { m_drv.setTimeout(m_saved); }
+    RaisedTimeout(const RaisedTimeout&) = delete;
+    RaisedTimeout& operator=(const RaisedTimeout&) = delete;
+
+private:
+    vontel::Vontel& m_drv;
+    vontel::Integer m_saved;
+};
+
 // Steps inside the registration document.
 void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
 {
@@ -48,7 +65,7 @@ void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
 
 void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
 {
-    drv.setTimeout(10000);
+    RaisedTimeout timeout(drv, kRegistrationTimeout);
     const bool familyA = IsModelFamilyA(drv);
     if (IsModelFamilyB(drv)) WriteTableValue(drv, 10, 1, 32, 1);
     WriteTableStr(drv, 18, 1, 7, p.User);
