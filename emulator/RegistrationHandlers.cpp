@@ -79,18 +79,27 @@ std::string AutomatNumber(const DeviceState& s)
 
 void Print(Call& c, const std::string& line) { c.device.transient().printed.push_back(line); }
 
+// Calls f(tag, value) for each tag sent for the document being built, value its first byte.
+template <class F>
+void ForEachSentTag(const Transient& t, F f)
+{
+    for (const std::string& record : t.documentTags) {
+        if (record.size() < 5) continue; // tag, length, at least one byte of value
+        f(static_cast<std::uint8_t>(record[0]) | static_cast<std::uint8_t>(record[1]) << 8,
+          static_cast<std::uint8_t>(record[4]));
+    }
+}
+
 // The extended work mode: field 21 of table 18, and the signs a model that takes them as tags of the
 // registration document sent for it (excise goods, gambling, lottery, a printer in an automat).
 Integer WorkModeExOf(const DeviceState& s, const Transient& t)
 {
     static constexpr std::pair<int, int> kSignTags[] = {{1207, 0}, {1193, 1}, {1126, 2}, {1221, 3}};
     auto bits = static_cast<Integer>(vontel::ToInteger(CellValue(s, kFSTable, 1, 21)) & 0xFF);
-    for (const std::string& record : t.documentTags) {
-        if (record.size() < 5) continue; // tag, length, at least one byte of value
-        const int tag = static_cast<std::uint8_t>(record[0]) | static_cast<std::uint8_t>(record[1]) << 8;
+    ForEachSentTag(t, [&bits](int tag, std::uint8_t value) {
         for (const auto& [signTag, bit] : kSignTags)
-            if (tag == signTag && record[4] != 0) bits |= Integer{1} << bit;
-    }
+            if (tag == signTag && value != 0) bits |= Integer{1} << bit;
+    });
     return bits;
 }
 
@@ -100,11 +109,9 @@ Integer AgentOf(const DeviceState& s, const Transient& t)
 {
     constexpr int kAgentTag = 1057;
     auto agent = static_cast<Integer>(vontel::ToInteger(CellValue(s, kFSTable, 1, 16)) & 0xFF);
-    for (const std::string& record : t.documentTags) {
-        if (record.size() < 5) continue; // tag, length, at least one byte of value
-        const int tag = static_cast<std::uint8_t>(record[0]) | static_cast<std::uint8_t>(record[1]) << 8;
-        if (tag == kAgentTag) agent = static_cast<std::uint8_t>(record[4]);
-    }
+    ForEachSentTag(t, [&agent](int tag, std::uint8_t value) {
+        if (tag == kAgentTag) agent = value;
+    });
     return agent;
 }
 
