@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <string>
+
 namespace pellingo {
 
 namespace {
@@ -39,6 +41,11 @@ private:
     vontel::Vontel& m_drv;
     vontel::Integer m_saved;
 };
+
+// FNReadFiscalDocumentTLV after the document's last record.
+constexpr int kNoMoreRecords = 8;
+// A registration document has a few dozen records; a register that never ends is not followed.
+constexpr int kMaxRecords = 1024;
 
 // Steps inside the registration document.
 void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
@@ -95,6 +102,35 @@ void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
         drv.FNCancelDocument();
         throw;
     }
+}
+
+std::optional<TFNRegistration> ReadFNRegistration(vontel::Vontel& drv)
+{
+    if (drv.FNGetFiscalizationResult() != 0) return std::nullopt;
+    TFNRegistration r;
+    r.TaxSystem = static_cast<std::uint8_t>(drv.TaxType());
+    r.WorkMode = static_cast<std::uint8_t>(drv.WorkMode());
+    r.WorkModeEx = static_cast<std::uint8_t>(drv.WorkModeEx());
+    r.DocNumber = drv.DocumentNumber();
+    return r;
+}
+
+std::optional<std::uint8_t> ReadAgentSign(vontel::Vontel& drv, int docNumber)
+{
+    drv.setDocumentNumber(docNumber);
+    if (drv.FNRequestFiscalDocumentTLV() != 0) return std::nullopt;
+    std::uint8_t agent = 0;
+    for (int read = 0; read < kMaxRecords; ++read) {
+        const int code = drv.FNReadFiscalDocumentTLV();
+        if (code == kNoMoreRecords) return agent;
+        if (code != 0) return std::nullopt;
+        // Tag and length, two bytes each, little-endian, then the value.
+        const std::string record = vontel::TextToBytes(drv.TLVData());
+        if (record.size() < 5) continue;
+        const int tag = static_cast<std::uint8_t>(record[0]) | static_cast<std::uint8_t>(record[1]) << 8;
+        if (tag == kTagAgent) agent = static_cast<std::uint8_t>(record[4]);
+    }
+    return std::nullopt;
 }
 
 void ReadRegistrationResult(vontel::Vontel& drv, TRegParams& p)

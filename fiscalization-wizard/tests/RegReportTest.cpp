@@ -257,8 +257,8 @@ TEST(RegParams, ClearKeepsFlagsAndTheDocument)
     expected.DateTime = read.DateTime;
     expected.DocNumber = read.DocNumber;
     expected.FiscalSign = read.FiscalSign;
-    expected.ReasonCodesEx = read.ReasonCodesEx;
-    EXPECT_TRUE(p == expected);
+    EXPECT_NE(read.ReasonCodesEx, 0u);
+    EXPECT_TRUE(p == expected) << "the extended reason codes go with the reason code";
 }
 
 } // namespace
