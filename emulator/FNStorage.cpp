@@ -63,6 +63,7 @@ constexpr TagSpec kRegistrationTags[] = {
     {1193, Kind::Byte, "Проведение азартных игр"},
     {1126, Kind::Byte, "Проведение лотереи"},
     {1221, Kind::Byte, "Установка принтера в автомате"},
+    {1057, Kind::Byte, "Признак агента"},
     {1101, Kind::Byte, "Код причины перерегистрации"},
     {1205, Kind::U32, "Коды причин изменения сведений о ККТ"},
     // the other documents
@@ -301,6 +302,7 @@ std::string RegistrationTLV(const FNDocument& d, const std::string& kktSerial)
     if (workMode & 4) RecordStr(out, 1036, d.Str("AutomatNumber"));
     const int exTags[] = {1207, 1193, 1126, 1221};
     for (int bit = 0; bit < 4; ++bit) RecordByte(out, exTags[bit], (workModeEx >> bit) & 1);
+    if (d.Int("AgentSign") != 0) RecordByte(out, 1057, static_cast<unsigned>(d.Int("AgentSign")));
     if (d.type == kFNReregistration) RecordByte(out, 1101, static_cast<unsigned>(d.Int("RegistrationReasonCode")));
     if (d.Int("RegistrationReasonCodeEx") != 0) RecordU32(out, 1205, static_cast<std::uint32_t>(d.Int("RegistrationReasonCodeEx")));
     return out;

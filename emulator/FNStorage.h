@@ -50,7 +50,7 @@ struct FNDocument {
     // By document type (names as the driver's properties: "INN", "INNOFD", "KKTRegistrationNumber",
     // "TaxType", "WorkMode", "WorkModeEx", "RegistrationReasonCode", "RegistrationReasonCodeEx",
     // "AutomatNumber", "FNSerial", "SessionNumber", "DocumentCount", "FirstUnconfirmed" (Unix time),
-    // "OperationType", "Summ1").
+    // "OperationType", "Summ1"; and "AgentSign", tag 1057, which no property answers).
     std::map<std::string, vontel::Value> fields;
 
     vontel::Integer Int(const std::string& name) const;

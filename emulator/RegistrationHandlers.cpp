@@ -4,9 +4,11 @@
 //
 // What the storage keeps lives in the state's named values ("fn.*", FNStorage.h) and in the
 // fiscal-storage table (18): serial numbers, INN, registration number, tax systems and work mode.
-// The reports take the extended work mode (field 21), the extended reason codes (field 22) and the
-// OFD's INN (field 12) from that table, and the automat number from the automat table (model
-// parameter 75). Each report is kept as a document, with the registrations numbered from 1.
+// The reports take the extended work mode (field 21), the agent sign (field 16), the extended reason
+// codes (field 22) and the OFD's INN (field 12) from that table, the extended work mode and the
+// agent sign also from the tags a model of the family that sends them as tags gave the document,
+// and the automat number from the automat table (model parameter 75). Each report is kept as a
+// document, with the registrations numbered from 1.
 #include "DeviceModel.h"
 #include "FNStorage.h"
 #include "Handlers.h"
@@ -77,19 +79,40 @@ std::string AutomatNumber(const DeviceState& s)
 
 void Print(Call& c, const std::string& line) { c.device.transient().printed.push_back(line); }
 
+// Calls f(tag, value) for each tag sent for the document being built, value its first byte.
+template <class F>
+void ForEachSentTag(const Transient& t, F f)
+{
+    for (const std::string& record : t.documentTags) {
+        if (record.size() < 5) continue; // tag, length, at least one byte of value
+        f(static_cast<std::uint8_t>(record[0]) | static_cast<std::uint8_t>(record[1]) << 8,
+          static_cast<std::uint8_t>(record[4]));
+    }
+}
+
 // The extended work mode: field 21 of table 18, and the signs a model that takes them as tags of the
 // registration document sent for it (excise goods, gambling, lottery, a printer in an automat).
 Integer WorkModeExOf(const DeviceState& s, const Transient& t)
 {
     static constexpr std::pair<int, int> kSignTags[] = {{1207, 0}, {1193, 1}, {1126, 2}, {1221, 3}};
     auto bits = static_cast<Integer>(vontel::ToInteger(CellValue(s, kFSTable, 1, 21)) & 0xFF);
-    for (const std::string& record : t.documentTags) {
-        if (record.size() < 5) continue; // tag, length, at least one byte of value
-        const int tag = static_cast<std::uint8_t>(record[0]) | static_cast<std::uint8_t>(record[1]) << 8;
+    ForEachSentTag(t, [&bits](int tag, std::uint8_t value) {
         for (const auto& [signTag, bit] : kSignTags)
-            if (tag == signTag && record[4] != 0) bits |= Integer{1} << bit;
-    }
+            if (tag == signTag && value != 0) bits |= Integer{1} << bit;
+    });
     return bits;
+}
+
+// The agent sign: the tag 1057 a model that takes it as a tag of the registration document sent,
+// else field 16 of table 18.
+Integer AgentOf(const DeviceState& s, const Transient& t)
+{
+    constexpr int kAgentTag = 1057;
+    auto agent = static_cast<Integer>(vontel::ToInteger(CellValue(s, kFSTable, 1, 16)) & 0xFF);
+    ForEachSentTag(t, [&agent](int tag, std::uint8_t value) {
+        if (tag == kAgentTag) agent = value;
+    });
+    return agent;
 }
 
 // Builds the registration or re-registration document: checks, storage state, table 18, the
@@ -141,6 +164,7 @@ Integer BuildReport(Call& c, bool reregistration)
     SetCell(c, 5, static_cast<Integer>(c.in.TaxType() & 0xFF));
     SetCell(c, 6, static_cast<Integer>(c.in.WorkMode() & 0xFF));
     const Integer workModeEx = WorkModeExOf(c.state, t);
+    const Integer agent = AgentOf(c.state, t);
     t.documentTags.clear();
     t.fnDocumentBegun = 0;
 
@@ -156,6 +180,7 @@ Integer BuildReport(Call& c, bool reregistration)
     d.fields["TaxType"] = static_cast<Integer>(c.in.TaxType() & 0xFF);
     d.fields["WorkMode"] = static_cast<Integer>(c.in.WorkMode() & 0xFF);
     d.fields["WorkModeEx"] = workModeEx;
+    d.fields["AgentSign"] = agent;
     d.fields["RegistrationReasonCode"] = reason;
     d.fields["RegistrationReasonCodeEx"] = vontel::ToInteger(CellValue(c.state, kFSTable, 1, 22));
     if (c.in.WorkMode() & 4)

@@ -93,14 +93,16 @@ TEST_F(FNStorage, RegistrationTakesTheTablesAndIsKeptAsADocument)
     EXPECT_NE(text.find("Коды причин изменения сведений о ККТ (1205): 2147483649"), std::string::npos) << text;
 }
 
-// A model that takes the extended work mode as tags of the registration document: the signs sent
-// join what table 18 holds; a sign sent as 0 sets nothing.
-TEST_F(FNStorage, ExtendedWorkModeFromTheSignTagsOfTheDocument)
+// A model that takes the extended work mode and the agent sign as tags of the registration
+// document: the signs sent join what table 18 holds (a sign sent as 0 sets nothing), the agent sign
+// stands for field 16; the document's records keep it.
+TEST_F(FNStorage, ExtendedWorkModeAndAgentSignFromTheTagsOfTheDocument)
 {
     ASSERT_EQ(Write(18, 21, "16"), 0);
+    ASSERT_EQ(Write(18, 16, "1"), 0);
     drv.setReportTypeInt(0);
     ASSERT_EQ(drv.FNBeginRegistrationReport(), 0);
-    for (auto [tag, value] : {std::pair{1207, 1}, std::pair{1126, 1}, std::pair{1193, 0}}) {
+    for (auto [tag, value] : {std::pair{1207, 1}, std::pair{1126, 1}, std::pair{1193, 0}, std::pair{1057, 4}}) {
         drv.setTagNumber(tag);
         drv.setTagType(0); // a byte
         drv.setTagValueInt(value);
@@ -110,6 +112,18 @@ TEST_F(FNStorage, ExtendedWorkModeFromTheSignTagsOfTheDocument)
     drv.setRegistrationNumber(1);
     ASSERT_EQ(drv.FNGetFiscalizationResultByNumber(), 0);
     EXPECT_EQ(drv.WorkModeEx(), 16 | 0b0101);
+    drv.setTagNumber(1057);
+    ASSERT_EQ(drv.FNRequestRegistrationTLV(), 0);
+    EXPECT_EQ(TextToBytes(drv.TLVData()), std::string("\x21\x04\x01\x00\x04", 5));
+
+    // Without the tag, field 16; an agent sign of 0 is no record at all.
+    ASSERT_EQ(Write(18, 16, "0"), 0);
+    drv.setReportTypeInt(2);
+    ASSERT_EQ(drv.FNBeginRegistrationReport(), 0);
+    drv.setRegistrationReasonCode(3);
+    ASSERT_EQ(drv.FNBuildReregistrationReport(), 0);
+    drv.setRegistrationNumber(2);
+    ASSERT_EQ(drv.FNRequestRegistrationTLV(), rc::NoData);
 }
 
 TEST_F(FNStorage, SessionDocumentsAndBegunDocuments)

@@ -60,7 +60,8 @@ void ApplyUserInput(const TUserInput& in, const std::function<bool()>& confirmNo
     params.Address = in.Address;
     params.PayPlace = in.PaymentPlace;
     params.SenderEmail = in.SenderEmail;
-    params.CashierINN = in.CashierINN;
+    // Sent as tag 1203 as it was checked: without the blanks around it.
+    params.CashierINN = in.CashierINN.trimmed();
 }
 
 void CheckRegistrationNumbers(const QString& inn, const QString& rnm, const std::function<QString()>& readSerial)
@@ -84,6 +85,13 @@ void ApplyWorkModeInput(const TWorkModeInput& in, TRegParams& params)
     params.AutomatNumber = in.AutomatNumber;
     params.ReasonCode = in.ReasonIndex + 2;
     params.ReasonCodesEx = codes;
+}
+
+std::uint8_t OfferedWorkModesEx(int ffd, bool asTags)
+{
+    constexpr std::uint8_t kTagged = 0x0F;   // excise goods, gambling, lottery, printer in an automat
+    constexpr std::uint8_t kFormat12 = 0x70; // marked goods, pawnshop, insurance
+    return ffd > 3 && !asTags ? kTagged | kFormat12 : kTagged;
 }
 
 std::uint32_t ReasonCodesFromText(const QString& text) { return static_cast<std::uint32_t>(StrToInt64(text)); }

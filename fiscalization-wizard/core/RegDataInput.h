@@ -35,6 +35,15 @@ struct TWorkModeInput {
 };
 void ApplyWorkModeInput(const TWorkModeInput& input, TRegParams& params);
 
+// The item of a re-registration reason list ("Замена ОФД", "Изменение реквизитов", "Изменение
+// настроек ККТ") for a reason code; the first while none is chosen (a new route).
+inline int ReasonItemOfCode(int code) { return code >= 2 && code <= 4 ? code - 2 : 0; }
+
+// The extended work modes (bits of WorkModeEx) a register takes: bits 0..3, and from format 1.2 (FFD
+// 4) bits 4..6 too, except on the family that takes them as tags of the registration document
+// (asTags), which has tags for bits 0..3 only.
+std::uint8_t OfferedWorkModesEx(int ffd, bool asTags);
+
 // The low 32 bits of the decimal number; raises EConvertError for a text that is not one.
 std::uint32_t ReasonCodesFromText(const QString& text);
 

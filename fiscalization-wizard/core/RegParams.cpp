@@ -17,6 +17,9 @@ void ClearRegParams(TRegParams& params)
     params.WorkModeEx = kNotChosen;
     params.AutomatNumber.clear();
     params.ReasonCode = kNotChosen;
+    // Chosen with the reason code: a new route starts without the last route's codes (the Q7 route
+    // chooses none, yet a re-registration writes them).
+    params.ReasonCodesEx = 0;
     params.FFD = kNotChosen;
     params.TaxOfficeURL.clear();
     params.SenderEmail.clear();

@@ -1,6 +1,7 @@
 #include "RegReport.h"
 
 #include <BinUtils.h>
+#include <LocaleDateText.h>
 #include <QtText.h>
 #include <ReasonCodesEx.h>
 
@@ -66,7 +67,7 @@ void PrintRegReport(TSlip& slip, const TRegParams& p, bool full)
 {
     if (full) {
         slip.AddStr(U("ОТЧЕТ О РЕГИСТРАЦИИ"), true);
-        slip.AddPair(U("Дата, Время:"), ReportDateTime(p.DateTime));
+        slip.AddPair(U("Дата, Время:"), common::LocaleDateTimeText(p.DateTime));
         slip.AddPair(U("Номер ФД:"), QString::number(p.DocNumber));
         slip.AddPair(U("ФПД:"), p.FiscalSign);
     }
@@ -118,7 +119,5 @@ int CharsPerLine(int printWidth, int charWidth)
     const int chars = printWidth / charWidth;
     return chars >= 1 ? chars : kDefault;
 }
-
-QString ReportDateTime(const QDateTime& value) { return value.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss")); }
 
 } // namespace pellingo

@@ -28,7 +28,5 @@ TSlip MakePreviewSlip();
 // Characters per line of a printer font: printWidth / charWidth; 40 when the font reports no
 // character width or a print width narrower than one character.
 int CharsPerLine(int printWidth, int charWidth);
-// The date and time of the registration document as the report shows it ("dd.MM.yyyy hh:mm:ss").
-QString ReportDateTime(const QDateTime& value);
 
 } // namespace pellingo

@@ -15,8 +15,28 @@ void TSlip::AddStr(const QString& text, bool centered)
         FLines.append(QString(pad, QLatin1Char(' ')) + text);
         return;
     }
-    for (qsizetype pos = 0; pos < text.size(); pos += FWidth)
-        FLines.append(text.mid(pos, FWidth));
+    // A line that would end inside a word ends at the word's blank instead, so no piece of a word
+    // (a label's closing colon) stands alone on the next line; a word longer than a line is cut.
+    // The blanks at a break are dropped.
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const qsizetype end = pos + FWidth;
+        if (end >= text.size()) {
+            FLines.append(text.mid(pos));
+            return;
+        }
+        qsizetype cut = end;
+        if (text.at(end) != u' ') {
+            for (qsizetype i = end - 1; i > pos; --i) {
+                if (text.at(i) == u' ' && text.at(i - 1) != u' ') {
+                    cut = i;
+                    break;
+                }
+            }
+        }
+        FLines.append(text.mid(pos, cut - pos));
+        for (pos = cut; pos < text.size() && text.at(pos) == u' ';) ++pos;
+    }
 }
 
 void TSlip::AddPair(const QString& label, const QString& value)

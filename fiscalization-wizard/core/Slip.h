@@ -21,8 +21,9 @@ public:
     bool RightAligned() const { return FRightAligned; }
     void SetRightAligned(bool value) { FRightAligned = value; }
 
-    // Centred: one line with (Width - length) / 2 blanks in front. Otherwise the text cut into
-    // lines of Width characters; an empty text adds nothing.
+    // Centred: one line with (Width - length) / 2 blanks in front. Otherwise the text in lines of at
+    // most Width characters, broken at a blank where a word would be split; an empty text adds
+    // nothing.
     void AddStr(const QString& text, bool centered = false);
     // Right-aligned: label, at least one blank and value on one line of Width (wrapped when longer).
     // Otherwise AddPair2.

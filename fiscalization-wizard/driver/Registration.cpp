@@ -9,6 +9,8 @@
 #include <QDate>
 #include <QTime>
 
+#include <string>
+
 namespace pellingo {
 
 namespace {
@@ -22,6 +24,28 @@ constexpr int kReportChange = 2;
 
 constexpr int kTagAgent = 1057;
 constexpr int kTagCashierINN = 1203;
+
+// The storage may take its time over the registration document.
+constexpr int kRegistrationTimeout = 10000;
+
+// The time-out raised for the registration and put back after it, so that later calls (the
+// report's printing) wait the connection's own time-out on a silent register.
+class RaisedTimeout {
+public:
+    RaisedTimeout(vontel::Vontel& drv, int ms) : m_drv(drv), m_saved(drv.Timeout()) { drv.setTimeout(ms); }
+    ~RaisedTimeout() { m_drv.setTimeout(m_saved); }
+    RaisedTimeout(const RaisedTimeout&) = delete;
+    RaisedTimeout& operator=(const RaisedTimeout&) = delete;
+
+private:
+    vontel::Vontel& m_drv;
+    vontel::Integer m_saved;
+};
+
+// FNReadFiscalDocumentTLV after the document's last record.
+constexpr int kNoMoreRecords = 8;
+// A registration document has a few dozen records; a register that never ends is not followed.
+constexpr int kMaxRecords = 1024;
 
 // Steps inside the registration document.
 void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
@@ -48,7 +72,7 @@ void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
 
 void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
 {
-    drv.setTimeout(10000);
+    RaisedTimeout timeout(drv, kRegistrationTimeout);
     const bool familyA = IsModelFamilyA(drv);
     if (IsModelFamilyB(drv)) WriteTableValue(drv, 10, 1, 32, 1);
     WriteTableStr(drv, 18, 1, 7, p.User);
@@ -78,6 +102,35 @@ void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
         drv.FNCancelDocument();
         throw;
     }
+}
+
+std::optional<TFNRegistration> ReadFNRegistration(vontel::Vontel& drv)
+{
+    if (drv.FNGetFiscalizationResult() != 0) return std::nullopt;
+    TFNRegistration r;
+    r.TaxSystem = static_cast<std::uint8_t>(drv.TaxType());
+    r.WorkMode = static_cast<std::uint8_t>(drv.WorkMode());
+    r.WorkModeEx = static_cast<std::uint8_t>(drv.WorkModeEx());
+    r.DocNumber = drv.DocumentNumber();
+    return r;
+}
+
+std::optional<std::uint8_t> ReadAgentSign(vontel::Vontel& drv, int docNumber)
+{
+    drv.setDocumentNumber(docNumber);
+    if (drv.FNRequestFiscalDocumentTLV() != 0) return std::nullopt;
+    std::uint8_t agent = 0;
+    for (int read = 0; read < kMaxRecords; ++read) {
+        const int code = drv.FNReadFiscalDocumentTLV();
+        if (code == kNoMoreRecords) return agent;
+        if (code != 0) return std::nullopt;
+        // Tag and length, two bytes each, little-endian, then the value.
+        const std::string record = vontel::TextToBytes(drv.TLVData());
+        if (record.size() < 5) continue;
+        const int tag = static_cast<std::uint8_t>(record[0]) | static_cast<std::uint8_t>(record[1]) << 8;
+        if (tag == kTagAgent) agent = static_cast<std::uint8_t>(record[4]);
+    }
+    return std::nullopt;
 }
 
 void ReadRegistrationResult(vontel::Vontel& drv, TRegParams& p)

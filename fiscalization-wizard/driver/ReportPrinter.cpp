@@ -7,6 +7,7 @@
 #include "VontelText.h"
 
 #include <LangUtils.h>
+#include <ResultCodes.h>
 
 namespace pellingo {
 
@@ -17,13 +18,23 @@ constexpr int kLinePauseMs = 50;
 constexpr int kFeedLines = 8;
 constexpr int kCutterParam = 35;
 
-void PrintLine(vontel::Vontel& drv, const QString& line)
+void StopWhenAsked(const std::function<bool()>& stopRequested)
+{
+    if (stopRequested && stopRequested()) throw EAbort(common::GetRes("Операция прервана"));
+}
+
+void PrintLine(vontel::Vontel& drv, const QString& line, const std::function<bool()>& stopRequested)
 {
     for (int attempt = 1; attempt <= kLineAttempts; ++attempt) {
+        StopWhenAsked(stopRequested);
         drv.setStringForPrinting(ToVontel(line));
         const int code = drv.PrintString();
-        // No answer (the driver's own codes are negative): the next lines would each wait as long.
-        if (code < 0) CheckResult(drv, code);
+        // No answer: the next lines would each wait as long. A stop asked for meanwhile is the
+        // user's end, not an error. Any other refusal skips the line.
+        if (code == vontel::rc::NoLink) {
+            StopWhenAsked(stopRequested);
+            CheckResult(drv, code);
+        }
         if (!IsBusyCode(code)) return;
         BusyPause(kLinePauseMs);
     }
@@ -42,10 +53,7 @@ void PrintReportLines(vontel::Vontel& drv, const QStringList& lines, const std::
 {
     DisconnectAtEnd disconnect(drv);
 
-    for (const QString& line : lines) {
-        if (stopRequested && stopRequested()) throw EAbort(common::GetRes("Операция прервана"));
-        PrintLine(drv, line);
-    }
+    for (const QString& line : lines) PrintLine(drv, line, stopRequested);
     drv.setStringQuantity(kFeedLines);
     CheckResult(drv, drv.FeedDocument());
     CheckResult(drv, drv.WaitForPrinting());

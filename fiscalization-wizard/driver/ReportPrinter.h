@@ -11,11 +11,11 @@ namespace pellingo {
 // Characters per line of font 1 (GetFontMetrics must succeed); 40 when the font gives no width.
 int ReportCharsPerLine(vontel::Vontel& drv);
 
-// Prints each line (up to 5 tries while the printer is busy, a device's refusal skips the line
+// Prints each line (up to 5 tries while the printer is busy, any other failure skips the line
 // silently), feeds 8 lines, waits for the printer and cuts when the model has a cutter. A line the
-// device does not answer raises at once, as does a failing feed, wait or model-parameter read;
-// stopRequested, asked before each line, ends the printing with the silent abort. The driver is
-// disconnected in every case.
+// device does not answer (-1) raises at once, as does a failing feed, wait or model-parameter read;
+// stopRequested, asked before each try, ends the printing with the silent abort, so a stop waits
+// for one exchange at most. The driver is disconnected in every case.
 void PrintReportLines(vontel::Vontel& drv, const QStringList& lines,
                       const std::function<bool()>& stopRequested = {});
 

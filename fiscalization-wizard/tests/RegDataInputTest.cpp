@@ -134,6 +134,10 @@ TEST(UserInput, CopiesEveryField)
     EXPECT_EQ(params.PayPlace, "P");
     EXPECT_EQ(params.SenderEmail, "E");
     EXPECT_EQ(params.CashierINN, kINN12);
+    // The cashier's INN goes into the document as tag 1203: as it was checked, without blanks.
+    ApplyUserInput({"U", "O", "A", "P", "E", QStringLiteral(" ") + kINN12 + QStringLiteral(" ")}, [] { return true; },
+                   params);
+    EXPECT_EQ(params.CashierINN, kINN12);
 }
 
 TEST(RegistrationNumbers, INNThenRNMThenTheSerial)
@@ -190,6 +194,20 @@ TEST(WorkModeInput, NeedsATaxSystemAndKeepsAllReasonBits)
     EXPECT_EQ(params.ReasonCodesEx, 0x80000001u);
     EXPECT_EQ(ReasonCodesFromText("4294967297"), 1u) << "the low 32 bits";
     EXPECT_THROW(ReasonCodesFromText(""), EConvertError);
+}
+
+// The family that takes the extended modes as tags has tags for the first four only.
+TEST(WorkModeInput, ExtendedModesOffered)
+{
+    struct Case {
+        int ffd;
+        bool asTags;
+        std::uint8_t offered;
+    };
+    const Case cases[] = {{2, false, 0x0F}, {3, false, 0x0F}, {4, false, 0x7F}, {4, true, 0x0F}, {3, true, 0x0F}};
+    for (const Case& c : cases) EXPECT_EQ(OfferedWorkModesEx(c.ffd, c.asTags), c.offered) << c.ffd << " " << c.asTags;
+    const std::pair<int, int> reasons[] = {{kNotChosen, 0}, {2, 0}, {3, 1}, {4, 2}, {1, 0}};
+    for (auto [code, item] : reasons) EXPECT_EQ(ReasonItemOfCode(code), item) << code;
 }
 
 TEST(FFDChoice, ItemsOfTheDevicesVersion)

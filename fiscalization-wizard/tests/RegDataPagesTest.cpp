@@ -116,9 +116,9 @@ TEST_F(RegDataPages, UserPageAsksAboutThePlaceOfSettlementFor105)
     EXPECT_EQ(Controller().NextPageClass, &TfmINN::staticMetaObject);
 }
 
-// A new route (the work types clear the parameters) shows neither the cashier's INN nor the automat
-// number of the route before; the same route shown again keeps what was entered.
-TEST_F(RegDataPages, ARouteStartsWithoutTheCashierINNAndAutomatNumberOfTheLast)
+// A new route (the work types clear the parameters) shows neither the cashier's INN, the automat
+// number nor the reasons of the route before; the same route shown again keeps what was entered.
+TEST_F(RegDataPages, ARouteStartsWithoutTheCashierINNAutomatNumberAndReasonsOfTheLast)
 {
     Controller().RegParams.FFD = 2;
     auto* user = Open<TfmUserParams>();
@@ -142,14 +142,96 @@ TEST_F(RegDataPages, ARouteStartsWithoutTheCashierINNAndAutomatNumberOfTheLast)
     Find<QCheckBox>("chkTax1")->setChecked(true);
     Find<QCheckBox>("chkWorkMode2")->click();
     Find<QLineEdit>("edtAutomatNumber")->setText("A-17");
+    Find<QComboBox>("cbReasonCode")->setCurrentIndex(2);
+    Find<QLineEdit>("edtReasonCodes")->setText("2147483649");
     ClickNext();
     ASSERT_EQ(Controller().RegParams.AutomatNumber, "A-17");
     mode->FormShow();
     EXPECT_EQ(Find<QLineEdit>("edtAutomatNumber")->text(), "A-17") << "the same route";
+    EXPECT_EQ(Find<QComboBox>("cbReasonCode")->currentIndex(), 2);
+    EXPECT_EQ(Find<QLineEdit>("edtReasonCodes")->text(), "2147483649");
     Controller().ClearRegParams();
     Controller().RegParams.FirstTime = true;
     mode->FormShow();
     EXPECT_EQ(Find<QLineEdit>("edtAutomatNumber")->text(), "") << "the next route";
+    EXPECT_EQ(Find<QComboBox>("cbReasonCode")->currentIndex(), 0);
+    EXPECT_EQ(Find<QLineEdit>("edtReasonCodes")->text(), "0");
+}
+
+// A re-registration starts from what the register holds. The family that takes the extended work
+// mode and the agent sign as tags holds them in its fiscal storage's registration only, and has no
+// tags for the modes of format 1.2, so it is offered none; another model holds them in table 18.
+TEST_F(RegDataPages, ReRegistrationStartsFromWhatTheRegisterHolds)
+{
+    auto record = [](int tag, char value) {
+        const std::string bytes{static_cast<char>(tag & 0xFF), static_cast<char>(tag >> 8), 1, 0, value};
+        return vontel::BytesToText(bytes);
+    };
+    auto checked = [this](const char* prefix) {
+        std::vector<int> bits;
+        for (int bit = 0; bit < 7; ++bit)
+            if (Find<QCheckBox>((prefix + std::to_string(bit)).c_str())->isChecked()) bits.push_back(bit);
+        return bits;
+    };
+    auto enabled = [this] {
+        std::vector<int> bits;
+        for (int bit = 0; bit < 7; ++bit)
+            if (Find<QCheckBox>(("chkWorkModeEx" + std::to_string(bit)).c_str())->isEnabled()) bits.push_back(bit);
+        return bits;
+    };
+    Controller().RegParams.FirstTime = false;
+    Controller().RegParams.FFD = 4;
+    const vontel::ScriptedRegister::Properties registration = {
+        {"TaxType", vontel::Integer{2}}, {"WorkMode", vontel::Integer{1}}, {"WorkModeEx", vontel::Integer{4}},
+        {"DocumentNumber", vontel::Integer{7}}};
+
+    reg().Answer("GetDeviceMetrics", 0, {{"UModel", vontel::Integer{16}}});
+    reg().Answer("FNGetFiscalizationResult", 0, registration);
+    reg().Answer("FNReadFiscalDocumentTLV", 0, {{"TLVData", record(1126, 1)}});
+    reg().Answer("FNReadFiscalDocumentTLV", 0, {{"TLVData", record(1057, 4)}});
+    reg().Codes("FNReadFiscalDocumentTLV", {8});
+    Open<TfmWorkMode>();
+    EXPECT_THAT(Log(), ElementsAre("GetDeviceMetrics", "FNGetFiscalizationResult", "FNRequestFiscalDocumentTLV",
+                                   "FNReadFiscalDocumentTLV", "FNReadFiscalDocumentTLV",
+                                   "FNReadFiscalDocumentTLV -> 8"))
+        << "nothing from table 18, which that family never gets";
+    EXPECT_EQ(*reg().CallsOf("FNRequestFiscalDocumentTLV").at(0).Input("DocumentNumber"),
+              vontel::Value(vontel::Integer{7}));
+    EXPECT_THAT(checked("chkWorkModeEx"), ElementsAre(2)) << "lottery";
+    EXPECT_THAT(enabled(), ElementsAre(0, 1, 2, 3));
+    EXPECT_THAT(checked("chkAgent"), ElementsAre(2)) << "payment agent";
+    EXPECT_TRUE(Find<QCheckBox>("chkTax1")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("chkWorkMode0")->isChecked());
+    ClickNext();
+    EXPECT_EQ(Controller().RegParams.WorkModeEx, 4);
+    EXPECT_EQ(Controller().RegParams.Agent, 4);
+
+    // Records that cannot be read leave the agent boxes unchecked; the mode still comes.
+    window.reset();
+    reg().Reset();
+    Controller().RegParams.WorkModeEx = kNotChosen;
+    Controller().RegParams.Agent = kNotChosen;
+    reg().Answer("GetDeviceMetrics", 0, {{"UModel", vontel::Integer{16}}});
+    reg().Answer("FNGetFiscalizationResult", 0, registration);
+    reg().Codes("FNRequestFiscalDocumentTLV", {55});
+    Open<TfmWorkMode>();
+    EXPECT_THAT(checked("chkWorkModeEx"), ElementsAre(2));
+    EXPECT_THAT(checked("chkAgent"), ElementsAre());
+
+    window.reset();
+    reg().Reset();
+    Controller().RegParams.WorkModeEx = kNotChosen;
+    Controller().RegParams.Agent = kNotChosen;
+    reg().Answer("GetDeviceMetrics", 0, {{"UModel", vontel::Integer{17}}});
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldInteger", vontel::Integer{8}}});
+    reg().Answer("ReadTable", 0, {{"ValueOfFieldInteger", vontel::Integer{0x41}}});
+    reg().Answer("FNGetFiscalizationResult", 0, registration);
+    Open<TfmWorkMode>();
+    EXPECT_THAT(Log(), ElementsAre("GetDeviceMetrics", "param 72", "read 18.1.16", "param 72", "read 18.1.21",
+                                   "FNGetFiscalizationResult"));
+    EXPECT_THAT(checked("chkWorkModeEx"), ElementsAre(0, 6)) << "excise goods and insurance, from the table";
+    EXPECT_THAT(enabled(), ElementsAre(0, 1, 2, 3, 4, 5, 6));
+    EXPECT_THAT(checked("chkAgent"), ElementsAre(3));
 }
 
 // On a re-registration the names come from the device; a long one is shown and registered whole.

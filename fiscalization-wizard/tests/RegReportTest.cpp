@@ -1,6 +1,7 @@
 #include "QtPrinters.h"
 #include "RegReport.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace pellingo {
@@ -112,17 +113,17 @@ TEST(RegReport, FullReportGoldenText)
 ИНН пользователя:   500100732259
 Кассир:                 Сидорова
 ИНН кассира:        500100732259
-Адрес расчета: г. Тверь, пр-т По
-беды, д. 7
+Адрес расчета: г. Тверь, пр-т
+Победы, д. 7
 Место расчета:             Киоск
 E-mail отправит.:         a@b.ru
 Сайт налог. органа:     nalog.ru
 Версия ФФД:              ФФД 1.2
 Причина перерегистр.: Замена ОФД
-Расширенные коды причин изменени
-я сведений о ККТ:
+Расширенные коды причин
+изменения сведений о ККТ:
   1 [Замена оператора фискальных
- данных]
+данных]
   21 [Изменение версии ФФД]
   31 [Иные причины]
 Имя ОФД:                 ОФД Два
@@ -133,13 +134,22 @@ E-mail отправит.:         a@b.ru
 Режим работы
  [Шифрование]
  Примен. в Интернет
- [Торговля маркированными товара
-ми]
+ [Торговля маркированными
+товарами]
  [Страховая деятельность]
 Признак агента
  [Плат. агент]
  [Агент])";
     EXPECT_EQ(slip.Text(), U(golden));
+
+    // The date and time as the user's locale writes them, as every date the wizard shows.
+    struct LocaleGuard {
+        ~LocaleGuard() { QLocale::setDefault(QLocale::system()); }
+    } guard;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    slip.Clear();
+    PrintRegReport(slip, ReRegistration(), true);
+    EXPECT_EQ(slip.Lines().at(1), U("Дата, Время:  5/1/24 10:05:09 AM"));
 }
 
 // Which optional blocks a report holds, by kind of run and format version.
@@ -247,8 +257,8 @@ TEST(RegParams, ClearKeepsFlagsAndTheDocument)
     expected.DateTime = read.DateTime;
     expected.DocNumber = read.DocNumber;
     expected.FiscalSign = read.FiscalSign;
-    expected.ReasonCodesEx = read.ReasonCodesEx;
-    EXPECT_TRUE(p == expected);
+    EXPECT_NE(read.ReasonCodesEx, 0u);
+    EXPECT_TRUE(p == expected) << "the extended reason codes go with the reason code";
 }
 
 } // namespace

@@ -163,7 +163,25 @@ TEST_F(RegistrationSequence, CallLogs)
     WriteRegParams(drv, p);
     EXPECT_EQ(reg().CallsOf("FNBuildRegistrationReport").size(), 1u);
     EXPECT_EQ(drv.RegistrationReasonCode(), 1);
-    EXPECT_EQ(drv.Timeout(), 10000);
+}
+
+// The run waits up to 10 s an exchange; the calls after it (the report's printing on a register
+// gone silent) wait the connection's own time-out again, also after an error.
+TEST_F(RegistrationSequence, TheLongTimeOutIsTheRunsOnly)
+{
+    std::vector<Integer> timeouts;
+    drv.setLink(nullptr);
+    drv.setLinkProvider([&](const vontel::ConnectionParams& params, Integer&) {
+        timeouts.push_back(params.timeout);
+        return std::make_shared<vontel::DirectLink>(device);
+    });
+    drv.setTimeout(1000);
+    WriteRegParams(drv, Base());
+    EXPECT_EQ(drv.Timeout(), 1000);
+    reg().Codes("FNBuildRegistrationReport", {51});
+    EXPECT_THROW(WriteRegParams(drv, Base()), EDriverError);
+    EXPECT_EQ(drv.Timeout(), 1000);
+    EXPECT_THAT(timeouts, ElementsAre(10000)) << "one link for both runs, made with the long time-out";
 }
 
 TEST_F(RegistrationSequence, ErrorsInsideTheDocumentCancelIt)

@@ -45,23 +45,42 @@ TEST_F(ReportPrinting, BusyLinesAreTriedFiveTimesOthersSkipped)
     EXPECT_EQ(journal->calls().back(), "Disconnect");
 }
 
-TEST_F(ReportPrinting, ALineWithoutAnswerEndsThePrintingAtOnceAndAStopBeforeTheNextLine)
+// No answer (-1) ends the printing at once: the lines after it would each wait as long. Any other
+// failure, the driver's own negative codes too, skips its line.
+TEST_F(ReportPrinting, OnlyALineWithoutAnswerEndsThePrinting)
 {
-    reg().Codes("PrintString", {0, vontel::rc::NoLink});
-    try {
-        PrintReportLines(drv, {"one", "two", "three"});
-        ADD_FAILURE() << "no error";
-    } catch (const EDriverError& e) {
-        EXPECT_EQ(e.code(), vontel::rc::NoLink);
+    struct Case {
+        Integer code;
+        bool ends;
+    };
+    const Case cases[] = {
+        {vontel::rc::NoLink, true}, {vontel::rc::BadAnswer, false}, {vontel::rc::PortBusy, false}, {51, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        UseModel(16);
+        journal->clear();
+        reg().Codes("PrintString", {0, c.code, 0});
+        try {
+            PrintReportLines(drv, {"one", "two", "three"});
+            EXPECT_FALSE(c.ends) << "no error";
+        } catch (const EDriverError& e) {
+            EXPECT_TRUE(c.ends) << e.what();
+            EXPECT_EQ(e.code(), c.code);
+        }
+        EXPECT_EQ(reg().CallsOf("PrintString").size(), c.ends ? 2u : 3u);
+        EXPECT_EQ(reg().CallsOf("FeedDocument").empty(), c.ends);
+        EXPECT_EQ(journal->calls().back(), "Disconnect");
     }
-    EXPECT_EQ(reg().CallsOf("PrintString").size(), 2u) << "the lines after it would each wait as long";
-    EXPECT_TRUE(reg().CallsOf("FeedDocument").empty());
-    EXPECT_EQ(journal->calls().back(), "Disconnect");
+}
 
-    reg().Reset();
+// A stop is asked before every try, so it waits for one exchange at most, also on a busy line.
+TEST_F(ReportPrinting, AStopEndsThePrintingBeforeTheNextTry)
+{
+    reg().Codes("PrintString", {80});
     int asked = 0;
-    EXPECT_THROW(PrintReportLines(drv, {"one", "two", "three"}, [&asked] { return ++asked == 2; }), EAbort);
-    EXPECT_EQ(reg().CallsOf("PrintString").size(), 1u);
+    EXPECT_THROW(PrintReportLines(drv, {"one", "two", "three"}, [&asked] { return ++asked == 3; }), EAbort);
+    EXPECT_EQ(reg().CallsOf("PrintString").size(), 2u);
+    EXPECT_TRUE(reg().CallsOf("FeedDocument").empty());
     EXPECT_EQ(journal->calls().back(), "Disconnect");
 }
 

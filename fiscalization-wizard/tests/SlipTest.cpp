@@ -25,6 +25,31 @@ TEST(Slip, AddStrCutsIntoWidthPieces)
     EXPECT_EQ(slip.Lines(), QStringList{QString::fromUtf8("Привет")}) << "width counts characters, not bytes";
 }
 
+// A line that would end inside a word ends at the word's blank, so no piece of a word (a label's
+// colon) stands alone on the next line; a word longer than a line is cut.
+TEST(Slip, AddStrBreaksAtBlanks)
+{
+    struct Case {
+        const char* name;
+        int width;
+        const char* text;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"a 49-character label at 48", 48, "Расширенные коды причин изменения сведений о ККТ:",
+         {QString::fromUtf8("Расширенные коды причин изменения сведений о"), QString::fromUtf8("ККТ:")}},
+        {"a blank right after the width", 5, "abcde fgh", {"abcde", "fgh"}},
+        {"a word longer than a line", 4, "ab cdefghij", {"ab", "cdef", "ghij"}},
+        {"leading blanks are no place to break", 6, "  abcdefgh", {"  abcd", "efgh"}},
+        {"the blanks at a break go", 8, "  12 [ab   cd]", {"  12 [ab", "cd]"}},
+    };
+    for (const Case& c : cases) {
+        TSlip slip(c.width);
+        slip.AddStr(QString::fromUtf8(c.text));
+        EXPECT_EQ(slip.Lines(), c.lines) << c.name;
+    }
+}
+
 TEST(Slip, AddStrCentres)
 {
     TSlip slip(20);
@@ -47,8 +72,8 @@ TEST(Slip, RightAlignedPairs)
 
     slip.Clear();
     slip.AddPair(QString(20, QLatin1Char('a')), QString(20, QLatin1Char('b')));
-    EXPECT_EQ(slip.Lines(), (QStringList{QString(20, QLatin1Char('a')) + ' ' + QString(19, QLatin1Char('b')), "b"}))
-        << "40 characters together: one blank between them, and the line wraps";
+    EXPECT_EQ(slip.Lines(), (QStringList{QString(20, QLatin1Char('a')), QString(20, QLatin1Char('b'))}))
+        << "40 characters together: one blank between them, and the line wraps there";
 }
 
 TEST(Slip, TwoColumnPairs)
@@ -70,7 +95,7 @@ TEST(Slip, WidthBelowOneStillEnds)
         EXPECT_EQ(slip.Width(), 1);
         slip.SetRightAligned(true);
         slip.AddPair(QStringLiteral("ab"), QStringLiteral("c"));
-        EXPECT_EQ(slip.Lines(), (QStringList{"a", "b", " ", "c"}));
+        EXPECT_EQ(slip.Lines(), (QStringList{"a", "b", "c"}));
     }
 }
 

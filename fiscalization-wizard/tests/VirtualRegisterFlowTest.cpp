@@ -131,6 +131,33 @@ TEST_F(VirtualRegisterFlow, ReRegistrationsAndANewStorage)
     EXPECT_EQ(result.FNSerial, "9999078900012346");
 }
 
+// The register takes the extended work mode and the agent sign as tags of the registration
+// document and keeps them in its storage's registration, where a re-registration reads them.
+TEST_F(VirtualRegisterFlow, TheSignsSentAsTagsAreReadBackFromTheStorage)
+{
+    EXPECT_FALSE(ReadFNRegistration(drv).has_value()) << "nothing registered yet";
+    TRegParams p = Registration();
+    p.WorkModeEx = 0b0101;
+    p.Agent = 0b0100;
+    WriteRegParams(drv, p);
+    std::optional<TFNRegistration> registered = ReadFNRegistration(drv);
+    ASSERT_TRUE(registered.has_value());
+    EXPECT_EQ(registered->WorkModeEx, 0b0101);
+    EXPECT_EQ(registered->TaxSystem, 0b11);
+    EXPECT_EQ(ReadAgentSign(drv, registered->DocNumber), std::optional<std::uint8_t>(0b0100));
+
+    p.FirstTime = false;
+    p.ReasonCode = 3;
+    p.Agent = 0;
+    p.WorkModeEx = 0;
+    WriteRegParams(drv, p);
+    registered = ReadFNRegistration(drv);
+    ASSERT_TRUE(registered.has_value());
+    EXPECT_EQ(registered->WorkModeEx, 0);
+    EXPECT_EQ(ReadAgentSign(drv, registered->DocNumber), std::optional<std::uint8_t>(0)) << "no agent sign";
+    EXPECT_EQ(ReadAgentSign(drv, 9999), std::nullopt) << "no such document";
+}
+
 TEST_F(VirtualRegisterFlow, BusyDeviceAndFormatVersionCodes)
 {
     device->InjectFault(vontel::MethodId::FNBeginRegistrationReport, 80, 2);

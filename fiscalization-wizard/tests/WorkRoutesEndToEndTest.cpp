@@ -35,7 +35,9 @@
 #include "untController.h"
 
 #include <DeviceState.h>
+#include <Journal.h>
 #include <Dialogs.h>
+#include <EditTypingLimit.h>
 #include <FNStorage.h>
 #include <PortMap.h>
 #include <QtText.h>
@@ -43,7 +45,9 @@
 #include <VirtualRegister.h>
 #include <VontelTesting.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -55,11 +59,14 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <functional>
 #include <iostream>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -203,8 +210,9 @@ protected:
             << Find<QLabel>("lblOFDStatus")->text().toStdString();
         ClickNext();
     }
-    // Client type, format version, OFD, user, numbers, tax systems, preview, run, report page.
-    void RegistrationData(const QString& serial, bool firstTime)
+    // Client type, format version, OFD, user, numbers, tax systems (or what workMode chooses),
+    // preview, run, report page.
+    void RegistrationData(const QString& serial, bool firstTime, const std::function<void()>& workMode = {})
     {
         ASSERT_TRUE(On<TfmSelectClientType>());
         Find<QListWidget>("listBox")->setCurrentRow(0);
@@ -235,7 +243,10 @@ protected:
         }
         ClickNext();
         ASSERT_TRUE(On<TfmWorkMode>());
-        Find<QCheckBox>("chkTax1")->setChecked(true);
+        if (workMode)
+            workMode();
+        else
+            Find<QCheckBox>("chkTax1")->setChecked(true);
         ClickNext();
         ASSERT_TRUE(On<TfmFiscalizationBefore>());
         EXPECT_THAT(Find<QPlainTextEdit>("Memo")->toPlainText().toStdString(), ::testing::HasSubstr(serial.toStdString()));
@@ -331,7 +342,7 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     RegistrationData(serial, true);
 
     // The register goes silent: the report's printing gives up at the first line it gets no
-    // answer to, while the window goes on serving its events; the button stops it meanwhile.
+    // answer to, after the connection's own time-out, while the window goes on serving its events.
     Control("silence 1000");
     auto* info = dynamic_cast<TfmFiscalizationInfo*>(Shown());
     ASSERT_NE(info, nullptr);
@@ -357,6 +368,25 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     EXPECT_EQ(print->text(), "Распечатать чек для регистрации в ЛК ОФД");
     EXPECT_TRUE(window->NextButton()->isEnabled());
     std::cerr << "silent print ended after " << elapsed << " ms\n";
+
+    // "Остановить печать" pressed while the first line waits for the silent register ends the
+    // printing within that exchange's time-out, quietly: the user asked for it.
+    auto journal = std::make_shared<vontel::MemoryJournal>();
+    Driver().setJournal(journal);
+    print->click();
+    ASSERT_TRUE(WaitUntil([&journal] {
+        const std::vector<std::string> lines = journal->lines();
+        return std::any_of(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.starts_with("set StringForPrinting="); });
+    }));
+    clock.restart();
+    print->click();
+    EXPECT_TRUE(WaitUntil([info] { return !info->Printing(); }, 2000))
+        << "ended " << clock.elapsed() << " ms after the stop";
+    ASSERT_TRUE(WaitUntil([info] { return !info->Printing(); }, 30000));
+    Driver().setJournal(nullptr);
+    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_EQ(print->text(), "Распечатать чек для регистрации в ЛК ОФД");
     Control("clear");
 
     ReportPrintedAndSaved(File("registration.txt"));
@@ -401,10 +431,15 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     ASSERT_TRUE(On<TFmCheckStatusBeforeCloseFN>());
     PassTheStatusCheck();
     ASSERT_TRUE(On<TfmBeforeCloseFN>());
-    // The register's cashier names hold 21 characters: a longer name is cut as it is entered.
-    EXPECT_EQ(Find<QLineEdit>("edtCashier")->maxLength(), 21);
-    Type("edtCashier", "Старший кассир Петров П.П.");
-    EXPECT_EQ(Find<QLineEdit>("edtCashier")->text(), "Старший кассир Петров");
+    // The register's cashier names hold 21 characters: a longer name pasted is cut as it is put
+    // in, and a tip says why.
+    auto* cashier = Find<QLineEdit>("edtCashier");
+    EXPECT_EQ(common::TypingLimit(cashier), 21);
+    cashier->setFocus();
+    QApplication::clipboard()->setText("Старший кассир Петров П.П.");
+    QTest::keyClick(cashier, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(cashier->text(), "Старший кассир Петров");
+    EXPECT_EQ(QToolTip::text(), "Поле вмещает не более 21 симв.");
     ClickNext();
     EXPECT_THAT(TakeMessages(), IsEmpty());
     ASSERT_TRUE(On<TfmCloseFN>());
@@ -417,6 +452,52 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     EXPECT_EQ(emu::FindFNDocument(s, s.documentNumber)->type, emu::kFNCloseFiscalMode);
     EXPECT_EQ(vontel::ToUtf8(vontel::ToText(s.tableCells.at({2, 30, 2}))), "Старший кассир Петров");
     EXPECT_THAT(Messages(), IsEmpty());
+}
+
+// A register of the family that takes the extended work mode and the agent sign as tags keeps them
+// in its fiscal storage only: a re-registration changing nothing registers them again.
+TEST_F(WorkRoutes, ReRegistrationChangingNothingKeepsTheModesAndTheAgentSign)
+{
+    Start([](emu::DeviceState&) {}, false);
+    const QString serial = QString::fromStdString(emu::DeviceState().serialNumber);
+
+    ConnectToTheRegister();
+    ChooseWork(0);
+    ASSERT_TRUE(On<TFmCheckStatusBeforeRegistration>());
+    PassTheStatusCheck();
+    ASSERT_TRUE(On<TfmEnterSerial>());
+    ClickNext();
+    RegistrationData(serial, true, [this] {
+        EXPECT_FALSE(Find<QCheckBox>("chkWorkModeEx4")->isEnabled()) << "that family has no tag for marked goods";
+        Find<QCheckBox>("chkTax1")->setChecked(true);
+        Find<QCheckBox>("chkWorkModeEx2")->setChecked(true); // lottery
+        Find<QCheckBox>("chkAgent2")->setChecked(true);      // payment agent
+    });
+    ClickNext();
+    ASSERT_TRUE(On<TfmFinalMessage>());
+    ClickNext();
+
+    ConnectToTheRegister();
+    ChooseWork(1);
+    ASSERT_TRUE(On<TFmCheckStatusBeforeReRegistration>());
+    PassTheStatusCheck();
+    RegistrationData(serial, false, [this] {
+        EXPECT_TRUE(Find<QCheckBox>("chkTax1")->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>("chkWorkModeEx2")->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>("chkAgent2")->isChecked());
+    });
+    const QString report = Find<QPlainTextEdit>("Memo")->toPlainText();
+    EXPECT_THAT(report.toStdString(), ::testing::HasSubstr("Признак агента\n [Плат. агент]"));
+    EXPECT_THAT(report.toStdString(), ::testing::HasSubstr(" [Проведение лотереи]"));
+    EXPECT_THAT(Messages(), IsEmpty());
+
+    const emu::DeviceState s = State();
+    ASSERT_EQ(emu::FNRegistrationCount(s), 2);
+    const auto again = emu::FNRegistrationDocument(s, 2);
+    EXPECT_EQ(again->type, emu::kFNReregistration);
+    EXPECT_EQ(again->Int("WorkModeEx"), 4);
+    EXPECT_EQ(again->Int("AgentSign"), 4);
+    EXPECT_EQ(again->Int("TaxType"), 2);
 }
 
 // In Q7 mode the registration takes the chain's file and the routes write the three files: the

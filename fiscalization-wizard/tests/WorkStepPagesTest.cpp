@@ -17,6 +17,7 @@
 #include "WizardPages.h"
 #include "WizardUtils.h"
 
+#include <EditTypingLimit.h>
 #include <QComboBox>
 #include <QDir>
 
@@ -242,7 +243,7 @@ TEST_F(WorkStepPages, StatusChecksLeadOnTheirRoutes)
     // The cashier's name takes what the register's field holds.
     reg().Answer("GetFieldStruct", 0, {{"FieldType", true}, {"FieldSize", vontel::Integer{21}}});
     Open<TfmBeforeCloseFN>();
-    EXPECT_EQ(Find<QLineEdit>("edtCashier")->maxLength(), 21);
+    EXPECT_EQ(common::TypingLimit(Find<QLineEdit>("edtCashier")), 21);
     ClickNext();
     EXPECT_THAT(Messages(), ElementsAre("Введите имя и должность кассира"));
     EXPECT_EQ(Controller().NextPageClass, nullptr);
@@ -402,7 +403,7 @@ TEST_F(Q7Pages, TheChainsFileIsCheckedBeforeItIsTaken)
 TEST_F(Q7Pages, RegistrationValues)
 {
     Controller().RegParams.FirstTime = false;
-    Open<TfmRegParamsQ7>();
+    auto* page = Open<TfmRegParamsQ7>();
     EXPECT_TRUE(Find<QComboBox>("cbbReasonCode")->isVisible());
     ClickNext();
     EXPECT_THAT(Messages(), ElementsAre("Введите ФИО кассира!"));
@@ -411,13 +412,21 @@ TEST_F(Q7Pages, RegistrationValues)
     Find<QLineEdit>("edtCashierINN")->setText("123");
     ClickNext();
     EXPECT_EQ(Messages().back(), "Некорректный ИНН кассира!");
-    Find<QLineEdit>("edtCashierINN")->clear();
+    Find<QLineEdit>("edtCashierINN")->setText(" 500100732259");
     Find<QComboBox>("cbbReasonCode")->setCurrentIndex(1);
     ClickNext();
     EXPECT_EQ(Controller().RegParams.Cashier, "Кассир Иванов");
+    EXPECT_EQ(Controller().RegParams.CashierINN, "500100732259") << "sent as it was checked";
     EXPECT_EQ(Controller().RegParams.ReasonCode, 3);
     EXPECT_EQ(Controller().RegParams.FFD, 0);
     EXPECT_EQ(Controller().RegParams.TaxOfficeURL, "www.nalog.gov.ru");
+
+    // The same route shown again keeps its reason; the next route starts from the first.
+    page->FormShow();
+    EXPECT_EQ(Find<QComboBox>("cbbReasonCode")->currentIndex(), 1);
+    Controller().ClearRegParams();
+    page->FormShow();
+    EXPECT_EQ(Find<QComboBox>("cbbReasonCode")->currentIndex(), 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "untController.h"
 
 #include <EError.h>
+#include <EditTypingLimit.h>
 #include <QtText.h>
 
 #include <QFormLayout>
@@ -41,7 +42,7 @@ TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent) : TParamPage(parent)
     auto* form = new QFormLayout;
     edtCashier = new QLineEdit(this);
     edtCashier->setObjectName(QStringLiteral("edtCashier"));
-    edtCashier->setMaxLength(kMaxCashierLength);
+    common::SetTypingLimit(edtCashier, kMaxCashierLength, common::TypingLimitWord::Say);
     form->addRow(common::GetResQ("Имя и должность кассира:"), edtCashier);
     box->addLayout(form);
     box->addStretch();
@@ -50,9 +51,11 @@ TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget* parent) : TParamPage(parent)
 void TfmBeforeCloseFN::FormShow()
 {
     // A longer name would be refused by the device with no word on why; a device that does not
-    // tell its field's size keeps the usual limit.
+    // tell its field's size keeps the usual limit. Typed, pasted or dropped, the name stops there,
+    // and a tip says so.
     const int size = ReadTextFieldSize(Driver(), kCashierTable, kCashierField);
-    edtCashier->setMaxLength(size > 0 ? std::min(size, kMaxCashierLength) : kMaxCashierLength);
+    common::SetTypingLimit(edtCashier, size > 0 ? std::min(size, kMaxCashierLength) : kMaxCashierLength,
+                           common::TypingLimitWord::Say);
 }
 
 // The connection stays open for the closing that follows.

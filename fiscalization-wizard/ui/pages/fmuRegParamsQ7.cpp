@@ -1,6 +1,7 @@
 #include "fmuRegParamsQ7.h"
 
 #include "Q7Defaults.h"
+#include "RegDataInput.h"
 #include "WizardUtils.h"
 #include "fmuFiscalizationBefore.h"
 #include "untController.h"
@@ -65,13 +66,15 @@ void TfmRegParamsQ7::FormShow()
     edtCashierINN->setText(p.CashierINN);
     lblReasonCode->setVisible(reason);
     cbbReasonCode->setVisible(reason);
+    // A new route (the work types clear the reason) starts from the first reason.
+    cbbReasonCode->setCurrentIndex(ReasonItemOfCode(p.ReasonCode));
 }
 
 void TfmRegParamsQ7::Next()
 {
     const QString name = edtCashierName->text();
     const QString position = edtCashierPosition->text();
-    const QString inn = edtCashierINN->text();
+    const QString inn = edtCashierINN->text().trimmed(); // sent as it was checked
     if (name.isEmpty()) Fail(common::GetRes("Введите ФИО кассира!"));
     if (position.isEmpty()) Fail(common::GetRes("Введите должность кассира!"));
     if (!inn.isEmpty() && !CheckINNText(inn).value_or(false)) Fail(common::GetRes("Некорректный ИНН кассира!"));

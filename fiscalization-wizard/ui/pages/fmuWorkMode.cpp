@@ -3,6 +3,7 @@
 #include "DriverAccess.h"
 #include "PageLook.h"
 #include "RegDataInput.h"
+#include "Registration.h"
 #include "WizardDriver.h"
 #include "fmuFiscalizationBefore.h"
 #include "fmuReasonCodes.h"
@@ -13,15 +14,6 @@
 #include <QtText.h>
 
 namespace pellingo {
-
-namespace {
-
-// The extended boxes of format 1.2 and later: bits 4..6.
-constexpr int kFirstNewExBit = 4;
-
-bool NewFormat() { return Controller().RegParams.FFD > 3; }
-
-} // namespace
 
 TfmWorkMode::TfmWorkMode(QWidget* parent) : TParamPage(parent), FUi(std::make_unique<Ui::TfmWorkMode>())
 {
@@ -61,28 +53,32 @@ std::uint8_t TfmWorkMode::Bits(const QList<BitBox>& boxes)
 
 void TfmWorkMode::UpdateAutomatNumber() { EnableEdit(FUi->edtAutomatNumber, FUi->chkWorkMode2->isChecked()); }
 
+void TfmWorkMode::ShowWorkModeEx(std::uint32_t value, std::uint8_t offered)
+{
+    for (const BitBox& b : FWorkModeEx) {
+        const bool on = ((offered >> b.bit) & 1u) != 0;
+        b.box->setEnabled(on);
+        b.box->setChecked(on && ((value >> b.bit) & 1u) != 0);
+    }
+}
+
 void TfmWorkMode::FormShow()
 {
     const TRegParams& p = Controller().RegParams;
     // The route's own automat number, or the register's (read below); never the last register's.
     FUi->edtAutomatNumber->setText(p.AutomatNumber);
     UpdateAutomatNumber();
-    for (const BitBox& b : FWorkModeEx) {
-        if (b.bit < kFirstNewExBit) continue;
-        b.box->setEnabled(NewFormat());
-        if (!NewFormat()) b.box->setChecked(false);
-    }
     SetBits(FTax, p.TaxSystem == kNotChosen ? 0 : p.TaxSystem);
     SetBits(FWorkMode, p.WorkMode == kNotChosen ? 0 : p.WorkMode);
-    if (p.WorkModeEx == kNotChosen) {
-        SetBits(FWorkModeEx, 0);
-    } else {
-        for (const BitBox& b : FWorkModeEx)
-            if (b.bit < kFirstNewExBit || NewFormat()) b.box->setChecked(((p.WorkModeEx >> b.bit) & 1u) != 0);
-    }
+    ShowWorkModeEx(p.WorkModeEx == kNotChosen ? 0 : p.WorkModeEx, OfferedWorkModesEx(p.FFD, false));
+    SetBits(FAgent, p.Agent == kNotChosen ? 0 : p.Agent);
     const bool changeOnly = !p.FirstTime && !p.NewFN;
     FUi->lblReasonCode->setVisible(changeOnly);
     FUi->cbReasonCode->setVisible(changeOnly);
+    // A new route (the work types clear the reasons) starts from the first reason and no extended
+    // codes; the same route shown again shows what it chose.
+    FUi->cbReasonCode->setCurrentIndex(ReasonItemOfCode(p.ReasonCode));
+    FUi->edtReasonCodes->setText(QString::number(p.ReasonCodesEx));
     try {
         ReadDevice();
     } catch (...) {
@@ -98,18 +94,26 @@ void TfmWorkMode::ReadDevice()
 {
     const TRegParams& p = Controller().RegParams;
     vontel::Vontel& drv = Driver();
-    SetBits(FAgent, p.Agent == kNotChosen ? static_cast<std::uint32_t>(ReadTableIntDef(drv, 18, 1, 16)) : p.Agent);
+    // The family that takes the extended work mode and the agent sign as tags of the registration
+    // document never gets table 18's fields for them: what it holds is in its fiscal storage.
+    const bool asTags = IsModelFamilyA(drv);
+    const std::uint8_t offered = OfferedWorkModesEx(p.FFD, asTags);
+    ShowWorkModeEx(Bits(FWorkModeEx), offered);
+    const bool fromStorage = asTags && !p.FirstTime;
+    if (p.Agent == kNotChosen && !fromStorage)
+        SetBits(FAgent, static_cast<std::uint32_t>(ReadTableIntDef(drv, 18, 1, 16)));
     if (p.FirstTime) return;
-    const bool model19 = IsModel19(drv);
-    if (p.OFDEnabled && !model19) FUi->edtAutomatNumber->setText(ReadTableText(drv, 24, 1, 1));
-    if (!model19) {
-        const auto bits = static_cast<std::uint32_t>(ReadTableIntDef(drv, 18, 1, 21));
-        for (const BitBox& b : FWorkModeEx)
-            if (b.bit < kFirstNewExBit || NewFormat()) b.box->setChecked(((bits >> b.bit) & 1u) != 0);
-    }
-    if (drv.FNGetFiscalizationResult() == 0) {
-        if (p.WorkMode == kNotChosen) SetBits(FWorkMode, static_cast<std::uint32_t>(drv.WorkMode()));
-        if (p.TaxSystem == kNotChosen) SetBits(FTax, static_cast<std::uint32_t>(drv.TaxType()));
+    if (p.OFDEnabled && !IsModel19(drv)) FUi->edtAutomatNumber->setText(ReadTableText(drv, 24, 1, 1));
+    if (!asTags) ShowWorkModeEx(static_cast<std::uint32_t>(ReadTableIntDef(drv, 18, 1, 21)), offered);
+    const std::optional<TFNRegistration> registered = ReadFNRegistration(drv);
+    if (!registered) return;
+    if (p.WorkMode == kNotChosen) SetBits(FWorkMode, registered->WorkMode);
+    if (p.TaxSystem == kNotChosen) SetBits(FTax, registered->TaxSystem);
+    if (!fromStorage) return;
+    if (p.WorkModeEx == kNotChosen) ShowWorkModeEx(registered->WorkModeEx, offered);
+    if (p.Agent == kNotChosen) {
+        if (const std::optional<std::uint8_t> agent = ReadAgentSign(drv, registered->DocNumber))
+            SetBits(FAgent, *agent);
     }
 }
 

@@ -32,6 +32,8 @@ private:
     };
     static void SetBits(const QList<BitBox>& boxes, std::uint32_t value);
     static std::uint8_t Bits(const QList<BitBox>& boxes);
+    // Checks the boxes of value's bits among those offered; the others are disabled and unchecked.
+    void ShowWorkModeEx(std::uint32_t value, std::uint8_t offered);
     void UpdateAutomatNumber();
     void ReadDevice();
     void SelectReasonCodes();

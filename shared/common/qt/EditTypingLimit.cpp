@@ -1,11 +1,20 @@
 #include "EditTypingLimit.h"
 
+#include "QtText.h"
+
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QDropEvent>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -17,44 +26,50 @@ constexpr int kNoLimit = 32767; // QLineEdit's default maxLength
 
 // Holds the limit. A typed character is let through only while it fits. A paste, a drop or an
 // input method's text puts the limit in force for that one event (QLineEdit cuts it to the room);
-// the room is the limit, or the length of a longer text the program put in, so nothing already
-// there is cut. The rest of the time the edit has no limit, so the program's setText stays whole.
+// the context menu is a popup whose paste comes later, so there the limit stays in force until the
+// menu is gone. The room is the limit, or the length of a longer text the program put in, so
+// nothing already there is cut. The rest of the time the edit has no limit, so the program's
+// setText stays whole.
 class TTypingLimitFilter : public QObject {
 public:
-    TTypingLimitFilter(QLineEdit* edit, int maxLength)
+    TTypingLimitFilter(QLineEdit* edit, int maxLength, TypingLimitWord word)
         : QObject(edit)
         , FMaxLength(maxLength)
+        , FWord(word)
         , FEdit(edit)
     {
         edit->installEventFilter(this);
     }
 
     int FMaxLength;
+    TypingLimitWord FWord;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched != FEdit || FInside) return false;
-        switch (Kind(event)) {
-        case Input::None:
-            return false;
-        case Input::Typed: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const qsizetype length = FEdit->text().size() - FEdit->selectionLength() + key->text().size();
-            if (length <= Room()) return false;
+        const Input kind = Kind(event);
+        if (kind == Input::None) return false;
+        if (FOpenMenus == 0) AdoptOwnLimit();
+        const qsizetype kept = FEdit->text().size() - FEdit->selectionLength();
+        const qsizetype room = Room();
+        if (kind == Input::Typed) {
+            if (kept + static_cast<QKeyEvent*>(event)->text().size() <= room) return false;
+            Say();
             event->accept();
             return true;
         }
-        case Input::Inserted:
-            break;
-        }
+        const QString before = FEdit->text();
+        const QString offered = Offered(event);
         FInside = true;
-        SetMaxLength(static_cast<int>(Room()));
+        SetMaxLength(static_cast<int>(room));
         // Delivered here, through the edit's other filters and on to its parents as usual, so the
         // limit is lifted again before anything else runs; the outer delivery then stops.
         QCoreApplication::sendEvent(FEdit, event);
-        SetMaxLength(kNoLimit);
         FInside = false;
+        if (event->type() == QEvent::ContextMenu) HoldWhileMenusOpen(before, kept, room);
+        if (FOpenMenus == 0) SetMaxLength(kNoLimit);
+        SayIfCut(before, kept, room, offered);
         event->accept();
         return true;
     }
@@ -84,7 +99,59 @@ private:
         }
     }
 
+    // The text the event would put in; for the context menu, what its paste would.
+    static QString Offered(QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonRelease: return QGuiApplication::clipboard()->text(QClipboard::Selection);
+        case QEvent::InputMethod: return static_cast<QInputMethodEvent*>(event)->commitString();
+        case QEvent::Drop: {
+            const QMimeData* data = static_cast<QDropEvent*>(event)->mimeData();
+            return data ? data->text() : QString();
+        }
+        default: return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+        }
+    }
+
     qsizetype Room() const { return std::max<qsizetype>(FMaxLength, FEdit->text().size()); }
+
+    // The edit's context menu just opened: the limit stays until it is gone, and its paste, if
+    // chosen, is judged then.
+    void HoldWhileMenusOpen(const QString& before, qsizetype kept, qsizetype room)
+    {
+        static const char* const kHeld = "typingLimitHeld";
+        for (QMenu* menu : FEdit->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
+            if (!menu->isVisible() || menu->property(kHeld).toBool()) continue;
+            menu->setProperty(kHeld, true);
+            ++FOpenMenus;
+            connect(menu, &QObject::destroyed, this, [this, before, kept, room] {
+                if (--FOpenMenus == 0) SetMaxLength(kNoLimit);
+                SayIfCut(before, kept, room, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            });
+        }
+    }
+
+    // The edit took what it had room for of a longer text.
+    void SayIfCut(const QString& before, qsizetype kept, qsizetype room, const QString& offered) const
+    {
+        const QString after = FEdit->text();
+        if (after != before && after.size() == room && kept + offered.size() > room) Say();
+    }
+
+    // A maxLength the edit was given directly since (outside the one event above) becomes the
+    // limit, so that this filter does not lift it at the next paste.
+    void AdoptOwnLimit()
+    {
+        if (FEdit->maxLength() == kNoLimit) return;
+        FMaxLength = FEdit->maxLength();
+        SetMaxLength(kNoLimit);
+    }
+
+    void Say() const
+    {
+        if (FWord != TypingLimitWord::Say) return;
+        QToolTip::showText(FEdit->mapToGlobal(QPoint(0, FEdit->height())), TypingLimitText(FMaxLength), FEdit);
+    }
 
     // QLineEdit::setMaxLength sets the text again, which moves the caret to the end and drops the
     // selection; both are put back.
@@ -104,6 +171,7 @@ private:
 
     QLineEdit* FEdit;
     bool FInside = false;
+    int FOpenMenus = 0; // context menus open, holding the limit
 };
 
 TTypingLimitFilter* LimitOf(const QLineEdit* edit)
@@ -115,17 +183,23 @@ TTypingLimitFilter* LimitOf(const QLineEdit* edit)
 
 } // namespace
 
-void SetTypingLimit(QLineEdit* edit, int maxLength)
+void SetTypingLimit(QLineEdit* edit, int maxLength, TypingLimitWord word)
 {
     edit->setMaxLength(kNoLimit);
-    if (TTypingLimitFilter* limit = LimitOf(edit)) limit->FMaxLength = maxLength;
-    else new TTypingLimitFilter(edit, maxLength);
+    if (TTypingLimitFilter* limit = LimitOf(edit)) {
+        limit->FMaxLength = maxLength;
+        limit->FWord = word;
+    } else {
+        new TTypingLimitFilter(edit, maxLength, word);
+    }
 }
 
 int TypingLimit(const QLineEdit* edit)
 {
     const TTypingLimitFilter* limit = LimitOf(edit);
-    return limit ? limit->FMaxLength : edit->maxLength();
+    if (!limit) return edit->maxLength();
+    // A maxLength given directly is the limit from the next input on.
+    return edit->maxLength() < kNoLimit ? edit->maxLength() : limit->FMaxLength;
 }
 
 void UseTypingLimits(QWidget* root)
@@ -134,5 +208,7 @@ void UseTypingLimits(QWidget* root)
         if (edit->maxLength() < kNoLimit) SetTypingLimit(edit, edit->maxLength());
     }
 }
+
+QString TypingLimitText(int maxLength) { return GetResQ("Поле вмещает не более %1 симв.").arg(maxLength); }
 
 } // namespace common

@@ -11,11 +11,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -320,6 +325,111 @@ TEST(TypingLimits, TheCaretTheSelectionAndUndoAreKept)
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(edit->text(), "1ab45") << "a paste replaces the selection";
     EXPECT_EQ(edit->cursorPosition(), 3);
+}
+
+// Every way of putting text in holds the one limit (the edit's own maxLength, given later, too),
+// and an edit that says so names the limit when something did not fit.
+TEST(TypingLimits, EveryWayInHoldsTheLimitAndSaysWhenTextIsCut)
+{
+    QWidget form;
+    auto* edit = new QLineEdit(&form);
+    SetTypingLimit(edit, 5, TypingLimitWord::Say);
+    form.show();
+    edit->setFocus();
+
+    auto paste = [edit](Qt::Key key, Qt::KeyboardModifier modifier) {
+        return [edit, key, modifier](const QString& text) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, key, modifier);
+        };
+    };
+    // A drop goes where the drag entered.
+    auto drop = [edit](const QString& text) {
+        QMimeData data;
+        data.setText(text);
+        const QPoint at(edit->width() - 2, 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &enter);
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(edit, &event);
+    };
+    auto inputMethod = [edit](const QString& text) {
+        QInputMethodEvent event;
+        event.setCommitString(text);
+        QApplication::sendEvent(edit, &event);
+    };
+    // The menu is a popup: its paste comes after the event, and the menu goes later still.
+    auto menuPaste = [edit](const QString& text) {
+        QApplication::clipboard()->setText(text);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(edit, &event);
+        auto* menu = edit->findChild<QMenu*>(QStringLiteral("qt_edit_menu"));
+        ASSERT_NE(menu, nullptr);
+        const QString key = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+        for (QAction* action : menu->actions())
+            if (action->text().endsWith(key)) action->trigger();
+        menu->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(edit->findChild<QMenu*>(QStringLiteral("qt_edit_menu")), nullptr);
+    };
+    struct Way {
+        const char* name;
+        std::function<void(const QString&)> put;
+    };
+    const Way ways[] = {
+        {"Ctrl+V", paste(Qt::Key_V, Qt::ControlModifier)},
+        {"Shift+Insert", paste(Qt::Key_Insert, Qt::ShiftModifier)},
+        {"drop", drop},
+        {"input method", inputMethod},
+        {"context menu", menuPaste},
+    };
+    auto quiet = [edit] { QToolTip::showText(edit->mapToGlobal(QPoint()), QStringLiteral("-"), edit); };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        edit->setText("12");
+        edit->end(false);
+        quiet();
+        way.put("abcdefgh");
+        EXPECT_EQ(edit->text(), "12abc");
+        EXPECT_EQ(QToolTip::text(), U("Поле вмещает не более 5 симв.")) << "cut: said";
+        edit->setText("1");
+        edit->end(false);
+        quiet();
+        way.put("ab");
+        EXPECT_EQ(edit->text(), "1ab");
+        EXPECT_EQ(QToolTip::text(), "-") << "nothing cut, nothing said";
+        const QString path(40, u'p');
+        edit->setText(path);
+        EXPECT_EQ(edit->text(), path) << "the limit is lifted again for the program's text";
+    }
+
+    edit->setText("12345");
+    edit->end(false);
+    quiet();
+    QTest::keyClicks(edit, "6");
+    EXPECT_EQ(edit->text(), "12345");
+    EXPECT_EQ(QToolTip::text(), U("Поле вмещает не более 5 симв.")) << "typing that stops says why";
+
+    // A maxLength given to the edit itself is the limit from then on, for every way in.
+    edit->setMaxLength(3);
+    edit->clear();
+    quiet();
+    menuPaste("abcdef");
+    EXPECT_EQ(edit->text(), "abc");
+    EXPECT_EQ(TypingLimit(edit), 3);
+    EXPECT_EQ(QToolTip::text(), U("Поле вмещает не более 3 симв."));
+    edit->setText("abcdef");
+    EXPECT_EQ(edit->text(), "abcdef") << "and it cuts no text the program puts in";
+
+    // Silent by default.
+    auto* plain = new QLineEdit(&form);
+    SetTypingLimit(plain, 2);
+    plain->show();
+    quiet();
+    QApplication::clipboard()->setText("abc");
+    QTest::keyClick(plain, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(plain->text(), "ab");
+    EXPECT_EQ(QToolTip::text(), "-");
 }
 
 } // namespace
