@@ -57,7 +57,6 @@ protected:
     // The log as UTF-8 (the file holds the system code page).
     std::string Log() const
     {
-        common::GetLogFile().Flush();
         std::ifstream in(LogFolder / "pindrel.log", std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
