@@ -1,6 +1,9 @@
 // Calls per second of GetCurrentStatus through the add-in (loaded as the host loads it) against the
 // same call on the driver's 1C class directly, both on the virtual register. Targets: the add-in adds
-// under 5 us a call, and under 3 us with its log on; the exit status is 1 when one is missed.
+// under 5 us a call, and under 3 us with its log on; the exit status is 1 when one is missed. With
+// the log on each line is one write to the file before the call returns: the bench also times those
+// writes alone (the same number of lines of the same size appended to a file beside the log), the
+// part of the figure that belongs to the kernel.
 //   pindrel-bench [calls]
 #include "BenchArgs.h"
 #include "CPrintf.h"
@@ -13,7 +16,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 
@@ -58,6 +64,38 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Lines and bytes in the log file.
+struct LogExtent {
+    long lines = 0;
+    long bytes = 0;
+};
+
+LogExtent ReadExtent(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    long lines = 0;
+    for (std::size_t pos = text.find("\r\n"); pos != std::string::npos; pos = text.find("\r\n", pos + 2))
+        ++lines;
+    return {lines, static_cast<long>(text.size())};
+}
+
+// What the log's lines of a call cost the kernel alone: `lines` appends of `bytes` each, per call.
+double AppendsPerCall(const std::filesystem::path& file, int calls, long lines, long bytes)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || lines <= 0)
+        return 0;
+    const std::string line(static_cast<std::size_t>(bytes), 'x');
+    bool ok = true;
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < calls * lines; ++i)
+        ok = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ok;
+    const double perCall = Seconds(start) * 1e6 / calls;
+    ::close(fd);
+    return ok ? perCall : 0;
+}
+
 double Direct(int calls)
 {
     auto driver = vontel::CreateVontel1C30();
@@ -73,7 +111,8 @@ double Direct(int calls)
     return calls / Seconds(start);
 }
 
-double ThroughAddIn(int calls, bool logging)
+// Calls per second; `logged` gets what the timed calls added to the log.
+double ThroughAddIn(int calls, bool logging, const std::filesystem::path& logFile, LogExtent& logged)
 {
     void* library = dlopen(PINDREL34_ADDIN, RTLD_NOW | RTLD_LOCAL);
     if (!library) {
@@ -103,6 +142,7 @@ double ThroughAddIn(int calls, bool logging)
         if (object->CallAsFunc(openIndex, &result, open, 1) && result.bVal) {
             const std::u16string device(open[0].pwstrVal, open[0].wstrLen);
             V8Variant params[3] = {Text(device), Text(u""), {}};
+            const LogExtent before = ReadExtent(logFile);
             const auto start = std::chrono::steady_clock::now();
             bool ok = true;
             for (int i = 0; i < calls && ok; ++i) {
@@ -111,6 +151,8 @@ double ThroughAddIn(int calls, bool logging)
                 Release(mm, result);
             }
             rate = ok ? calls / Seconds(start) : 0;
+            const LogExtent after = ReadExtent(logFile);
+            logged = {after.lines - before.lines, after.bytes - before.bytes};
         }
         Release(mm, open[0]);
         Release(mm, result);
@@ -138,11 +180,14 @@ int main(int argc, char** argv)
 
     Direct(calls / 10 + 1); // the register's state file is made on the first run
     const double direct = Direct(calls);
-    const double adapter = ThroughAddIn(calls, false);
-    const double logged = ThroughAddIn(calls, true);
+    LogExtent unused, extent;
+    const double adapter = ThroughAddIn(calls, false, folder / "pindrel.log", unused);
+    const double logged = ThroughAddIn(calls, true, folder / "pindrel.log", extent);
+    const long lineBytes = extent.lines > 0 ? extent.bytes / extent.lines : 0;
+    const double appends = AppendsPerCall(folder / "appends.log", calls, extent.lines / calls, lineBytes);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    if (direct <= 0 || adapter <= 0 || logged <= 0) {
+    if (direct <= 0 || adapter <= 0 || logged <= 0 || appends <= 0) {
         std::fprintf(stderr, "pindrel-bench: a call failed\n");
         return 1;
     }
@@ -157,5 +202,7 @@ int main(int argc, char** argv)
             overhead(adapter), kTarget, adapterOk ? "ok" : "MISSED");
     CPrintf("  through the add-in, log on   %10.0f calls/s  (+%.2f us per call; target < %.0f us) %s\n", logged,
             overhead(logged), kLoggedTarget, loggedOk ? "ok" : "MISSED");
+    CPrintf("    of which the appends alone            %.2f us per call (%ld lines of %ld bytes, one write each)\n",
+            appends, extent.lines / calls, lineBytes);
     return adapterOk && loggedOk ? 0 : 1;
 }

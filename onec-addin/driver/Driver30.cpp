@@ -106,12 +106,11 @@ bool TDriver30::GetParameters(Text& TableParameters) { return Driver().GetParame
 bool TDriver30::SetParameter(const Text& Name, const Text& Value)
 {
     const std::string name = U8(Name);
-    const std::string value = U8(Value);
+    // Masked here, where the value's extent is known: the host's text may hold quotes, commas and
+    // anything else that the log's own rule would take for the value's end.
+    const std::string value = common::MaskedValue(name, U8(Value));
     FLogger.Debug("SetParameter: " + name + " = " + value);
-    // The rule of the log decides which names are secret; this line has no separator it could see.
-    const std::string probe = name + "=x";
-    const bool secret = common::MaskSecrets(probe) != probe;
-    common::GetLogFile().Debug(name + " " + (secret ? std::string("***") : value));
+    common::GetLogFile().Debug(name + " " + value);
     return Driver().SetParameter(Name, Value);
 }
 

@@ -36,11 +36,7 @@ TComponent::TComponent(const TClassReg& cls, std::unique_ptr<TV8UserObject> obje
     FObject->ClassReg = &FClass;
 }
 
-TComponent::~TComponent()
-{
-    // The host is done with the object: what it logged goes to the file now, not some time later.
-    common::GetLogFile().Flush();
-}
+TComponent::~TComponent() = default;
 
 template <class F>
 bool TComponent::Guarded(F&& handler) noexcept

@@ -262,8 +262,7 @@ TEST_F(AdapterTest, LogStartsAtTheFirstMethodName)
     EXPECT_EQ(object.Take(object->GetMethodName(2, 0)), u"RaiseOther");
     object->FindMethod(u"Эхо");
     object->FindMethod(u"Нет");
-    object.Destroy(); // the host's release: the lines are in the file by then
-    const std::string log = ReadFile(file);
+    const std::string log = ReadFile(file); // each line is there when its call returns
     EXPECT_NE(log.find("[DEBUG] _GetMethodName 2\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[DEBUG] _FindMethod: 0\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[DEBUG] _FindMethod: -1\r\n"), std::string::npos) << log;

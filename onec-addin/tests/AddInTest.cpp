@@ -5,10 +5,18 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <map>
+#include <memory>
+#include <regex>
+#include <spawn.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "Cp1251.h"
@@ -74,6 +82,99 @@ protected:
     const std::filesystem::path Folder
         = std::filesystem::temp_directory_path() / ("pindrel-addin-" + std::to_string(::getpid()));
 };
+
+// A host process of its own (pindrel_host_child) on the register in `stateFolder`, logging where
+// this test's host logs. It reports each call it made with one byte.
+class HostProcess {
+public:
+    HostProcess(const std::filesystem::path& stateFolder, int statusCalls)
+    {
+        // Close-on-exec: another host started later must not hold this one's stdin open.
+        int out[2], in[2];
+        if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0)
+            return;
+        FOut = out[0];
+        FIn = in[1];
+        std::vector<std::string> environment{"LORVIK_EMULATOR_DIR=" + stateFolder.string()};
+        for (char** e = environ; *e; ++e) {
+            if (std::string_view(*e).rfind("LORVIK_EMULATOR_DIR=", 0) != 0)
+                environment.emplace_back(*e);
+        }
+        std::vector<char*> envp;
+        for (auto& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = PINDREL_HOST_CHILD, addIn = PINDREL34_ADDIN, count = std::to_string(statusCalls);
+        char* argv[] = {program.data(), addIn.data(), count.data(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        if (posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+            FPid = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+    }
+    ~HostProcess()
+    {
+        if (FPid > 0)
+            Kill();
+        ::close(FOut);
+        ::close(FIn);
+    }
+    HostProcess(const HostProcess&) = delete;
+    HostProcess& operator=(const HostProcess&) = delete;
+
+    bool Started() const { return FPid > 0; }
+    pid_t Pid() const { return FPid; }
+    // '1' for a call that succeeded, '0' for one that failed, 0 when the process ended.
+    char NextCall()
+    {
+        char byte = 0;
+        ssize_t n;
+        while ((n = ::read(FOut, &byte, 1)) < 0 && errno == EINTR) {
+        }
+        return n == 1 ? byte : 0;
+    }
+    // Ends the process at once, as a host that crashes ends; its wait status.
+    int Kill()
+    {
+        ::kill(FPid, SIGKILL);
+        return Wait();
+    }
+    // Lets the process end as a host ends normally; its wait status.
+    int Finish()
+    {
+        ::close(FIn);
+        FIn = -1;
+        return Wait();
+    }
+
+private:
+    int Wait()
+    {
+        int status = 0;
+        while (::waitpid(FPid, &status, 0) < 0 && errno == EINTR) {
+        }
+        FPid = 0;
+        return status;
+    }
+
+    pid_t FPid = 0;
+    int FOut = -1;
+    int FIn = -1;
+};
+
+std::size_t Occurrences(const std::string& text, const std::string& piece)
+{
+    std::size_t count = 0;
+    for (auto pos = text.find(piece); pos != std::string::npos; pos = text.find(piece, pos + piece.size()))
+        ++count;
+    return count;
+}
 
 const char16_t* kReceipt = uR"(<?xml version="1.0" encoding="UTF-8"?>
 <CheckPackage>
@@ -230,6 +331,60 @@ TEST_F(AddInTest, TextsThatCannotBeTrustedAreRefusedAndNothingIsFiscalised)
     object.Destroy();
     EXPECT_EQ(object.Memory.LiveBlocks(), 0u);
     EXPECT_TRUE(object.Memory.BadFrees().empty());
+}
+
+// What a crash investigation needs most: the calls just before the host died.
+TEST_F(AddInTest, TheLastCallsAreInTheLogWhenTheHostIsKilledRightAfterThem)
+{
+    HostProcess host(Folder / "state", 3);
+    ASSERT_TRUE(host.Started());
+    for (int call = 0; call < 4; ++call)
+        ASSERT_EQ(host.NextCall(), '1') << "call " << call;
+    const int status = host.Kill();
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::string log = Log();
+    EXPECT_EQ(Occurrences(log, "[DEBUG] TExtention30 GetCurrentStatus ParamCount = 3\r\n"), 3u) << log;
+    EXPECT_EQ(Occurrences(log, "[DEBUG] TDriver30 GetCurrentStatus "), 3u) << log;
+}
+
+// Several 1C sessions on one computer share the log: every line of each is kept, whole.
+TEST_F(AddInTest, HostProcessesSharingTheLogLoseNoLine)
+{
+    constexpr int kProcesses = 3;
+    constexpr int kCalls = 300;
+    std::vector<std::unique_ptr<HostProcess>> hosts;
+    for (int n = 0; n < kProcesses; ++n) {
+        hosts.push_back(std::make_unique<HostProcess>(Folder / ("state" + std::to_string(n)), kCalls));
+        ASSERT_TRUE(hosts.back()->Started());
+    }
+    for (auto& host : hosts) {
+        for (int call = 0; call <= kCalls; ++call)
+            ASSERT_EQ(host->NextCall(), '1') << "call " << call;
+    }
+    std::map<std::string, int> statusLines; // by the thread id in the header, the process's own
+    for (auto& host : hosts) {
+        std::ostringstream thread;
+        thread << std::setw(8) << std::setfill('0') << host->Pid();
+        statusLines[thread.str()] = 0;
+        EXPECT_EQ(host->Finish(), 0);
+    }
+
+    const std::regex line(R"(\[\d\d\.\d\d\.\d{4} \d\d:\d\d:\d\d\.\d{3}\] \[(\d{8,})\] \[(DEBUG| INFO|TRACE|ERROR)\] [^\r\n]*)");
+    const std::string log = Log();
+    std::size_t pos = 0;
+    while (pos < log.size()) {
+        const auto end = log.find("\r\n", pos);
+        ASSERT_NE(end, std::string::npos) << "a line without its end";
+        const std::string text = log.substr(pos, end - pos);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_match(text, m, line)) << text;
+        if (text.find("] TExtention30 GetCurrentStatus ParamCount = 3") != std::string::npos)
+            ++statusLines[m[1]];
+        pos = end + 2;
+    }
+    EXPECT_EQ(statusLines.size(), std::size_t{kProcesses});
+    for (const auto& [thread, count] : statusLines)
+        EXPECT_EQ(count, kCalls) << "process " << thread;
 }
 
 TEST_F(AddInTest, TheTwoBuildsDifferInNameAndFormat)

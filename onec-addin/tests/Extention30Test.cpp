@@ -57,7 +57,6 @@ protected:
     // The log as UTF-8 (the file holds the system code page).
     std::string Log() const
     {
-        common::GetLogFile().Flush();
         std::ifstream in(LogFolder / "pindrel.log", std::ios::binary);
         std::stringstream s;
         s << in.rdbuf();
@@ -309,6 +308,27 @@ TEST_F(Extention30Test, SetParameterValuesAsTextAndPasswordsMasked)
     EXPECT_NE(log.find("[DEBUG] P 115200\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("[DEBUG] Password ***\r\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("secret30"), std::string::npos) << log;
+}
+
+// The host's text is masked whole, whatever it holds; the driver still gets it as it is.
+TEST_F(Extention30Test, SetParameterMasksTheWholeSecretValue)
+{
+    HostObject& object = Make();
+    const std::u16string values[] = {
+        u"\"q\"SECRET2", u"\\\"q\\\"SECRET2", u"'q'SECRET2", u"\"q\", Port=SECRET2", u"a,b;SECRET2",
+        u"(x)[y]{SECRET2}", u"\"q\"\r\nPort=SECRET2", u"\"SECRET2",
+    };
+    for (const char16_t* name : {u"Password", u"ПарольАдминистратора", u"KKMToken"}) {
+        for (const auto& value : values) {
+            SCOPED_TRACE(U8(name) + " = " + U8(value));
+            ASSERT_TRUE(object.Call(u"SetParameter", {object.Text(name), object.Text(value)}));
+            EXPECT_EQ(Fake->Calls.back(), u"SetParameter(" + std::u16string(name) + u", " + value + u")");
+            const std::string log = Log();
+            EXPECT_NE(log.find("[DEBUG] TDriver30 SetParameter: " + U8(name) + " = ***\r\n"), std::string::npos) << log;
+            EXPECT_NE(log.find("[DEBUG] " + U8(name) + " ***\r\n"), std::string::npos) << log;
+            EXPECT_EQ(log.find("SECRET2"), std::string::npos) << log;
+        }
+    }
 }
 
 TEST_F(Extention30Test, ExtraLogLines)

@@ -3,13 +3,13 @@
 #include "Cp1251.h"
 #include "LogMask.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,6 +22,8 @@ constexpr std::string_view kInfoTag = "[ INFO] ";
 constexpr std::string_view kErrorTag = "[ERROR] ";
 constexpr std::string_view kDebugTag = "[DEBUG] ";
 constexpr std::int64_t kMiB = 1048576;
+// A longer line gives its room back once written.
+constexpr std::size_t kKeptLineRoom = 65536;
 
 std::string CopyName(const std::string& fileName, int number)
 {
@@ -55,12 +57,48 @@ bool WriteAll(int fd, std::string_view bytes)
     return true;
 }
 
-// gettid() is a system call; a forked child starts with a thread of its own.
-thread_local std::uint64_t tThreadId = 0;
+// value in decimal, zero-padded to width digits.
+void AppendPadded(std::string& out, std::uint64_t value, int width)
+{
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (end - p < width) *--p = '0';
+    out.append(p, end);
+}
+
+// "] [thread id] ", made once per thread: gettid() is a system call. Plain data, so that a thread of
+// the host leaves nothing behind that would keep the add-in from unloading.
+struct ThreadText {
+    std::uint64_t id = 0; // 0: not made yet (also in a forked child, which has a thread of its own)
+    std::uint8_t size = 0;
+    char text[32];
+};
+thread_local ThreadText tThread;
 
 void ForgetThreadId()
 {
-    tThreadId = 0;
+    tThread.id = 0;
+}
+
+std::string_view ThreadIdText(std::uint64_t id, ThreadText& into)
+{
+    std::string text = "] [";
+    AppendPadded(text, id, 8);
+    text.append("] ");
+    into.size = static_cast<std::uint8_t>(text.copy(into.text, sizeof into.text));
+    into.id = id;
+    return {into.text, into.size};
+}
+
+// A number that changes with the second a time stamp shows.
+std::int64_t SecondCount(const LogTime& t)
+{
+    return ((((std::int64_t{t.year} * 12 + t.month) * 31 + t.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
 }
 
 std::string Joined(std::string_view a, std::string_view b)
@@ -75,17 +113,7 @@ std::string Joined(std::string_view a, std::string_view b)
 
 TLogFile::TLogFile() = default;
 
-TLogFile::~TLogFile()
-{
-    {
-        std::lock_guard lock(FLock);
-        FStopping = true;
-    }
-    FBatchWaiting.notify_all();
-    if (FFlusher.joinable()) FFlusher.join();
-    std::lock_guard lock(FLock);
-    CloseLogFile();
-}
+TLogFile::~TLogFile() = default;
 
 std::string TLogFile::GetTimeStamp(const LogTime& t)
 {
@@ -102,9 +130,8 @@ std::string TLogFile::GetTimeStamp()
 
 std::string TLogFile::GetLineHeader(const LogTime& time, std::uint64_t threadId)
 {
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "] [%.8llu] ", static_cast<unsigned long long>(threadId));
-    return "[" + GetTimeStamp(time) + buf;
+    ThreadText text;
+    return "[" + GetTimeStamp(time) + std::string(ThreadIdText(threadId, text));
 }
 
 std::string TLogFile::GetLineHeader()
@@ -124,20 +151,24 @@ LogTime TLogFile::LocalNow()
 
 std::uint64_t TLogFile::CurrentThreadId()
 {
-    if (!tThreadId) {
+    if (!tThread.id) {
         static const bool forgetOnFork = ::pthread_atfork(nullptr, nullptr, ForgetThreadId) == 0;
         (void)forgetOnFork;
-        tThreadId = static_cast<std::uint64_t>(::gettid());
+        ThreadIdText(static_cast<std::uint64_t>(::gettid()), tThread);
     }
-    return tThreadId;
+    return tThread.id;
 }
 
-std::string TLogFile::CurrentHeader()
+std::int64_t TLogFile::AppendHeader(std::string& line)
 {
-    const std::uint64_t threadId = FThreadId ? FThreadId() : CurrentThreadId();
-    if (FClock) return GetLineHeader(FClock(), threadId);
-    const auto now = std::chrono::system_clock::now();
-    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    if (FClock || FThreadId) {
+        const LogTime t = FClock ? FClock() : LocalNow();
+        line.append(GetLineHeader(t, FThreadId ? FThreadId() : CurrentThreadId()));
+        return SecondCount(t);
+    }
+    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
     const std::int64_t second = ms / 1000;
     if (second != FStampSecond) {
         const std::time_t seconds = static_cast<std::time_t>(second);
@@ -148,10 +179,11 @@ std::string TLogFile::CurrentHeader()
         FStampText = "[" + stamp.substr(0, stamp.size() - 3);
         FStampSecond = second;
     }
-    char tail[48];
-    std::snprintf(tail, sizeof tail, "%.3d] [%.8llu] ", static_cast<int>(ms % 1000),
-                  static_cast<unsigned long long>(threadId));
-    return FStampText + tail;
+    line.append(FStampText);
+    AppendPadded(line, static_cast<std::uint64_t>(ms % 1000), 3);
+    CurrentThreadId();
+    line.append(tThread.text, tThread.size);
+    return second;
 }
 
 void TLogFile::SetEnabled(bool value)
@@ -200,12 +232,6 @@ void TLogFile::SetMaxFileCount(int value)
     FMaxFileCount = value;
 }
 
-void TLogFile::Flush()
-{
-    std::lock_guard lock(FLock);
-    WriteBatch();
-}
-
 void TLogFile::SetHeaderSource(Clock clock, ThreadIdSource threadId)
 {
     std::lock_guard lock(FLock);
@@ -250,86 +276,76 @@ void TLogFile::WriteLine(std::string_view levelTag, std::string_view text)
     const std::string masked = MaskSecrets(text);
     std::lock_guard lock(FLock);
     if (!FEnabled.load()) return;
-    std::string line = CurrentHeader();
-    line.append(levelTag).append(masked).append("\r\n");
-    const bool wasEmpty = FBatch.empty();
-    if (wasEmpty) {
-        FBatch.reserve(kBatchSize * 2);
-        FBatchSince = std::chrono::steady_clock::now();
-    }
-    FBatch.append(Utf8ToCp1251(line));
-
-    const std::int64_t limit = static_cast<std::int64_t>(FMaxFileSize) * kMiB;
-    const bool mayRotate = FMaxFileSize > 0 && FMaxFileCount > 0;
-    // An error line may be the last before a crash: it goes out at once.
-    if (levelTag == kErrorTag || FBatch.size() >= kBatchSize
-        || (mayRotate && FFileSize + static_cast<std::int64_t>(FBatch.size()) > limit)) {
-        WriteBatch();
-        if (mayRotate && FHandle >= 0 && FFileSize > limit) RotateFiles();
-        return;
-    }
-    if (FFlusher.joinable()) {
-        if (wasEmpty) FBatchWaiting.notify_one();
-        return;
-    }
-    try {
-        FFlusher = std::thread([this] { RunFlusher(); });
-    } catch (const std::exception&) {
-        WriteBatch(); // no thread to write it later: write it now
-    }
+    FLine.clear();
+    const std::int64_t second = AppendHeader(FLine);
+    FLine.append(levelTag);
+    AppendUtf8AsCp1251(FLine, masked);
+    FLine.append("\r\n");
+    WriteText(FLine, second);
+    if (FLine.capacity() > kKeptLineRoom) std::string().swap(FLine);
 }
 
-void TLogFile::RunFlusher()
+void TLogFile::WriteText(std::string_view bytes, std::int64_t second)
 {
-    std::unique_lock lock(FLock);
-    while (!FStopping) {
-        if (FBatch.empty()) {
-            FBatchWaiting.wait(lock);
-            continue;
+    if (!FHandle) {
+        OpenLogFile();
+        FCheckedSecond = second;
+    } else if (RotationOn() && second != FCheckedSecond) {
+        // A process that wrote nothing for a while may hold a file another has rotated away since:
+        // it follows to the current one before its line goes into a copy.
+        FCheckedSecond = second;
+        if (!IsCurrentFile()) {
+            CloseLogFile();
+            OpenLogFile();
         }
-        const auto due = FBatchSince + kFlushDelay;
-        if (std::chrono::steady_clock::now() >= due)
-            WriteBatch();
-        else
-            FBatchWaiting.wait_until(lock, due);
     }
+    // Without a file the line is dropped: logging never fails its caller.
+    if (!FHandle || !WriteAll(FHandle.Get(), bytes) || !RotationOn()) return;
+    // Appending leaves the offset at the end of this line: the file's size with every process's lines.
+    const off_t end = ::lseek(FHandle.Get(), 0, SEEK_CUR);
+    if (end > static_cast<std::int64_t>(FMaxFileSize) * kMiB) RotateFiles();
 }
 
-void TLogFile::WriteBatch()
+bool TLogFile::IsCurrentFile() const
 {
-    if (FBatch.empty()) return;
-    if (FHandle < 0) OpenLogFile();
-    // Without a file the lines are dropped: logging never fails its caller.
-    if (FHandle >= 0 && WriteAll(FHandle, FBatch)) FFileSize += static_cast<std::int64_t>(FBatch.size());
-    FBatch.clear();
+    struct stat st {};
+    return ::stat(FFileName.c_str(), &st) == 0 && st.st_dev == FFileDevice && st.st_ino == FFileNode;
 }
 
 void TLogFile::OpenLogFile()
 {
     if (FFileName.empty()) return;
     CreateParentFolder(FFileName);
-    FHandle = ::open(FFileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); // the lines may hold receipt data
-    if (FHandle >= 0) FFileSize = std::max<std::int64_t>(::lseek(FHandle, 0, SEEK_END), 0);
+    // Appending: each line lands at the end as it stands then, whatever other processes wrote.
+    // Owner only: the lines may hold receipt data.
+    FHandle.Reset(::open(FFileName.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+    struct stat st {};
+    if (FHandle && ::fstat(FHandle.Get(), &st) == 0) {
+        FFileDevice = st.st_dev;
+        FFileNode = st.st_ino;
+    }
 }
 
 void TLogFile::CloseLogFile()
 {
-    WriteBatch();
-    if (FHandle < 0) return;
-    ::close(FHandle);
-    FHandle = -1;
+    FHandle.Reset();
 }
 
 void TLogFile::RotateFiles()
 {
-    if (FMaxFileCount <= 0) return;
-    ::unlink(CopyName(FFileName, FMaxFileCount).c_str());
-    for (int n = FMaxFileCount - 1; n >= 1; --n) {
-        const std::string from = CopyName(FFileName, n);
-        if (Exists(from)) ::rename(from.c_str(), CopyName(FFileName, n + 1).c_str());
+    // Processes sharing the file take turns here. One that finds the file rotated by another already
+    // only follows it to the new file: a file is rotated once, and nobody stays in a copy.
+    while (::flock(FHandle.Get(), LOCK_EX) != 0 && errno == EINTR) {
     }
-    CloseLogFile();
-    ::rename(FFileName.c_str(), CopyName(FFileName, 1).c_str());
+    if (IsCurrentFile()) {
+        ::unlink(CopyName(FFileName, FMaxFileCount).c_str());
+        for (int n = FMaxFileCount - 1; n >= 1; --n) {
+            const std::string from = CopyName(FFileName, n);
+            if (Exists(from)) ::rename(from.c_str(), CopyName(FFileName, n + 1).c_str());
+        }
+        ::rename(FFileName.c_str(), CopyName(FFileName, 1).c_str());
+    }
+    CloseLogFile(); // also gives the turn to the next process
     OpenLogFile();
 }
 

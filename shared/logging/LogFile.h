@@ -1,21 +1,21 @@
 #pragma once
 // The process-wide log file: levels, one lock, rotation by size. Off until Enabled and FileName
 // are set. Lines are "[time stamp] [thread id] [LEVEL] text" + CR LF, written in the system's
-// 8-bit code page, with secrets masked (LogMask.h). Lines are written in batches: an error line
-// reaches the file at once (with the lines before it), the others within kFlushDelay, when the
-// batch is full, and when the file is closed.
+// 8-bit code page, with secrets masked (LogMask.h). Each line is one write to the file before the
+// call that logs it returns, so a process killed right afterwards still leaves it there. Several
+// processes may share the file: it is opened for appending, and one of them rotates it.
 #include "LogValue.h"
+#include "UniqueFd.h"
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <sys/types.h>
 
 namespace common {
 
@@ -34,8 +34,6 @@ class TLogFile {
 public:
     using Clock = std::function<LogTime()>;
     using ThreadIdSource = std::function<std::uint64_t()>;
-    static constexpr std::chrono::milliseconds kFlushDelay{200};
-    static constexpr std::size_t kBatchSize = 8192;
 
     TLogFile();
     ~TLogFile();
@@ -82,36 +80,34 @@ public:
 
     // Where the header takes its time and thread id from; empty functions restore the system's.
     void SetHeaderSource(Clock clock, ThreadIdSource threadId);
-    // Writes the lines still waiting in the batch.
-    void Flush();
 
 private:
     void WriteLine(std::string_view levelTag, std::string_view text);
-    // The header of a line written now; the date and time text is built once per second.
-    std::string CurrentHeader();
-    void RunFlusher();
     void WriteParams(std::string_view levelTag, std::string_view data, const TVariantArray& params);
     // Lock held by the callers of these.
-    void WriteBatch();
+    // The header of a line written now; returns the second it shows, as a count.
+    std::int64_t AppendHeader(std::string& line);
+    void WriteText(std::string_view bytes, std::int64_t second);
+    bool RotationOn() const { return FMaxFileSize > 0 && FMaxFileCount > 0; }
+    // Whether FFileName still names the open file (another process may have rotated it away).
+    bool IsCurrentFile() const;
     void OpenLogFile();
     void CloseLogFile();
     void RotateFiles();
 
-    int FHandle = -1;
+    UniqueFd FHandle;
+    dev_t FFileDevice = 0; // identity of the open file
+    ino_t FFileNode = 0;
     std::string FFileName;
     std::atomic<bool> FEnabled{false};
     int FMaxFileSize = 0;
     int FMaxFileCount = 0;
     Clock FClock;
     ThreadIdSource FThreadId;
-    std::string FBatch;
-    std::chrono::steady_clock::time_point FBatchSince;
-    std::int64_t FFileSize = 0; // bytes in the open file, the batch not counted
+    std::string FLine; // the line being written; its room is kept for the next
     std::int64_t FStampSecond = -1;
     std::string FStampText; // "[dd.mm.yyyy hh:nn:ss." of FStampSecond
-    bool FStopping = false;
-    std::condition_variable FBatchWaiting;
-    std::thread FFlusher; // started with the first batched line
+    std::int64_t FCheckedSecond = -1; // when the file's identity was last checked
     mutable std::mutex FLock; // guards every field above
 };
 

@@ -1,5 +1,6 @@
 #include "LogMask.h"
 
+#include <algorithm>
 #include <array>
 
 namespace common {
@@ -13,6 +14,9 @@ constexpr std::array<std::string_view, 2> kSecretEndings = {"token", "токен
 
 constexpr std::string_view kRegionBreaks = ".,;()[]{}&";
 constexpr std::string_view kLineEnds = "\r\n";
+// What may follow a quoted value that ends at its closing quote: the line's end or a separator of
+// the list or object it stands in.
+constexpr std::string_view kAfterQuoted = ",;)]}\r\n";
 
 // Lower case for ASCII and the Russian alphabet in UTF-8; the byte length stays the same.
 std::string FoldCase(std::string_view text)
@@ -39,9 +43,11 @@ std::string FoldCase(std::string_view text)
     return out;
 }
 
-bool NamesSecret(std::string_view region)
+} // namespace
+
+bool IsSecretName(std::string_view name)
 {
-    std::string folded = FoldCase(region);
+    std::string folded = FoldCase(name);
     for (auto word : kSecretWords) {
         if (folded.find(word) != std::string::npos) return true;
     }
@@ -54,32 +60,49 @@ bool NamesSecret(std::string_view region)
     return false;
 }
 
-// The end of the value that starts at pos (blanks already skipped).
-std::size_t ValueEnd(std::string_view text, std::size_t pos)
+std::string MaskedValue(std::string_view name, std::string_view value)
 {
-    if (pos >= text.size()) return pos;
+    return std::string(!value.empty() && IsSecretName(name) ? std::string_view("***") : value);
+}
+
+namespace {
+
+// Just past the closing quote of the quoted text at pos; npos when it never closes.
+std::size_t QuotedEnd(std::string_view text, std::size_t pos)
+{
     if (text[pos] == '"') {
-        // To the closing quote; a quote escaped by a backslash is part of the value.
+        // A quote escaped by a backslash is part of the text.
         for (std::size_t i = pos + 1; i < text.size(); ++i) {
             if (text[i] == '\\') ++i;
             else if (text[i] == '"') return i + 1;
         }
-        return text.size();
+        return std::string_view::npos;
     }
-    if (text[pos] == '\'' || text.substr(pos, 2) == "#$") {
-        // The log's own quoting: 'abc'#$0D'def'
-        while (pos < text.size()) {
-            if (text[pos] == '\'') {
-                const auto close = text.find('\'', pos + 1);
-                if (close == std::string_view::npos) return text.size();
-                pos = close + 1;
-            } else if (text.substr(pos, 2) == "#$") {
-                pos = std::min(text.size(), pos + 4);
-            } else {
-                break;
-            }
+    // The log's own quoting: 'abc'#$0D'def', a quote inside doubled.
+    while (pos < text.size()) {
+        if (text[pos] == '\'') {
+            const auto close = text.find('\'', pos + 1);
+            if (close == std::string_view::npos) return std::string_view::npos;
+            pos = close + 1;
+        } else if (text.substr(pos, 2) == "#$") {
+            pos = std::min(text.size(), pos + 4);
+        } else {
+            break;
         }
-        return pos;
+    }
+    return pos;
+}
+
+// The end of the value that starts at pos (blanks already skipped).
+std::size_t ValueEnd(std::string_view text, std::size_t pos)
+{
+    if (pos >= text.size()) return pos;
+    if (text[pos] == '"' || text[pos] == '\'' || text.substr(pos, 2) == "#$") {
+        const std::size_t end = QuotedEnd(text, pos);
+        if (end == std::string_view::npos) return text.size(); // an open quote runs to the end
+        const std::size_t next = text.find_first_not_of(" \t", end);
+        if (next == std::string_view::npos || kAfterQuoted.find(text[next]) != std::string_view::npos) return end;
+        // Something follows the closing quote ("q"SECRET): the quotes were part of an unquoted value.
     }
     // An unquoted value has no end of its own but the line's: a ';' or ',' may be part of it.
     const auto end = text.find_first_of(kLineEnds, pos);
@@ -104,7 +127,7 @@ std::string MaskSecrets(std::string_view text)
             ++i;
             continue;
         }
-        const bool secret = NamesSecret(text.substr(regionStart, i - regionStart));
+        const bool secret = IsSecretName(text.substr(regionStart, i - regionStart));
         std::size_t pos = i + 1;
         if (ch == ':' && pos < text.size() && text[pos] == '=') ++pos;
         out.append(text.substr(i, pos - i));

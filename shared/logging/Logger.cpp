@@ -1,6 +1,7 @@
 #include "Logger.h"
 
 #include "BinUtils.h"
+#include "LogMask.h"
 
 namespace common {
 
@@ -45,7 +46,7 @@ void TLogger::WriteMethodValue(std::string_view methodName, const TLogValue& val
 {
     if (!Enabled()) return;
     std::string text(methodName);
-    text.append(": ").append(value.ToText());
+    text.append(": ").append(MaskedValue(methodName, value.ToText()));
     Debug(text);
 }
 

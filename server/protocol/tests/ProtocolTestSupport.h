@@ -53,7 +53,6 @@ public:
     // The log as UTF-8.
     std::string Text() const
     {
-        common::GetLogFile().Flush();
         std::ifstream in(FFolder.Path() / "halvex.log", std::ios::binary);
         return common::Cp1251ToUtf8(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
     }

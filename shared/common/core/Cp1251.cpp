@@ -85,9 +85,14 @@ std::string Cp1251ToUtf8(std::string_view bytes)
 std::string Utf8ToCp1251(std::string_view utf8)
 {
     std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) out += static_cast<char>(CodePointToCp1251(DecodeUtf8(utf8, pos)));
+    AppendUtf8AsCp1251(out, utf8);
     return out;
+}
+
+void AppendUtf8AsCp1251(std::string& out, std::string_view utf8)
+{
+    out.reserve(out.size() + utf8.size());
+    for (std::size_t pos = 0; pos < utf8.size();) out += static_cast<char>(CodePointToCp1251(DecodeUtf8(utf8, pos)));
 }
 
 } // namespace common

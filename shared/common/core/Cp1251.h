@@ -17,5 +17,6 @@ void AppendCp1251AsUtf16(std::u16string& out, std::string_view bytes);
 void AppendUtf16AsCp1251(std::string& out, std::u16string_view text);
 std::string Cp1251ToUtf8(std::string_view bytes);
 std::string Utf8ToCp1251(std::string_view utf8);
+void AppendUtf8AsCp1251(std::string& out, std::string_view utf8);
 
 } // namespace common

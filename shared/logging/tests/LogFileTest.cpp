@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <map>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 namespace common::testing {
@@ -114,7 +114,6 @@ TEST_F(LogFileTest, DisabledLogWritesNothing)
 TEST_F(LogFileTest, NewFileIsReadableByItsOwnerOnly)
 {
     log.Info("first");
-    log.Flush();
     EXPECT_EQ(fs::status(fileName).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
@@ -136,7 +135,6 @@ TEST_F(LogFileTest, ChangingFileNameClosesOldFileAndNextLineOpensNew)
     // The old file is no longer written to, even after it is removed.
     fs::remove(fileName);
     log.Info("new");
-    log.Flush();
     EXPECT_FALSE(fs::exists(fileName));
     EXPECT_EQ(ReadLines(other), std::vector<std::string>{std::string(kFixedHeader) + "[ INFO] new"});
 }
@@ -146,13 +144,11 @@ TEST_F(LogFileTest, CreatesOneMissingFolderLevel)
     const std::string nested = folder / "logs/app.log";
     log.SetFileName(nested);
     log.Info("x");
-    log.Flush();
     EXPECT_TRUE(fs::exists(nested));
 
     const std::string tooDeep = folder / "a/b/app.log";
     log.SetFileName(tooDeep);
     log.Info("dropped"); // a file that cannot be opened drops the line without failing
-    log.Flush();
     EXPECT_FALSE(fs::exists(tooDeep));
 }
 
@@ -162,47 +158,24 @@ TEST_F(LogFileTest, NoFileNameDropsLines)
     EXPECT_NO_THROW(log.Info("nowhere"));
 }
 
-TEST_F(LogFileTest, ErrorLineReachesTheFileAtOnceWithTheLinesBeforeIt)
-{
-    log.Debug("before");
-    log.Error("failed");
-    const std::string h = kFixedHeader;
-    EXPECT_EQ(ReadBytes(fileName), h + "[DEBUG] before\r\n" + h + "[ERROR] failed\r\n");
-}
-
-TEST_F(LogFileTest, OtherLinesReachTheFileShortlyAfterwards)
-{
-    log.Info("soon");
-    const std::string expected = std::string(kFixedHeader) + "[ INFO] soon\r\n";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (ReadBytes(fileName) != expected && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(TLogFile::kFlushDelay / 4);
-    EXPECT_EQ(ReadBytes(fileName), expected);
-}
-
-TEST(LogFileCloseTest, ClosingWritesTheWaitingLines)
+TEST(LogFileKillTest, LinesAreInTheFileWhenTheProcessIsKilledRightAfterTheCall)
 {
     LogFolder folder;
-    const std::string fileName = folder / "close.log";
-    struct Case {
-        const char* name;
-        std::function<void(std::unique_ptr<TLogFile>&)> close;
-    };
-    const Case cases[] = {
-        {"switched off", [](auto& log) { log->SetEnabled(false); }},
-        {"another file name", [&](auto& log) { log->SetFileName(folder / "next.log"); }},
-        {"destroyed", [](auto& log) { log.reset(); }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        fs::remove(fileName);
-        auto log = std::make_unique<TLogFile>();
-        log->SetFileName(fileName);
-        log->SetEnabled(true);
-        log->Debug("last words");
-        c.close(log);
-        EXPECT_NE(ReadBytes(fileName).find("[DEBUG] last words\r\n"), std::string::npos);
-    }
+    const std::string fileName = folder / "killed.log";
+    const auto statuses = RunInChildProcesses(1, [&](int) {
+        TLogFile log;
+        UseFixedHeader(log);
+        log.SetFileName(fileName);
+        log.SetEnabled(true);
+        log.Info("first");
+        log.Trace("second");
+        log.Debug("last words");
+        ::raise(SIGKILL);
+    });
+    ASSERT_EQ(statuses.size(), 1u);
+    ASSERT_TRUE(WIFSIGNALED(statuses[0]) && WTERMSIG(statuses[0]) == SIGKILL) << statuses[0];
+    const std::string h = kFixedHeader;
+    EXPECT_EQ(ReadBytes(fileName), h + "[ INFO] first\r\n" + h + "[TRACE] second\r\n" + h + "[DEBUG] last words\r\n");
 }
 
 // Writes one line long enough to take the file past 1 MiB.
@@ -258,39 +231,107 @@ TEST_F(LogFileTest, NoRotationWithoutCopiesOrBelowThreshold)
         log.SetMaxFileCount(c.maxCount);
         WriteOverOneMiB(log);
         log.Info("more");
-        log.Flush();
         EXPECT_GT(fs::file_size(fileName), 1048576u);
         EXPECT_FALSE(fs::exists(fileName + ".1"));
     }
 }
 
-// Lines "<thread> <number>" from several threads: every line whole, none lost, each thread's in order.
-void ExpectAllLines(const std::vector<std::string>& lines, int threads, int perThread)
+// Both log objects on the file stand for two processes: each holds a descriptor of its own.
+TEST_F(LogFileTest, AWriterFollowsTheFileAnotherRotatedWithoutRotatingItAgain)
+{
+    TLogFile other;
+    UseFixedHeader(other);
+    other.SetFileName(fileName);
+    other.SetEnabled(true);
+    for (TLogFile* each : {&log, &other}) {
+        each->SetMaxFileSize(1);
+        each->SetMaxFileCount(3);
+    }
+    other.Info("other before");
+    WriteOverOneMiB(log); // the file becomes copy 1
+    other.Info("other into copy 1"); // the file it holds; the size it sees there sends it on
+    other.Info("other next");
+    log.Info("log next");
+
+    EXPECT_FALSE(fs::exists(fileName + ".2")); // copy 1 was not rotated again
+    const std::string h = kFixedHeader;
+    const auto copy = ReadLines(fileName + ".1");
+    ASSERT_EQ(copy.size(), 3u);
+    EXPECT_EQ(copy[0], h + "[ INFO] other before");
+    EXPECT_EQ(copy[2], h + "[ INFO] other into copy 1");
+    EXPECT_EQ(Lines(), (std::vector<std::string>{h + "[ INFO] other next", h + "[ INFO] log next"}));
+}
+
+TEST_F(LogFileTest, AnIdleWriterFollowsTheRotatedFileBeforeItWritesAgain)
+{
+    LogTime now = kFixedTime;
+    TLogFile other;
+    for (TLogFile* each : {&log, &other}) {
+        each->SetHeaderSource([&now] { return now; }, [] { return std::uint64_t{1234}; });
+        each->SetFileName(fileName);
+        each->SetEnabled(true);
+        each->SetMaxFileSize(1);
+        each->SetMaxFileCount(1);
+    }
+    other.Info("other before");
+    WriteOverOneMiB(log);
+    WriteOverOneMiB(log); // the file the other holds was copy 1, and is gone now
+    now.second += 1;
+    other.Info("other a second later");
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], TLogFile::GetLineHeader(now, 1234) + "[ INFO] other a second later");
+}
+
+// Writer w's lines "writer w line n" + padding; every fifth one an error line.
+void WriteNumbered(TLogFile& log, int writer, int count, const std::string& padding)
+{
+    for (int n = 0; n < count; ++n) {
+        const std::string text = "writer " + std::to_string(writer) + " line " + std::to_string(n) + padding;
+        if (n % 5 == 4)
+            log.Error(text);
+        else
+            log.Info(text);
+    }
+}
+
+// The lines of several writers: every one whole, at its level, none lost, each writer's in order.
+void ExpectAllLines(const std::vector<std::string>& lines, int writers, int perWriter)
 {
     std::map<int, int> next;
-    const std::string header = std::string(kFixedHeader) + "[ INFO] ";
+    const std::string header = kFixedHeader;
     for (const auto& line : lines) {
         ASSERT_EQ(line.compare(0, header.size(), header), 0) << line;
-        int thread = -1, number = -1;
-        char tail = 0;
-        ASSERT_EQ(std::sscanf(line.c_str() + header.size(), "writer %d line %d%c", &thread, &number, &tail), 2) << line;
-        ASSERT_EQ(number, next[thread]) << "thread " << thread;
-        ++next[thread];
+        const char* text = line.c_str() + header.size() + 8;
+        int writer = -1, number = -1, used = 0;
+        ASSERT_EQ(std::sscanf(text, "writer %d line %d%n", &writer, &number, &used), 2) << line;
+        const std::string_view padding(text + used);
+        ASSERT_TRUE(padding.empty() || (padding[0] == ' ' && padding.find_first_not_of('.', 1) == padding.npos))
+            << line;
+        ASSERT_EQ(line.substr(header.size(), 8), number % 5 == 4 ? "[ERROR] " : "[ INFO] ") << line;
+        ASSERT_EQ(number, next[writer]) << "writer " << writer;
+        ++next[writer];
     }
-    ASSERT_EQ(static_cast<int>(next.size()), threads);
-    for (const auto& [thread, count] : next) EXPECT_EQ(count, perThread) << "thread " << thread;
+    ASSERT_EQ(static_cast<int>(next.size()), writers);
+    for (const auto& [writer, count] : next) EXPECT_EQ(count, perWriter) << "writer " << writer;
+}
+
+// Copies from the oldest on, then the file itself.
+std::vector<std::string> LinesOfAllCopies(const std::string& fileName, int copies)
+{
+    std::vector<std::string> lines;
+    for (int n = copies; n >= 0; --n) {
+        const auto part = ReadLines(n ? fileName + "." + std::to_string(n) : fileName);
+        lines.insert(lines.end(), part.begin(), part.end());
+    }
+    return lines;
 }
 
 void WriteFromThreads(TLogFile& log, int threads, int perThread, const std::string& padding)
 {
     std::vector<std::thread> writers;
-    for (int t = 0; t < threads; ++t) {
-        writers.emplace_back([&log, t, perThread, &padding] {
-            for (int i = 0; i < perThread; ++i) {
-                log.Info("writer " + std::to_string(t) + " line " + std::to_string(i) + padding);
-            }
-        });
-    }
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([&log, t, perThread, &padding] { WriteNumbered(log, t, perThread, padding); });
     for (auto& w : writers) w.join();
 }
 
@@ -306,13 +347,55 @@ TEST_F(LogFileTest, ConcurrentWritersAcrossRotationLoseNoLine)
     log.SetMaxFileCount(2);
     // About 1.3 MiB in all: exactly one rotation happens while both threads write.
     WriteFromThreads(log, 2, 5000, " " + std::string(80, '.'));
-    auto lines = ReadLines(fileName + ".1");
-    const auto current = Lines();
-    ASSERT_FALSE(current.empty());
-    lines.insert(lines.end(), current.begin(), current.end());
-    for (auto& line : lines) line = line.substr(0, line.find(" ."));
-    ExpectAllLines(lines, 2, 5000);
+    ASSERT_FALSE(Lines().empty());
+    ExpectAllLines(LinesOfAllCopies(fileName, 1), 2, 5000);
     EXPECT_FALSE(fs::exists(fileName + ".2"));
+}
+
+// Host processes sharing one log, as 1C sessions on one computer do.
+std::vector<int> WriteFromProcesses(int processes, const std::string& fileName, int perProcess,
+                                    const std::string& padding, int maxFileCount)
+{
+    return RunInChildProcesses(processes, [&](int child) {
+        TLogFile log;
+        UseFixedHeader(log);
+        log.SetFileName(fileName);
+        log.SetMaxFileSize(maxFileCount ? 1 : 0);
+        log.SetMaxFileCount(maxFileCount);
+        log.SetEnabled(true);
+        WriteNumbered(log, child, perProcess, padding);
+    });
+}
+
+TEST(LogFileProcessesTest, ProcessesSharingTheFileLoseNoLine)
+{
+    for (const int processes : {2, 3, 4}) {
+        SCOPED_TRACE(std::to_string(processes) + " processes");
+        LogFolder folder;
+        const std::string fileName = folder / "shared.log";
+        ASSERT_EQ(WriteFromProcesses(processes, fileName, 2000, "", 0), std::vector<int>(processes, 0));
+        ExpectAllLines(ReadLines(fileName), processes, 2000);
+    }
+}
+
+TEST(LogFileProcessesTest, ProcessesSharingTheFileRotateEachFileOnce)
+{
+    LogFolder folder;
+    const std::string fileName = folder / "shared.log";
+    // About 4.4 MB in all: some four rotations while all four write; no copy is dropped.
+    constexpr int kProcesses = 4;
+    constexpr int kLines = 3000;
+    ASSERT_EQ(WriteFromProcesses(kProcesses, fileName, kLines, " " + std::string(300, '.'), 20),
+              std::vector<int>(kProcesses, 0));
+    int copies = 0;
+    while (fs::exists(fileName + "." + std::to_string(copies + 1))) ++copies;
+    EXPECT_GE(copies, 3);
+    for (int n = 1; n <= copies; ++n) {
+        // Rotated when past the limit, and only once: a second rotation would leave a copy all but empty.
+        EXPECT_GT(fs::file_size(fileName + "." + std::to_string(n)), 1048576u) << "copy " << n;
+    }
+    EXPECT_LE(fs::file_size(fileName), 1048576u);
+    ExpectAllLines(LinesOfAllCopies(fileName, copies), kProcesses, kLines);
 }
 
 TEST(LogFileSingletonTest, OneInstancePerProcessOffByDefault)

@@ -24,10 +24,10 @@ TEST(LogMaskTest, MasksValuesNamedAsSecrets)
         {"',' inside the value", "Password=a,b,c\r\nPort=5", "Password=***\r\nPort=5"},
         {"')' inside the value", "Open(Password=12 34), Port=5)", "Open(Password=***"},
         {"quote inside an unquoted value", "Password: ab\"cd'ef", "Password: ***"},
-        {"log-quoted text with control codes", "Password='a'#$0D'b' next", "Password=*** next"},
-        {"log-quoted text with a doubled quote", "Password='it''s;x' next", "Password=*** next"},
+        {"log-quoted text with control codes", "Password='a'#$0D'b', Port=5", "Password=***, Port=5"},
+        {"log-quoted text with a doubled quote", "Open(Password='it''s;x')", "Open(Password=***)"},
         {"double-quoted text", "{\"password\": \"a,b\", \"user\": 1}", "{\"password\": ***, \"user\": 1}"},
-        {"escaped quotes inside a quoted value", "Password=\"a\\\"b;c\\\"\" next", "Password=*** next"},
+        {"escaped quotes inside a quoted value", "{\"Password\": \"a\\\"b;c\\\"\" }", "{\"Password\": *** }"},
         {"an open quote runs to the end", "Password=\"abc\r\nrest", "Password=***"},
         {"value runs to the line end", "Password: my secret phrase\r\nnext", "Password: ***\r\nnext"},
         {"colons inside the value", "Password: a:b:c", "Password: ***"},
@@ -47,6 +47,47 @@ TEST(LogMaskTest, MasksValuesNamedAsSecrets)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MaskSecrets(c.text), c.masked);
     }
+}
+
+// A value is masked whole whatever it holds: a closing quote ends it only where the line or a
+// separator follows.
+TEST(LogMaskTest, MasksTheWholeValueWhateverItHolds)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"quoted text with more after it", "\"q\"SECRET"},
+        {"escaped quotes", "\\\"q\\\"SECRET"},
+        {"log quotes with more after them", "'q'SECRET"},
+        {"two quoted texts", "\"q\" \"SECRET\""},
+        {"a quote inside", "ab\"SECRET"},
+        {"brackets", "(a)[b]{SECRET}"},
+        {"a list", "[a, \"b\", SECRET]"},
+        {"an object", "{\"k\": \"SECRET\"}"},
+        {"commas and semicolons", "a,b;SECRET"},
+        {"separators", "a=b:SECRET"},
+        {"only quotes", "\"\"\"\"SECRET"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string prefix : {"SetParameter: Password = ", "Пароль: ", "AuthToken="}) {
+            const std::string line = prefix + c.value;
+            EXPECT_EQ(MaskSecrets(line), prefix + "***");
+            EXPECT_EQ(MaskSecrets(line + "\r\nPort=5"), prefix + "***\r\nPort=5");
+        }
+    }
+}
+
+TEST(LogMaskTest, ValueMaskedByItsName)
+{
+    EXPECT_EQ(MaskedValue("Password", "\"q\", Port=SECRET"), "***");
+    EXPECT_EQ(MaskedValue("ПарольАдминистратора", "30"), "***");
+    EXPECT_EQ(MaskedValue("KKMToken", "x"), "***");
+    EXPECT_EQ(MaskedValue("Password", ""), "");
+    EXPECT_EQ(MaskedValue("TokenCount", "3"), "3");
+    EXPECT_EQ(MaskedValue("Port", "\"q\"x"), "\"q\"x");
 }
 
 } // namespace
