@@ -100,13 +100,12 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz-targets
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Every benchmark runs, also after one that missed its target; make bench then fails naming them.
+BENCHES ?= vontel-bench quorbin-bench serial-bench pellingo-search-bench pindrel-bench halvex-load-bench \
+           graphics-bench fn-archive-bench load-test-bench
 bench: build-programs
-	$(BUILD)/bin/vontel-bench
-	$(BUILD)/bin/quorbin-bench
-	$(BUILD)/bin/serial-bench
-	$(BUILD)/bin/pellingo-search-bench
-	$(BUILD)/bin/pindrel-bench
-	$(BUILD)/bin/halvex-load-bench
+	@missed=""; for b in $(BENCHES); do echo "== $$b"; $(BUILD)/bin/$$b || missed="$$missed $$b"; done; \
+	if [ -n "$$missed" ]; then echo "make bench: targets missed by:$$missed"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
