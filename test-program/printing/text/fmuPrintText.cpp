@@ -1,5 +1,6 @@
 #include "fmuPrintText.h"
 
+#include "EditTypingLimit.h"
 #include "FormRegistry.h"
 #include "MemoFile.h"
 #include "MemoPrinting.h"
@@ -9,17 +10,13 @@
 
 namespace quorbin {
 
-namespace {
-constexpr int kMaxMemo = 4096;
-}
-
 TfmPrintText::TfmPrintText(QWidget* parent)
     : TPage(parent)
     , FUi(std::make_unique<Ui::TfmPrintText>())
 {
     FUi->setupUi(this);
     FLoop = new TPageLoop(this, FUi->btnStop);
-    LimitLength(FUi->Memo, kMaxMemo);
+    common::SetTypingLimit(FUi->Memo, kMaxMemoTyped);
     BindLineCount(FUi->Memo, FUi->lblStrCount);
     ConnectOperation(FUi->btnPrintString, &TfmPrintText::PrintString);
     ConnectOperation(FUi->btnPrintWideString, &TfmPrintText::PrintWideString);
