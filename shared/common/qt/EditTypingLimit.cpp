@@ -18,37 +18,6 @@ namespace {
 
 constexpr int kNoLimit = 32767; // QLineEdit's default maxLength
 
-enum class Input { None, Typed, Inserted };
-
-// What an event puts into an edit: typed text, an insertion (a paste by keys, the middle button or
-// the context menu, a drop, an input method's text), or nothing. A memo (multiLine) also takes a
-// line break and a tab from the keys, and nothing from a shortcut (undo, select all).
-Input InputKind(const QEvent* event, bool multiLine)
-{
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        const auto* key = static_cast<const QKeyEvent*>(event);
-        if (key->matches(QKeySequence::Paste)) return Input::Inserted;
-        const QString text = key->text();
-        if (multiLine) {
-            if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return Input::None;
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || text == u"\t") return Input::Typed;
-        }
-        // What the edit itself inserts for a key: printable text.
-        return !text.isEmpty() && text.at(0).isPrint() ? Input::Typed : Input::None;
-    }
-    case QEvent::MouseButtonRelease:
-        // The middle button pastes the selection; the others only place the caret or select.
-        return static_cast<const QMouseEvent*>(event)->button() == Qt::MiddleButton ? Input::Inserted : Input::None;
-    case QEvent::InputMethod:
-    case QEvent::Drop:
-    case QEvent::ContextMenu:
-        return Input::Inserted;
-    default:
-        return Input::None;
-    }
-}
-
 // Holds the limit. A typed character is let through only while it fits. A paste, a drop or an
 // input method's text puts the limit in force for that one event (QLineEdit cuts it to the room);
 // the room is the limit, or the length of a longer text the program put in, so nothing already
@@ -69,7 +38,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched != FEdit || FInside) return false;
-        switch (InputKind(event, false)) {
+        switch (Kind(event)) {
         case Input::None:
             return false;
         case Input::Typed: {
@@ -94,6 +63,30 @@ protected:
     }
 
 private:
+    enum class Input { None, Typed, Inserted };
+
+    static Input Kind(QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) return Input::Inserted;
+            // What QLineEdit itself inserts for a key: printable text.
+            const QString text = key->text();
+            return !text.isEmpty() && text.at(0).isPrint() ? Input::Typed : Input::None;
+        }
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the selection; the others only place the caret or select.
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton ? Input::Inserted : Input::None;
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            return Input::Inserted;
+        default:
+            return Input::None;
+        }
+    }
+
     qsizetype Room() const { return std::max<qsizetype>(FMaxLength, FEdit->text().size()); }
 
     // QLineEdit::setMaxLength sets the text again, which moves the caret to the end and drops the
@@ -172,7 +165,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The kind first: the memo, while it is destroyed, still sends its viewport other events.
-        const Input kind = InputKind(event, true);
+        const Input kind = Kind(event);
         if (kind == Input::None || (watched != FMemo && watched != FViewport) || FInside || FMemo->isReadOnly())
             return false;
         switch (kind) {
@@ -210,6 +203,32 @@ protected:
     }
 
 private:
+    enum class Input { None, Typed, Inserted };
+
+    static Input Kind(QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) return Input::Inserted;
+            // A shortcut (undo, select all) inserts nothing of its own.
+            if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return Input::None;
+            // What the memo itself inserts for a key: printable text, a tab, a line break.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return Input::Typed;
+            const QString text = key->text();
+            return !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t') ? Input::Typed : Input::None;
+        }
+        case QEvent::MouseButtonRelease:
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton ? Input::Inserted : Input::None;
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            return Input::Inserted;
+        default:
+            return Input::None;
+        }
+    }
+
     // Characters, a line break counting as one (the document's last paragraph mark is none).
     int Length() const { return FMemo->document()->characterCount() - 1; }
     int Room(int length) const { return std::max(FMaxLength, length); }
