@@ -1,10 +1,13 @@
 // A memo's typing limit, offscreen: what the program puts in stays whole however long; what the user
-// types, pastes or drops stops at the limit.
-#include "EditTypingLimit.h"
+// types, pastes (keys or the context menu) or drops stops at the limit.
+#include "MemoTypingLimit.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -76,6 +79,24 @@ TEST_F(MemoLimit, TypingPastingAndDroppingStopAtTheLimit)
     Put("12345678");
     Drop("abcdef");
     EXPECT_EQ(memo->toPlainText(), "12345678ab") << "a drop is cut too";
+
+    // The context menu is a popup: its paste comes after the event that opened it.
+    Put("123456789");
+    QApplication::clipboard()->setText("abcdef");
+    const QPoint end = memo->cursorRect(memo->textCursor()).center();
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, end, memo->viewport()->mapToGlobal(end));
+    QApplication::sendEvent(memo->viewport(), &menuEvent);
+    QMenu* menu = memo->viewport()->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->objectName() == QLatin1String("edit-paste")) paste = action;
+    ASSERT_NE(paste, nullptr);
+    menu->hide();
+    paste->trigger();
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(memo->toPlainText(), "123456789a") << "a paste from the context menu is cut too";
 
     Put("1234567890");
     memo->selectAll();

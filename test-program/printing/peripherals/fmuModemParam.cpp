@@ -1,8 +1,8 @@
 #include "fmuModemParam.h"
 
 #include "ControlParams.h"
-#include "EditTypingLimit.h"
 #include "FormRegistry.h"
+#include "MemoTypingLimit.h"
 #include "ModemParams.h"
 #include "QtText.h"
 #include "ui_fmuModemParam.h"

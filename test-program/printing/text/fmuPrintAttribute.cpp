@@ -1,8 +1,8 @@
 #include "fmuPrintAttribute.h"
 
-#include "EditTypingLimit.h"
 #include "FormRegistry.h"
 #include "MemoPrinting.h"
+#include "MemoTypingLimit.h"
 #include "ui_fmuPrintAttribute.h"
 #include "untDriver.h"
 

@@ -1,9 +1,9 @@
 #include "fmuPrintText.h"
 
-#include "EditTypingLimit.h"
 #include "FormRegistry.h"
 #include "MemoFile.h"
 #include "MemoPrinting.h"
+#include "MemoTypingLimit.h"
 #include "PageLoop.h"
 #include "ui_fmuPrintText.h"
 #include "untDriver.h"

@@ -1,9 +1,9 @@
 #include "fmuTestEncoding.h"
 
-#include "EditTypingLimit.h"
 #include "FormRegistry.h"
 #include "MemoFile.h"
 #include "MemoPrinting.h"
+#include "MemoTypingLimit.h"
 #include "PageLoop.h"
 #include "PrintTextTables.h"
 #include "ui_fmuTestEncoding.h"
