@@ -3,6 +3,8 @@
 #include "frmNimbar.h"
 
 #include "Translation.h"
+#include "UserReports.h"
+#include "VirtualReports.h"
 
 namespace nimbar {
 
@@ -42,7 +44,12 @@ int RunNimbar(int argc, char** argv)
     TNimbarApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nimbar"));
     common::InstallProgramTranslation("nimbar");
+    // A settings file that cannot be used, or a virtual register's state that does not load, is
+    // shown over the window.
+    common::TUserReports reports;
+    reports.Attach(&vontel::SetVirtualRegisterReporter);
     TfrmNimbar window;
+    reports.SetWindow(&window);
     window.show();
     return app.exec();
 }

@@ -3,6 +3,7 @@
 #include "Q7Defaults.h"
 
 #include <EError.h>
+#include <FileUtils.h>
 #include <QtText.h>
 #include <SafeFileName.h>
 #include <SaveFile.h>
@@ -20,10 +21,9 @@ namespace {
 
 QByteArray ReadFile(const QString& fileName)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) Fail(fileName + QStringLiteral(": ") + file.errorString());
-    // One byte past the bound tells a file too large, without reading the rest of it.
-    QByteArray bytes = file.read(kMaxQ7FileSize + 1);
+    // A regular file only, one byte past the bound at most: a pipe or a device is refused unread.
+    const QByteArray bytes = QByteArray::fromStdString(
+        common::ReadFileData(QFile::encodeName(fileName).toStdString(), static_cast<std::size_t>(kMaxQ7FileSize)));
     if (bytes.size() > kMaxQ7FileSize)
         Fail(fileName + QStringLiteral(": ") + common::GetResQ("Файл больше %1 байт").arg(kMaxQ7FileSize));
     return bytes;

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace pellingo {
 namespace {
 
@@ -160,19 +162,27 @@ TEST(Q7Files, SavedInPlaceOfTheOldFile)
     EXPECT_EQ(f.readAll(), Q7KKTParamsText({"2"}));
     TRegParams p;
     EXPECT_THROW(LoadQ7RegParams(p, dir.filePath("missing.txt")), common::EError);
-    // A file past any Q7 file's size, or a device without an end, is refused unread past the bound.
-    for (const QString& name : {dir.filePath("big.txt"), QStringLiteral("/dev/zero")}) {
-        SCOPED_TRACE(name.toStdString());
-        if (name.endsWith(QStringLiteral(".txt"))) {
-            QFile big(name);
-            ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-            big.write(QByteArray(kMaxQ7FileSize + 1, ' '));
-        }
+    // A file past any Q7 file's size is refused unread past the bound; a device or a pipe nobody
+    // writes is refused at once.
+    const QString big = dir.filePath("big.txt");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(kMaxQ7FileSize + 1, ' '));
+    }
+    const QString fifo = dir.filePath("fifo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString name;
+        std::string said;
+    } refused[] = {{big, std::to_string(kMaxQ7FileSize)}, {QStringLiteral("/dev/zero"), "/dev/zero"}, {fifo, fifo.toStdString()}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name.toStdString());
         try {
-            LoadQ7RegParams(p, name);
+            LoadQ7RegParams(p, r.name);
             ADD_FAILURE() << "read";
         } catch (const common::EError& e) {
-            EXPECT_NE(std::string(e.what()).find(std::to_string(kMaxQ7FileSize)), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(r.said), std::string::npos) << e.what();
         }
     }
 }

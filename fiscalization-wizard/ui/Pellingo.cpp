@@ -7,6 +7,8 @@
 #include <Application.h>
 #include <LangUtils.h>
 #include <Translation.h>
+#include <UserReports.h>
+#include <VirtualReports.h>
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,7 +31,11 @@ int RunPellingo(int argc, char** argv)
     QCoreApplication::setApplicationName(QStringLiteral("pellingo"));
     common::InstallProgramTranslation("pellingo");
     BusyRetryConfig().wait = WaitProcessingEvents;
+    // A virtual register's state that does not load is shown over the window.
+    common::TUserReports reports;
+    reports.Attach(&vontel::SetVirtualRegisterReporter);
     TfmMain window;
+    reports.SetWindow(&window);
     // The dialog of the extended reason codes: one for the whole run.
     TfmReasonCodes reasonCodes(&window);
     common::SetApplicationTitle(window.windowTitle());

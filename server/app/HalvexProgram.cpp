@@ -15,6 +15,7 @@
 #include "StopSignals.h"
 #include "TCPServer.h"
 #include "Translation.h"
+#include "UserReports.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -110,6 +111,9 @@ public:
 // window has gone, so that none of the window's pending reports comes up with it.
 int Serve(const QStringList& params, bool embedding, QString& fatal)
 {
+    // Before the settings are read; a settings file that does not read whole or may not be written
+    // is shown over the window once the message loop runs.
+    common::TUserReports reports;
     const TScopedQtTimerHost timers;
     TStartSettings start = StartSettings(params, embedding);
     const TListenerSettings listenerSettings = LoadListenerSettings();
@@ -117,6 +121,7 @@ int Serve(const QStringList& params, bool embedding, QString& fatal)
     ConfigureListener(listener->Server(), listenerSettings, start.Warnings);
     TServerListener& listenerRef = *listener;
     TfmMain window(std::move(listener), start);
+    reports.SetWindow(&window);
     listenerRef.SetQuestionParent(&window);
     QObject::connect(&window, &TfmMain::Closed, QCoreApplication::instance(), &QCoreApplication::quit);
     const TStopSignals stopSignals;

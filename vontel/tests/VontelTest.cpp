@@ -11,6 +11,8 @@
 #include <functional>
 #include <thread>
 
+#include <sys/stat.h>
+
 using namespace vontel;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -412,6 +414,32 @@ TEST_F(VirtualRegisterDriver, TableWriteSeenByASecondObjectAndAfterARestart)
     c.setFieldNumber(1);
     ASSERT_EQ(c.ReadTable(), 0);
     EXPECT_EQ(c.ValueOfFieldString(), u"ООО Ромашка");
+}
+
+// A file name that is a pipe nobody writes (or a device) is answered at once, as a file that cannot
+// be read: the driver never waits on it.
+TEST_F(VirtualRegisterDriver, APipeOrADeviceAsTheFileToReadIsAnsweredAsAMissingFile)
+{
+    const std::string fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string missing = dir_ / "missing";
+    const struct {
+        const char* name;
+        Integer (Vontel::*method)();
+    } methods[] = {{"ImportTables", &Vontel::ImportTables}, {"LoadImage", &Vontel::LoadImage}, {"LoadFont", &Vontel::LoadFont}};
+    Vontel drv;
+    drv.setLineNumber(1);
+    for (const auto& m : methods) {
+        SCOPED_TRACE(m.name);
+        drv.setFileName(FromUtf8(missing));
+        const Integer asMissing = (drv.*m.method)();
+        EXPECT_NE(asMissing, 0);
+        for (const std::string& file : {fifo, std::string("/dev/zero")}) {
+            SCOPED_TRACE(file);
+            drv.setFileName(FromUtf8(file));
+            EXPECT_EQ((drv.*m.method)(), asMissing);
+        }
+    }
 }
 
 TEST_F(VirtualRegisterDriver, WrongPasswordIsRefused)

@@ -20,9 +20,14 @@ namespace common {
 
 namespace {
 
+[[noreturn]] void RaiseOpenError(const std::string& text, const std::string& fileName, const std::string& reason)
+{
+    throw EFOpenError(text + " \"" + fileName + "\". " + reason);
+}
+
 [[noreturn]] void RaiseOpenError(const std::string& text, const std::string& fileName, int error)
 {
-    throw EFOpenError(text + " \"" + fileName + "\". " + std::generic_category().message(error));
+    RaiseOpenError(text, fileName, std::generic_category().message(error));
 }
 
 // Whether the file or folder may be written: the system's check, and the owner's own write bit,
@@ -90,27 +95,16 @@ std::string GetModulePath()
     return slash == std::string::npos ? std::string("./") : file.substr(0, slash + 1);
 }
 
-std::string ReadFileData(const std::string& fileName)
-{
-    return ReadFileData(fileName, std::string().max_size() - 1);
-}
+namespace {
 
-std::string ReadFileData(const std::string& fileName, std::size_t maxSize)
+// At most limit bytes from fd; sizeHint reserves the room a regular file needs.
+std::string ReadUpTo(int fd, const std::string& fileName, std::size_t limit, std::size_t sizeHint)
 {
-    // errno is taken before GetRes runs, which may change it.
-    auto cannotOpen = [&](int error) { RaiseOpenError(GetRes("Не удается открыть файл"), fileName, error); };
-    UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) cannotOpen(errno);
-    struct stat st {};
-    if (::fstat(fd.Get(), &st) != 0) cannotOpen(errno);
-    if (S_ISDIR(st.st_mode)) cannotOpen(EISDIR);
-
     std::string data;
-    const std::size_t limit = maxSize + 1;
-    if (S_ISREG(st.st_mode)) data.reserve(std::min(static_cast<std::size_t>(st.st_size), limit));
+    data.reserve(std::min(sizeHint, limit));
     char buffer[64 * 1024];
     while (data.size() < limit) {
-        const ssize_t n = ::read(fd.Get(), buffer, std::min(sizeof buffer, limit - data.size()));
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - data.size()));
         if (n == 0) break;
         if (n < 0) {
             const int error = errno;
@@ -120,6 +114,40 @@ std::string ReadFileData(const std::string& fileName, std::size_t maxSize)
         data.append(buffer, static_cast<std::size_t>(n));
     }
     return data;
+}
+
+} // namespace
+
+std::string ReadFileData(const std::string& fileName)
+{
+    // errno is taken before GetRes runs, which may change it.
+    auto cannotOpen = [&](int error) { RaiseOpenError(GetRes("Не удается открыть файл"), fileName, error); };
+    UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) cannotOpen(errno);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0) cannotOpen(errno);
+    if (S_ISDIR(st.st_mode)) cannotOpen(EISDIR);
+    const std::size_t size = S_ISREG(st.st_mode) ? static_cast<std::size_t>(st.st_size) : 0;
+    return ReadUpTo(fd.Get(), fileName, std::string().max_size(), size);
+}
+
+std::string ReadFileData(const std::string& fileName, std::size_t maxSize)
+{
+    auto cannotOpen = [&](int error) { RaiseOpenError(GetRes("Не удается открыть файл"), fileName, error); };
+    auto notAFile = [&] { RaiseOpenError(GetRes("Не удается открыть файл"), fileName, GetRes("Это не обычный файл")); };
+    // A pipe, a device or a folder is refused before it is opened: opening a pipe that nobody
+    // writes waits for a writer, and opening a device may act on it.
+    struct stat st {};
+    if (::stat(fileName.c_str(), &st) != 0) cannotOpen(errno);
+    if (S_ISDIR(st.st_mode)) cannotOpen(EISDIR);
+    if (!S_ISREG(st.st_mode)) notAFile();
+    // Without waiting all the same, for a name that became a pipe meanwhile.
+    UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.Get() < 0) cannotOpen(errno);
+    if (::fstat(fd.Get(), &st) != 0) cannotOpen(errno);
+    if (!S_ISREG(st.st_mode)) notAFile();
+    const std::size_t limit = maxSize < std::string().max_size() ? maxSize + 1 : maxSize;
+    return ReadUpTo(fd.Get(), fileName, limit, static_cast<std::size_t>(st.st_size));
 }
 
 std::string ResolveFileLinks(const std::string& fileName)

@@ -22,8 +22,10 @@ std::string GetModulePath();
 // The whole file as bytes; an empty file gives an empty result. Raises EFOpenError when the file
 // cannot be opened or read (a folder, for one).
 std::string ReadFileData(const std::string& fileName);
-// At most maxSize + 1 bytes of the file, so a caller sees that a file (a pipe or a device too, whose
-// size says nothing) is over its bound without reading all of it.
+// A file the user or a client names: only a regular file is read, a pipe, a device or a folder is
+// refused at once (never waited on), and at most maxSize + 1 bytes of it, so a caller sees that the
+// file is over its bound without reading all of it and says so in its own words. Raises EFOpenError
+// naming the file.
 std::string ReadFileData(const std::string& fileName, std::size_t maxSize);
 // Writes the file through a temporary file in the same folder renamed over it, so a reader sees
 // either the old or the new content, never a half-written one. A symbolic link is written through to

@@ -5,6 +5,8 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QListView>
 #include <QRegularExpression>
 
 namespace common {
@@ -95,6 +97,17 @@ public:
     {
         const QString suffix = SuffixOfFileType(selectedNameFilter());
         setDefaultSuffix(suffix.isEmpty() ? m_fallback : suffix);
+        // A dotted name gets no default suffix from the base class: the type's extension is put on
+        // it here, so that the question about replacing a file is asked about the name written. The
+        // file listed under the name typed is no longer the one chosen.
+        const QString chosen = selectedFiles().value(0);
+        auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* list = findChild<QListView*>(QStringLiteral("listView"));
+        if (!suffix.isEmpty() && edit && list && !chosen.isEmpty() && !QFileInfo(chosen).isDir() &&
+            WithTypeSuffix(chosen, suffix) != chosen) {
+            list->clearSelection();
+            edit->setText(WithTypeSuffix(edit->text(), suffix));
+        }
         QFileDialog::accept();
     }
 
@@ -103,6 +116,12 @@ private:
 };
 
 } // namespace
+
+QString WithTypeSuffix(const QString& fileName, const QString& suffix)
+{
+    if (fileName.isEmpty() || suffix.isEmpty() || fileName.endsWith(u'.' + suffix, Qt::CaseInsensitive)) return fileName;
+    return fileName + u'.' + suffix;
+}
 
 QString SuffixOfFileType(const QString& type)
 {
@@ -172,12 +191,11 @@ QString RecordingDialogs::saveFileName(QWidget* parent, const QString& caption, 
         *filterIndex = filterIndexes.front();
         filterIndexes.pop_front();
     }
-    QString suffix = defaultSuffix;
     if (filterIndex && !defaultSuffix.isEmpty()) {
         const QString typeSuffix = SuffixOfFileType(filter.split(QStringLiteral(";;")).value(*filterIndex));
-        if (!typeSuffix.isEmpty()) suffix = typeSuffix;
+        if (!typeSuffix.isEmpty()) return WithTypeSuffix(openFileName(parent, caption, fileName, filter), typeSuffix);
     }
-    return openFileName(parent, caption, fileName, filter, suffix);
+    return openFileName(parent, caption, fileName, filter, defaultSuffix);
 }
 
 bool RecordingDialogs::openUrl(const QUrl& url)

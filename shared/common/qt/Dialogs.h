@@ -41,8 +41,8 @@ public:
     // none) before the dialog asks whether to replace an existing file, so the question sees the
     // name that will be written. filterIndex, when given, is the type offered first among the
     // filter's ";;"-separated types and comes back as the one chosen; with a defaultSuffix too,
-    // the suffix added is that of the type chosen (SuffixOfFileType), defaultSuffix where the
-    // type names no single extension.
+    // the name ends with the extension of the type chosen (SuffixOfFileType), added to a dotted name
+    // as well (WithTypeSuffix), and gets defaultSuffix where the type names no single extension.
     virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName,
                                  const QString& filter, const QString& defaultSuffix, int* filterIndex = nullptr) = 0;
     // Opens a web page or a mail link with the system's handler; false when none took it.
@@ -111,13 +111,17 @@ public:
 // holds no dot.
 QString WithDefaultSuffix(const QString& fileName, const QString& defaultSuffix);
 
+// The name of a file of a type with that extension: ".suffix" added unless the name ends with it
+// (in any case), also to a name with a dot ("arc.v1" becomes "arc.v1.crpt").
+QString WithTypeSuffix(const QString& fileName, const QString& suffix);
+
 // The extension a file type names: "crpt" for "Отчет (*.crpt)"; empty for "*.*", several
 // patterns or none.
 QString SuffixOfFileType(const QString& type);
 
 // The open or save dialog the program shows (Qt's own widgets, so its suffix rule and its question
 // before replacing a file hold on every desktop); not yet shown. With suffixFollowsType, the
-// suffix added on accepting is that of the type then chosen (defaultSuffix where it names none).
+// name accepted ends with the extension of the type then chosen (defaultSuffix where it names none).
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget* parent, QFileDialog::AcceptMode mode, const QString& caption,
                                             const QString& fileName, const QString& filter,
                                             const QString& defaultSuffix, bool suffixFollowsType = false);

@@ -105,12 +105,13 @@ TEST(SaveDialog, ANameTypedWithoutItsExtensionIsAskedAboutUnderTheNameWritten)
     EXPECT_EQ(FileBytes(dir.filePath("report.txt")), "old");
 }
 
-// Two file types, each with its extension: the name typed gets the extension of the type chosen
-// before the question about replacing a file, as the recording double returns it.
+// Two file types, each with its extension: the name typed ends with the extension of the type
+// chosen, a dotted name too, before the question about replacing a file, as the recording double
+// returns it. So an existing file of the name written is asked about.
 TEST(SaveDialog, TheSuffixOfTheChosenTypeIsAddedBeforeTheQuestion)
 {
     QTemporaryDir dir;
-    WriteBytes(dir.filePath("arc.txt"), "old");
+    for (const char* existing : {"arc.txt", "arc.v1.crpt", "arc.crpt.txt", "old.CRPT"}) WriteBytes(dir.filePath(existing), "old");
     const QString filter = U("Отчет (*.crpt);;Текст (*.txt);;Все файлы (*.*)");
     struct Case {
         int type;
@@ -121,7 +122,11 @@ TEST(SaveDialog, TheSuffixOfTheChosenTypeIsAddedBeforeTheQuestion)
         {1, "arc", "arc.txt", true},
         {0, "arc", "arc.crpt", false},
         {2, "arc", "arc.crpt", false}, // "*.*" names no extension: the default one
-        {0, "arc.txt", "arc.txt", true},
+        {2, "arc.v1", "arc.v1", false}, // and none for a dotted name
+        {0, "arc.txt", "arc.txt.crpt", false},
+        {0, "arc.v1", "arc.v1.crpt", true},
+        {1, "arc.crpt", "arc.crpt.txt", true},
+        {0, "old.CRPT", "old.CRPT", true}, // the extension already there, in any case
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed + std::to_string(c.type));
@@ -140,7 +145,7 @@ TEST(SaveDialog, TheSuffixOfTheChosenTypeIsAddedBeforeTheQuestion)
         });
         QMetaObject::invokeMethod(dialog.get(), "accept");
         QCoreApplication::processEvents();
-        EXPECT_EQ(dialog->selectedFiles().value(0), dir.filePath(U(c.chosen)));
+        EXPECT_EQ(dialog->selectedFiles().value(0).toStdString(), dir.filePath(U(c.chosen)).toStdString());
         EXPECT_EQ(!question.isEmpty(), c.asked) << question.toStdString();
 
         RecordingDialogs recording;

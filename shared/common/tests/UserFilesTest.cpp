@@ -128,16 +128,32 @@ TEST(WriteFileData, ReadOnlyFileIsRefusedAndAReadOnlyFolderIsWrittenInPlace)
     EXPECT_EQ(std::distance(fs::directory_iterator(shut), fs::directory_iterator()), 1) << "no temporary file left";
 }
 
-// A device or a pipe tells no size: a bounded read stops one byte past the bound.
-TEST(ReadFileData, ABoundedReadStopsOneBytePastTheBound)
+// A file the user names is read up to one byte past its bound; a pipe with no writer, a device or a
+// folder is refused at once (a pipe read would wait for a writer that never comes).
+TEST(ReadFileData, ABoundedReadTakesRegularFilesOnlyAndStopsOneBytePastTheBound)
 {
-    EXPECT_EQ(ReadFileData("/dev/zero", 1000).size(), 1001u);
     TempFolder folder;
     const fs::path file = folder.path() / "small";
     WriteFileData(file, "abc");
     EXPECT_EQ(ReadFileData(file, 1000), "abc");
+    EXPECT_EQ(ReadFileData(file, 3), "abc");
     EXPECT_EQ(ReadFileData(file, 2), "abc");
     EXPECT_EQ(ReadFileData(file, 1), "ab");
+    const fs::path link = folder.path() / "link";
+    fs::create_symlink(file, link);
+    EXPECT_EQ(ReadFileData(link, 1000), "abc") << "a link to a file is that file";
+
+    const fs::path fifo = folder.path() / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& refused : {fifo, fs::path("/dev/zero"), folder.path(), folder.path() / "missing"}) {
+        SCOPED_TRACE(refused);
+        try {
+            ReadFileData(refused, 1000);
+            ADD_FAILURE() << "read";
+        } catch (const EFOpenError& e) {
+            EXPECT_NE(std::string(e.what()).find(refused.string()), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(WriteFileData, ASymbolicLinkIsWrittenThroughToItsTarget)

@@ -42,12 +42,6 @@ QString NotificationFileName(const QString& fnSerial, const QDate& date)
     return common::SafeBaseName(fnSerial + QLatin1Char('_') + DateToText(date)) + QStringLiteral(".report");
 }
 
-QString ArchiveFileName(const QString& name, int type)
-{
-    const QString extension = type == 0 ? QStringLiteral(".crpt") : QStringLiteral(".txt");
-    return name.endsWith(extension, Qt::CaseInsensitive) ? name : name + extension;
-}
-
 std::uint8_t GetFFDVersion(TDriver& drv)
 {
     vontel::Integer value = 0;

@@ -35,9 +35,6 @@ QString GetDefaultFileName(const QString& serial, std::int32_t first, std::int32
 // The fiscal storage's serial, "_" and the date in the locale's short format, as a safe base name,
 // with ".report": the dots of a date would otherwise read as the file's extension.
 QString NotificationFileName(const QString& fnSerial, const QDate& date);
-// The archive's name with the chosen type's extension (type 0 ".crpt", 1 ".txt"), appended when
-// the name does not end with it already.
-QString ArchiveFileName(const QString& name, int type);
 // The format version of fiscal documents from the tables the model keeps it in.
 std::uint8_t GetFFDVersion(TDriver& drv);
 // "LORVIK: Vontel " and the program's file version, in Windows-1251.

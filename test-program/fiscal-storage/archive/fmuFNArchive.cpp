@@ -117,7 +117,8 @@ void TfmFNArchive::ReadFNArchive()
     const QString name =
         common::GetDialogs().saveFileName(this, GetResQ("Сохранить архив ФН в файл"), proposed, filter, QStringLiteral("crpt"), &type);
     if (name.isEmpty()) return;
-    range.fileName = ArchiveFileName(name, type);
+    // The dialog has put the type's extension on it before asking about replacing a file.
+    range.fileName = name;
     range.type = type;
     range.markingOnly = FUi->chkIncludeMarkingOnly->isChecked();
     TPageSteps steps(*FUi, *FLoop);

@@ -126,7 +126,7 @@ void TfmFNData::Save()
     const QString proposed = QStringLiteral("Doc") + FUi->edtDocumentNumber->text() + QStringLiteral(".hex");
     SaveReportAs(this, FUi->Memo,
                  {GetResQ("Сохранить"), proposed,
-                  GetResQ("Hex files (*.hex)") + QStringLiteral(";;") + GetResQ("Все файлы (*.*)"), QString()});
+                  GetResQ("Hex files (*.hex)") + QStringLiteral(";;") + GetResQ("Все файлы (*.*)"), QStringLiteral("hex")});
 }
 
 QUORBIN_REGISTER_PAGE(TfmFNData)

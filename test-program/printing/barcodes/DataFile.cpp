@@ -28,8 +28,8 @@ TDataFile OpenDataFile(QWidget* parent, std::size_t maxLength)
     file.Name = common::GetDialogs().openFileName(parent, GetResQ("Открыть файл"), QCoreApplication::applicationDirPath(),
                                                   GetResQ("Все файлы (*)"));
     if (file.Name.isEmpty()) return file;
-    // The size first, so a huge file is never read; a pipe or a device tells no size, and no more
-    // than one byte past the bound is read from it.
+    // The size first, so the message tells a huge file's length without reading it; the read
+    // refuses a pipe or a device and stops a byte past the bound.
     const auto size = static_cast<std::size_t>(std::max<qint64>(QFileInfo(file.Name).size(), 0));
     if (size > maxLength)
         TooLong(size, maxLength);

@@ -2,9 +2,9 @@
 
 #include "ControlParams.h"
 #include "FormRegistry.h"
+#include "MemoTypingLimit.h"
 #include "ModemParams.h"
 #include "QtText.h"
-#include "TypingLimit.h"
 #include "ui_fmuModemParam.h"
 #include "untDriver.h"
 
@@ -25,7 +25,7 @@ TfmModemParam::TfmModemParam(QWidget* parent)
     , FUi(std::make_unique<Ui::TfmModemParam>())
 {
     FUi->setupUi(this);
-    FLimit = new TTypingLimit(FUi->memParameterValue, kMaxTypedValue);
+    common::SetTypingLimit(FUi->memParameterValue, kMaxTypedValue);
     // The values read hold SIM PINs, link passwords and the server's token: not kept between runs.
     common::ExcludeFromPersistence(FUi->memParameterValue);
     ConnectOperation(FUi->btnRead, &TfmModemParam::Read);
@@ -83,7 +83,7 @@ void TfmModemParam::Read()
     TDriver& drv = Driver();
     drv.setParameterNumber(FUi->seParameterNumber->value());
     drv.ReadModemParameter();
-    FLimit->SetText(QString::fromStdU16String(drv.ParameterValue()));
+    FUi->memParameterValue->setPlainText(QString::fromStdU16String(drv.ParameterValue()));
 }
 
 void TfmModemParam::Write()
@@ -96,18 +96,13 @@ void TfmModemParam::Write()
 
 void TfmModemParam::ReadAll()
 {
-    FLimit->SetEnabled(false);
-    struct Restore {
-        TTypingLimit* limit;
-        ~Restore() { limit->SetEnabled(true); }
-    } restore{FLimit};
     FUi->memParameterValue->clear();
     TDriver& drv = Driver();
     for (const TModemParam& param : kModemParams) {
         if (!param.R) continue;
         drv.setParameterNumber(param.Number);
         Check(drv.ReadModemParameter());
-        FLimit->AppendLine(ModemItemText(param) + QStringLiteral(": ") + QString::fromStdU16String(drv.ParameterValue()));
+        FUi->memParameterValue->appendPlainText(ModemItemText(param) + QStringLiteral(": ") + QString::fromStdU16String(drv.ParameterValue()));
         QCoreApplication::processEvents();
     }
 }

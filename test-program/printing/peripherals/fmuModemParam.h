@@ -11,8 +11,6 @@ class TfmModemParam;
 
 namespace quorbin {
 
-class TTypingLimit;
-
 class TfmModemParam : public TPage {
     Q_OBJECT
 public:
@@ -33,7 +31,6 @@ private:
     void ShowCharCount();
 
     std::unique_ptr<Ui::TfmModemParam> FUi;
-    TTypingLimit* FLimit = nullptr; // owned by the memo
     QMetaObject::Connection FNumberChange;
 };
 

@@ -10,7 +10,7 @@ namespace quorbin {
 TSDPlan PlanSDCardWrite(int fileType, std::size_t size)
 {
     const std::size_t minimum = fileType == 0 ? kSDLoaderSize : kSDFirmwareSize;
-    if (size < minimum) throw common::EError("Invalid file size");
+    if (size < minimum || size > kSDMaxFileSize) throw common::EError("Invalid file size");
     return {(size + kSDBlockSize - 1) / kSDBlockSize, size > minimum};
 }
 

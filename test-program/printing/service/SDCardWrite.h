@@ -13,13 +13,15 @@ namespace quorbin {
 inline constexpr std::size_t kSDBlockSize = 128;
 inline constexpr std::size_t kSDLoaderSize = 0x7000;
 inline constexpr std::size_t kSDFirmwareSize = 0x78000;
+// Larger files are refused unread; a firmware is far smaller.
+inline constexpr std::size_t kSDMaxFileSize = std::size_t{16} << 20;
 
 struct TSDPlan {
     std::size_t blocks = 0;  // data blocks
     bool emptyBlock = false; // one more, empty, after them
 };
 // The blocks of a file of that size and type; common::EError "Invalid file size" for a file
-// shorter than the type's minimum.
+// shorter than the type's minimum or longer than kSDMaxFileSize.
 TSDPlan PlanSDCardWrite(int fileType, std::size_t size);
 // The progress after the block at offset: Trunc((offset + 129) / size * 100), at most 100.
 int SDCardProgress(std::size_t offset, std::size_t size);

@@ -9,6 +9,7 @@
 #include "ui_fmuSDCard.h"
 #include "untDriver.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace quorbin {
@@ -45,7 +46,8 @@ void TfmSDCard::WriteFile(int fileType, const QString& fileName)
     FUi->lblSuccess->setVisible(false);
     TDriver& drv = Driver();
     drv.setFileType(fileType);
-    const std::string data = common::ReadFileData(fileName.toStdString());
+    // One byte past the bound is enough to refuse a file too large.
+    const std::string data = common::ReadFileData(QFile::encodeName(fileName).toStdString(), kSDMaxFileSize);
     WriteSDCardFile(
         drv, data, [this] { FUi->ProgressBar->setValue(1); },
         [this](int percent) {

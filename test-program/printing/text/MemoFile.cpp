@@ -3,8 +3,11 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "FileUtils.h"
+#include "MemoLines.h"
 #include "QtText.h"
 #include "SaveFile.h"
+
+#include <QFile>
 
 #include <QAbstractButton>
 #include <QPlainTextEdit>
@@ -39,9 +42,13 @@ QString DecodeMemoFile(const QByteArray& bytes)
     return text;
 }
 
-QByteArray EncodeMemoFile(const QString& text)
+QByteArray EncodeMemoFile(const QStringList& lines)
 {
-    return text.toUtf8();
+    const QByteArray ansi = common::AnsiTextBytes(lines);
+    if (TextLines(DecodeMemoFile(ansi)) == lines) return ansi;
+    QByteArray utf8("\xEF\xBB\xBF");
+    for (const QString& line : lines) utf8 += line.toUtf8() + "\r\n";
+    return utf8;
 }
 
 void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo)
@@ -49,12 +56,17 @@ void LoadMemoFromFile(QWidget* parent, QPlainTextEdit* memo)
     const QString name = common::GetDialogs().openFileName(parent, QString(), QString(), Filter());
     if (name.isEmpty())
         return;
-    memo->setPlainText(DecodeMemoFile(QByteArray::fromStdString(common::ReadFileData(name.toStdString()))));
+    const std::string bytes = common::ReadFileData(QFile::encodeName(name).toStdString(), kMaxMemoFileSize);
+    if (bytes.size() > kMaxMemoFileSize)
+        throw common::EFOpenError(
+            common::GetResQ("Файл \"%1\" больше %2 байт").arg(name).arg(kMaxMemoFileSize).toStdString());
+    memo->setPlainText(DecodeMemoFile(QByteArray::fromStdString(bytes)));
 }
 
 void SaveMemoToFile(QWidget* parent, const QPlainTextEdit* memo)
 {
-    common::SaveFileAs(parent, {QString(), QString(), Filter(), QString()}, EncodeMemoFile(memo->toPlainText()));
+    common::SaveFileAs(parent, {QString(), QString(), Filter(), QStringLiteral("txt")},
+                       EncodeMemoFile(TextLines(memo->toPlainText())));
 }
 
 void ConnectMemoFileButtons(QWidget* page, QAbstractButton* load, QAbstractButton* save, QPlainTextEdit* memo)

@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QTextCursor>
 
 namespace quorbin {
 
@@ -38,19 +37,6 @@ void BindLineCount(QPlainTextEdit* memo, QLabel* label)
 {
     QObject::connect(memo, &QPlainTextEdit::textChanged, label, [memo, label] { ShowLineCount(memo, label); });
     ShowLineCount(memo, label);
-}
-
-void LimitLength(QPlainTextEdit* memo, int maxLength)
-{
-    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo, maxLength] {
-        const QString text = memo->toPlainText();
-        if (text.size() <= maxLength)
-            return;
-        QTextCursor cursor(memo->document());
-        cursor.setPosition(maxLength);
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    });
 }
 
 } // namespace quorbin

@@ -2,6 +2,7 @@
 
 #include "FormRegistry.h"
 #include "MemoPrinting.h"
+#include "MemoTypingLimit.h"
 #include "ui_fmuPrintAttribute.h"
 #include "untDriver.h"
 
@@ -15,7 +16,7 @@ TfmPrintAttribute::TfmPrintAttribute(QWidget* parent)
 {
     FUi->setupUi(this);
     FUi->seAttributeNumber->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-    LimitLength(FUi->memAttribute, 4096);
+    common::SetTypingLimit(FUi->memAttribute, kMaxMemoTyped);
     ConnectOperation(FUi->btnPrintAttribute, &TfmPrintAttribute::PrintAttribute);
     ConnectOperation(FUi->btnPrintAttributes, &TfmPrintAttribute::PrintAttributes);
 }

@@ -3,15 +3,12 @@
 #include "FormRegistry.h"
 #include "MemoFile.h"
 #include "MemoPrinting.h"
+#include "MemoTypingLimit.h"
 #include "PageLoop.h"
 #include "ui_fmuPrintText.h"
 #include "untDriver.h"
 
 namespace quorbin {
-
-namespace {
-constexpr int kMaxMemo = 4096;
-}
 
 TfmPrintText::TfmPrintText(QWidget* parent)
     : TPage(parent)
@@ -19,7 +16,7 @@ TfmPrintText::TfmPrintText(QWidget* parent)
 {
     FUi->setupUi(this);
     FLoop = new TPageLoop(this, FUi->btnStop);
-    LimitLength(FUi->Memo, kMaxMemo);
+    common::SetTypingLimit(FUi->Memo, kMaxMemoTyped);
     BindLineCount(FUi->Memo, FUi->lblStrCount);
     ConnectOperation(FUi->btnPrintString, &TfmPrintText::PrintString);
     ConnectOperation(FUi->btnPrintWideString, &TfmPrintText::PrintWideString);

@@ -3,6 +3,7 @@
 #include "FormRegistry.h"
 #include "MemoFile.h"
 #include "MemoPrinting.h"
+#include "MemoTypingLimit.h"
 #include "PageLoop.h"
 #include "PrintTextTables.h"
 #include "ui_fmuTestEncoding.h"
@@ -18,7 +19,7 @@ TfmTestEncoding::TfmTestEncoding(QWidget* parent)
 {
     FUi->setupUi(this);
     FLoop = new TPageLoop(this, FUi->btnStop);
-    LimitLength(FUi->Memo, 4096);
+    common::SetTypingLimit(FUi->Memo, kMaxMemoTyped);
     BindLineCount(FUi->Memo, FUi->lblStrCount);
     connect(FUi->btnPrint, &QPushButton::clicked, this, [this] { FLoop->Run([this] { Print(); }); });
     connect(FUi->btnCodePage, &QPushButton::clicked, this, [this] { Fill(CodePageTable()); });

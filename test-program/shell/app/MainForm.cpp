@@ -433,8 +433,11 @@ void TfmMain::SaveParams()
         key.writeInteger(QLatin1String(kTop), y());
         key.writeInteger(QLatin1String(kLeft), x());
         key.flush();
+    } catch (const common::ERegistryException&) {
+        // The window closes either way, and this run's state is lost: the user is told so now, as the
+        // message loop has ended.
+        common::HandleException(nullptr);
     } catch (...) {
-        // The window closes either way; a settings file that cannot be written loses this run's state.
     }
 }
 

@@ -58,11 +58,6 @@ TEST(ArchiveExportTexts, FileNamesAreSafeBaseNames)
     EXPECT_EQ(NotificationFileName(QStringLiteral("9999078900001234"), QDate(2026, 12, 14)).toStdString(),
               "9999078900001234_14.12.2026.report");
     QLocale::setDefault(QLocale::c());
-    // The type's extension is appended only where the name lacks it.
-    EXPECT_EQ(ArchiveFileName(QStringLiteral("a.crpt"), 0).toStdString(), "a.crpt");
-    EXPECT_EQ(ArchiveFileName(QStringLiteral("a.CRPT"), 0).toStdString(), "a.CRPT");
-    EXPECT_EQ(ArchiveFileName(QStringLiteral("a.crpt"), 1).toStdString(), "a.crpt.txt");
-    EXPECT_EQ(ArchiveFileName(QStringLiteral("a"), 1).toStdString(), "a.txt");
 }
 
 class NotificationScriptTest : public PageTest {

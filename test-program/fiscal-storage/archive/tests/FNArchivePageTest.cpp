@@ -119,14 +119,17 @@ TEST_F(ArchivePageTest, ArchiveOfEitherType)
     EXPECT_EQ(crpt.substr(0, 5), std::string("LFNA\x01", 5));
     EXPECT_EQ(Le32(crpt, 21), 3u);
     EXPECT_EQ(Le32(crpt, 25), 1u); // the first document's number
-    // The text type, one document.
+    // The text type, one document, a dotted name: written under the name the dialog asked about,
+    // the type's extension put on by the dialog and by nothing after it.
     dialogs.messages.clear();
     Find<QSpinBox>("seFirstDocumentNumber")->setValue(2);
     Find<QSpinBox>("seLastDocumentNumber")->setValue(2);
-    dialogs.fileNames = {Path("arc")};
+    dialogs.fileNames = {Path("arc.v1")};
     dialogs.filterIndexes = {1};
     Click("btnReadFNArchive");
-    EXPECT_TRUE(common::Cp1251ToUtf8(Read("arc.txt")).starts_with("АРХИВ ФН")) << Read("arc.txt");
+    EXPECT_TRUE(common::Cp1251ToUtf8(Read("arc.v1.txt")).starts_with("АРХИВ ФН")) << Read("arc.v1.txt");
+    EXPECT_FALSE(QFile::exists(Path("arc.v1")));
+    EXPECT_FALSE(QFile::exists(Path("arc.v1.txt.txt")));
     EXPECT_EQ(Percent(), U("100%"));
     EXPECT_FALSE(Find<QAbstractButton>("btnStop")->isEnabled());
 }

@@ -14,6 +14,8 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+
 namespace quorbin::testing {
 namespace {
 
@@ -180,12 +182,17 @@ TEST_F(BarcodePagesTest, TwoDimensionalFileOver65535BytesIsRefused)
     Click("btnOpen");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromUtf8("\"Длина данных:\"")));
-    // A device tells no size: no more than a byte past the bound is read from it.
-    dialogs.messages.clear();
-    dialogs.fileNames.push_back(QStringLiteral("/dev/zero"));
-    Click("btnOpen");
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("65536")));
+    // A device or a pipe nobody writes tells no size: refused at once, never waited on.
+    const std::string fifo = dir / "fifo.bin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& refused : {std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(refused);
+        dialogs.messages.clear();
+        dialogs.fileNames.push_back(QString::fromStdString(refused));
+        Click("btnOpen");
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(QString::fromStdString(refused)));
+    }
     EXPECT_EQ(Find<QLabel>("lblStatus")->text().toStdString(), "Файл открыт, длина 3 байт");
 }
 

@@ -37,7 +37,8 @@ TEST(SDCardPlan, BlocksAndTheEmptyBlock)
         EXPECT_EQ(plan.blocks, c.blocks);
         EXPECT_EQ(plan.emptyBlock, c.empty);
     }
-    for (auto [type, size] : {std::pair{1, std::size_t{0x77FFF}}, std::pair{0, std::size_t{0x6FFF}}, std::pair{0, std::size_t{0}}}) {
+    for (auto [type, size] : {std::pair{1, std::size_t{0x77FFF}}, std::pair{0, std::size_t{0x6FFF}}, std::pair{0, std::size_t{0}},
+                             std::pair{1, kSDMaxFileSize + 1}}) {
         try {
             PlanSDCardWrite(type, size);
             ADD_FAILURE() << size;

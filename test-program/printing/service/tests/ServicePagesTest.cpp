@@ -6,6 +6,7 @@
 #include "PageFixture.h"
 #include "TempFolder.h"
 #include "Registry.h"
+#include "SDCardWrite.h"
 #include "VirtualSale.h"
 #include "fmuAuthKey.h"
 #include "fmuDB.h"
@@ -21,7 +22,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 
+#include <filesystem>
 #include <fstream>
+
+#include <sys/stat.h>
 
 namespace quorbin::testing {
 namespace {
@@ -160,20 +164,39 @@ TEST_F(ServicePageTest, ASecondUploadDuringAWriteIsRefused)
     EXPECT_FALSE(Find<QAbstractButton>("btnStop")->isEnabled());
 }
 
-TEST_F(ServicePageTest, AShortFileIsRefusedBeforeAnyBlock)
+// A firmware shorter than its minimum, a file past the bound (read no further than one byte past
+// it) and a pipe nobody writes (never waited on) are refused before the first block.
+TEST_F(ServicePageTest, AFileOfAWrongSizeOrNoFileAtAllIsRefusedBeforeAnyBlock)
 {
     Open<TfmSDCard>();
-    const std::string file = dir / "firmware.bin";
-    std::ofstream(file, std::ios::binary) << std::string(0x77FFF, 'F');
-    dialogs.fileNames = {QString::fromStdString(file)};
-    Click("btnLoadFirmware");
-    EXPECT_TRUE(reg->CallsOf("LoadBlockOnSDCard").empty());
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Invalid file size");
-    EXPECT_FALSE(Find<QLabel>("lblSuccess")->isVisible());
-    // The bar has not moved for a file refused.
-    EXPECT_EQ(Find<QProgressBar>("ProgressBar")->value(), 0);
-    EXPECT_EQ(Find<QLabel>("lblProgress")->text(), QString::fromUtf8("Загрузка: 0%"));
+    const std::string shortFile = dir / "firmware.bin";
+    std::ofstream(shortFile, std::ios::binary) << std::string(0x77FFF, 'F');
+    const std::string hugeFile = dir / "huge.bin";
+    std::ofstream(hugeFile, std::ios::binary).put('F');
+    std::filesystem::resize_file(hugeFile, kSDMaxFileSize + 1);
+    const std::string fifo = dir / "fifo.bin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const std::string& file;
+        QString message;
+    } cases[] = {
+        {shortFile, QStringLiteral("Invalid file size")},
+        {hugeFile, QStringLiteral("Invalid file size")},
+        {fifo, U("Не удается открыть файл \"") + QString::fromStdString(fifo) + U("\". Это не обычный файл")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        dialogs.messages.clear();
+        dialogs.fileNames = {QString::fromStdString(c.file)};
+        Click("btnLoadFirmware");
+        EXPECT_TRUE(reg->CallsOf("LoadBlockOnSDCard").empty());
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text, c.message);
+        EXPECT_FALSE(Find<QLabel>("lblSuccess")->isVisible());
+        // The bar has not moved for a file refused.
+        EXPECT_EQ(Find<QProgressBar>("ProgressBar")->value(), 0);
+        EXPECT_EQ(Find<QLabel>("lblProgress")->text(), QString::fromUtf8("Загрузка: 0%"));
+    }
 }
 
 TEST_F(ServicePageTest, LoaderRebootAndKeyButtons)

@@ -146,8 +146,30 @@ TEST(MemoFiles, EncodingsReadRight)
         SCOPED_TRACE(row.name);
         EXPECT_EQ(DecodeMemoFile(row.bytes), text);
     }
-    EXPECT_EQ(DecodeMemoFile(EncodeMemoFile(text)), text);
     EXPECT_TRUE(DecodeMemoFile(QByteArray()).isEmpty());
+}
+
+// Written as the program's other text files are, Windows-1251 with CR LF, unless that would not
+// read back as the memo: then UTF-8 with a byte-order mark.
+TEST(MemoFiles, WrittenInWindows1251WhereItReadsBack)
+{
+    const QStringList russian = {QString::fromUtf8("Строка 1"), QString::fromUtf8("вторая «строка»"), QString()};
+    EXPECT_EQ(EncodeMemoFile(russian), common::QStringToCp1251(QString::fromUtf8("Строка 1\r\nвторая «строка»\r\n\r\n")));
+    const struct {
+        const char* name;
+        QStringList lines;
+    } utf8[] = {
+        {"a character Windows-1251 lacks", {QString::fromUtf8("Армянский: Ա"), QStringLiteral("é")}},
+        // Windows-1251 bytes that are valid UTF-8 would read back as other text.
+        {"Windows-1251 that reads as UTF-8", {QString::fromUtf8("Рђ")}},
+    };
+    for (const auto& row : utf8) {
+        SCOPED_TRACE(row.name);
+        const QByteArray bytes = EncodeMemoFile(row.lines);
+        EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF") + row.lines.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
+        EXPECT_EQ(DecodeMemoFile(bytes), row.lines.join(u'\n') + u'\n');
+    }
+    EXPECT_TRUE(EncodeMemoFile({}).isEmpty());
 }
 
 } // namespace

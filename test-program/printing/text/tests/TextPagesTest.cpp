@@ -5,6 +5,7 @@
 #include "FileUtils.h"
 #include "PageFixture.h"
 #include "PrintTextTables.h"
+#include "QtText.h"
 #include "Registry.h"
 #include "fmuFont.h"
 #include "fmuPrintAttribute.h"
@@ -26,6 +27,7 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 namespace quorbin::testing {
@@ -197,7 +199,8 @@ TEST_F(TextPagesTest, MemoSavedAndOpenedAgainIsTheSameText)
     Click("btnOpenFile"); // cancelled: nothing changes
     EXPECT_EQ(Memo(), QStringLiteral("other"));
     Click("btnOpenFile");
-    EXPECT_EQ(Memo(), table);
+    // Each line of the file ends with CR LF, the last one too.
+    EXPECT_EQ(Memo(), table + u'\n');
     // A file in the device's code page reads right too.
     common::WriteFileData(file.toStdString(), common::Utf8ToCp1251("Строка\r\nвторая"));
     dialogs.fileNames = {file};
@@ -209,6 +212,55 @@ TEST_F(TextPagesTest, MemoSavedAndOpenedAgainIsTheSameText)
     Click("btnOpenFile");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(Memo(), QString::fromUtf8("Строка\nвторая"));
+}
+
+// A file longer than the memo's typing limit is opened, printed and saved whole: the limit is for
+// typing. Saved over itself, a Windows-1251 file with CR LF stays byte for byte.
+TEST_F(TextPagesTest, AFileLongerThanTheTypingLimitIsOpenedPrintedAndSavedWhole)
+{
+    QStringList lines;
+    for (int i = 0; i < 60; ++i) lines << QString::fromUtf8("Строка %1 ").arg(i, 3).leftJustified(99, u'ж');
+    const QString text = lines.join(u'\n') + u'\n';
+    ASSERT_EQ(text.size(), 6000);
+    const QByteArray bytes = common::QStringToCp1251(QString(text).replace(u'\n', QStringLiteral("\r\n")));
+    const std::string file = std::filesystem::temp_directory_path() / ("lorvik-long-memo-" + std::to_string(::getpid()) + ".txt");
+    const struct {
+        const char* name;
+        std::function<void()> open;
+    } pages[] = {{"Текст", [&] { Open<TfmPrintText>(); }}, {"Кодировки", [&] { Open<TfmTestEncoding>(); }}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.name);
+        p.open();
+        common::WriteFileData(file, bytes.toStdString());
+        dialogs.fileNames = {QString::fromStdString(file)};
+        Click("btnOpenFile");
+        EXPECT_EQ(Memo(), text);
+        EXPECT_EQ(Find<QLabel>("lblStrCount")->text(), QString::fromUtf8("Строк: 60"));
+        // Typing into it adds nothing.
+        auto* memo = Find<QPlainTextEdit>("Memo");
+        memo->setFocus();
+        memo->moveCursor(QTextCursor::End);
+        QTest::keyClicks(memo, "x");
+        EXPECT_EQ(Memo(), text);
+
+        reg->Reset();
+        Click("btnPrint");
+        std::vector<std::string> printed;
+        for (const auto& call : reg->CallsOf("PrintStringWithFont"))
+            printed.push_back(vontel::ToUtf8(std::get<vontel::Text>(*call.Input("StringForPrinting"))));
+        ASSERT_EQ(printed.size(), 60u);
+        EXPECT_EQ(printed.front(), lines.front().toStdString());
+        EXPECT_EQ(printed.back(), lines.back().toStdString());
+
+        common::WriteFileData(file, "replaced");
+        dialogs.fileNames = {QString::fromStdString(file)};
+        Click("btnSaveFile");
+        EXPECT_EQ(common::ReadFileData(file), bytes.toStdString());
+        ASSERT_FALSE(dialogs.saves.empty());
+        EXPECT_EQ(dialogs.saves.back().defaultSuffix, QStringLiteral("txt")) << "added before the overwrite question";
+        EXPECT_TRUE(dialogs.messages.empty());
+    }
+    std::filesystem::remove(file);
 }
 
 TEST_F(TextPagesTest, HeaderPageButtons)

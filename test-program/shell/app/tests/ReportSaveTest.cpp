@@ -1,6 +1,6 @@
-// Every page that saves its memo as a text report, as the program makes it: the save dialog gets
-// the page's file types and default suffix (so its own question about replacing a file sees the
-// name written), and the file holds the memo's lines in Windows-1251 with CR LF after each.
+// Every page that saves its memo as a text report or a memo file, as the program makes it: the save
+// dialog gets the page's file types and default suffix (so its own question about replacing a file
+// sees the name written), and the file holds the memo's lines in Windows-1251 with CR LF after each.
 #include "FormRegistry.h"
 #include "Page.h"
 #include "VontelTesting.h"
@@ -25,18 +25,22 @@ TEST_F(ReportSave, EveryReportPageWritesWindows1251WithCrLfUnderTheSuffixItsDial
 {
     const struct {
         const char* page;
+        const char* memo;
         const char* button;
         const char* suffix;
         const char* typed;
         const char* written;
     } cases[] = {
-        {"TfmZedaRovirod", "btnSave", "txt", "report", "report.txt"},
-        {"TfmFN", "btnSave", "txt", "report", "report.txt"},
-        {"TfmFNOFD", "btnSaveAs", "txt", "report", "report.txt"},
-        {"TfmFNData", "btnSave", "", "Doc1.hex", "Doc1.hex"},
-        {"TfmFullStatus", "btnSave", "txt", "report", "report.txt"},
-        {"TfmReportBuffer", "btnSave", "txt", "report", "report.txt"},
-        {"TfmPaxmoReceipt", "btnSave", "txt", "report", "report.txt"},
+        {"TfmZedaRovirod", "Memo", "btnSave", "txt", "report", "report.txt"},
+        {"TfmFN", "Memo", "btnSave", "txt", "report", "report.txt"},
+        {"TfmFNOFD", "Memo", "btnSaveAs", "txt", "report", "report.txt"},
+        {"TfmFNData", "Memo", "btnSave", "hex", "Doc1", "Doc1.hex"},
+        {"TfmFullStatus", "Memo", "btnSave", "txt", "report", "report.txt"},
+        {"TfmReportBuffer", "Memo", "btnSave", "txt", "report", "report.txt"},
+        {"TfmPaxmoReceipt", "Memo", "btnSave", "txt", "report", "report.txt"},
+        {"TfmPrintText", "Memo", "btnSaveFile", "txt", "memo", "memo.txt"},
+        {"TfmTestEncoding", "Memo", "btnSaveFile", "txt", "memo", "memo.txt"},
+        {"TfmSlipBuffer", "memTextForPrinting", "btnSaveToFile", "txt", "memo", "memo.txt"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
@@ -46,7 +50,7 @@ TEST_F(ReportSave, EveryReportPageWritesWindows1251WithCrLfUnderTheSuffixItsDial
         common::ScopedDialogs scope(dialogs);
         std::unique_ptr<TPage> page(CreateRegisteredPage(QString::fromLatin1(c.page), nullptr));
         ASSERT_NE(page, nullptr);
-        auto* memo = page->findChild<QPlainTextEdit*>(QStringLiteral("Memo"));
+        auto* memo = page->findChild<QPlainTextEdit*>(QLatin1String(c.memo));
         ASSERT_NE(memo, nullptr);
         memo->setPlainText(QString::fromUtf8(" Смена: 1\n\n Итог  = 1.00\n"));
         dialogs.fileNames = {folder.filePath(QString::fromLatin1(c.typed))};

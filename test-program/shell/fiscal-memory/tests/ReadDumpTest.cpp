@@ -14,6 +14,8 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 namespace quorbin::testing {
 namespace {
 
@@ -235,18 +237,18 @@ TEST_F(DumpDialogTest, SaveWritesTheExactBytesAndCompareTellsAMatch)
         ASSERT_EQ(dialogs.messages.size(), 1u);
         EXPECT_EQ(dialogs.messages[0].text.toStdString(), c.text);
     }
-    // A device without an end (its size reads 0) is read no further than a byte past the dump.
-    dialogs.messages.clear();
-    dialogs.fileNames = {QStringLiteral("/dev/zero")};
-    QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("btnCompare")), Qt::LeftButton);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text.toStdString(), "Прошивка не совпадает с эталонной.");
-    // A reference that cannot be read is the file error, not a verdict.
-    dialogs.messages.clear();
-    dialogs.fileNames = {Path("missing")};
-    QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("btnCompare")), Qt::LeftButton);
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text.indexOf(QStringLiteral("эталонной")), -1);
+    // A reference that cannot be read is the file error, not a verdict; a device without an end or a
+    // pipe nobody writes is refused at once, never waited on.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path("fifo")).constData(), 0600), 0);
+    for (const QString& refused : {Path("missing"), QStringLiteral("/dev/zero"), Path("fifo")}) {
+        SCOPED_TRACE(refused.toStdString());
+        dialogs.messages.clear();
+        dialogs.fileNames = {refused};
+        QTest::mouseClick(dialog.findChild<QAbstractButton*>(QStringLiteral("btnCompare")), Qt::LeftButton);
+        ASSERT_EQ(dialogs.messages.size(), 1u);
+        EXPECT_EQ(dialogs.messages[0].text.indexOf(QStringLiteral("эталонной")), -1);
+        EXPECT_TRUE(dialogs.messages[0].text.contains(refused));
+    }
 }
 
 TEST_F(DumpDialogTest, ThePageSavesTheDownloadedDump)

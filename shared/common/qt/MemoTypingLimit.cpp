@@ -1,0 +1,166 @@
+#include "MemoTypingLimit.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace common {
+
+namespace {
+
+// A typed character or line break is let through only while it fits. Anything else the user puts
+// in is delivered here, and what passed the room is taken off the end of what it inserted; the
+// context menu is a popup whose paste comes later, so its insertion is judged when the menu is
+// gone. The room is the limit, or the length of a longer text the program put in.
+class TMemoTypingLimit : public QObject {
+public:
+    TMemoTypingLimit(QPlainTextEdit* memo, int maxLength)
+        : QObject(memo)
+        , FMaxLength(maxLength)
+        , FMemo(memo)
+        , FViewport(memo->viewport())
+    {
+        memo->installEventFilter(this);
+        // Drops, the middle button and the context menu reach the viewport.
+        FViewport->installEventFilter(this);
+        connect(memo->document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
+            if (FInside || FOpenMenus > 0) FInserted = {position, added};
+        });
+    }
+
+    int FMaxLength;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The kind first: while the memo is destroyed, its viewport still gets other events.
+        const Input kind = Kind(event);
+        if (kind == Input::None || (watched != FMemo && watched != FViewport) || FInside || FMemo->isReadOnly())
+            return false;
+        const int room = std::max(FMaxLength, Length());
+        if (kind == Input::Typed) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int typed = key->text().isEmpty() ? 1 : static_cast<int>(key->text().size());
+            const QTextCursor cursor = FMemo->textCursor();
+            if (Length() - (cursor.selectionEnd() - cursor.selectionStart()) + typed <= room) return false;
+            event->accept();
+            return true;
+        }
+        FInside = true;
+        FInserted = {0, 0};
+        // Delivered here, through the memo's other filters and on as usual; the outer delivery
+        // then stops.
+        QCoreApplication::sendEvent(watched, event);
+        FInside = false;
+        if (event->type() == QEvent::ContextMenu) HoldWhileMenusOpen(room);
+        CutTo(room);
+        event->accept();
+        return true;
+    }
+
+private:
+    enum class Input { None, Typed, Inserted };
+
+    static Input Kind(QEvent* event)
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->matches(QKeySequence::Paste)) return Input::Inserted;
+            // A shortcut (undo, select all) inserts nothing of its own.
+            if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return Input::None;
+            // What the memo itself inserts for a key: a line break, a tab, printable text.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return Input::Typed;
+            const QString text = key->text();
+            return !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t') ? Input::Typed : Input::None;
+        }
+        case QEvent::MouseButtonRelease:
+            // The middle button pastes the selection; the others only place the caret or select.
+            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton ? Input::Inserted : Input::None;
+        case QEvent::InputMethod:
+        case QEvent::Drop:
+        case QEvent::ContextMenu:
+            return Input::Inserted;
+        default:
+            return Input::None;
+        }
+    }
+
+    // Characters, a line break counting as one (the document's closing paragraph mark is none).
+    int Length() const { return FMemo->document()->characterCount() - 1; }
+
+    // The memo's context menu just opened: what its paste inserts is cut once the menu is gone.
+    void HoldWhileMenusOpen(int room)
+    {
+        static const char* const kHeld = "typingLimitHeld";
+        QList<QMenu*> menus = FViewport->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+        menus += FMemo->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
+        for (QMenu* menu : menus) {
+            if (!menu->isVisible() || menu->property(kHeld).toBool()) continue;
+            menu->setProperty(kHeld, true);
+            ++FOpenMenus;
+            connect(menu, &QObject::destroyed, this, [this, room] {
+                --FOpenMenus;
+                CutTo(room);
+            });
+        }
+    }
+
+    // Takes what passed the room off the end of the last insertion.
+    void CutTo(int room)
+    {
+        // The document may count its closing paragraph mark in a change; the cut ends before it.
+        const int end = std::min(FInserted.position + FInserted.added, Length());
+        const int excess = std::min(Length() - room, end - FInserted.position);
+        FInserted = {0, 0};
+        if (excess <= 0) return;
+        QTextCursor cut(FMemo->document());
+        cut.joinPreviousEditBlock();
+        cut.setPosition(end - excess);
+        cut.setPosition(end, QTextCursor::KeepAnchor);
+        cut.removeSelectedText();
+        cut.endEditBlock();
+    }
+
+    struct Change {
+        int position;
+        int added;
+    };
+
+    QPlainTextEdit* FMemo;
+    QWidget* FViewport;
+    bool FInside = false;
+    int FOpenMenus = 0; // context menus open, whose paste is still to be judged
+    Change FInserted{0, 0};
+};
+
+TMemoTypingLimit* LimitOf(const QPlainTextEdit* memo)
+{
+    for (QObject* child : memo->children())
+        if (auto* limit = dynamic_cast<TMemoTypingLimit*>(child)) return limit;
+    return nullptr;
+}
+
+} // namespace
+
+void SetTypingLimit(QPlainTextEdit* memo, int maxLength)
+{
+    if (TMemoTypingLimit* limit = LimitOf(memo)) limit->FMaxLength = maxLength;
+    else new TMemoTypingLimit(memo, maxLength);
+}
+
+int TypingLimit(const QPlainTextEdit* memo)
+{
+    const TMemoTypingLimit* limit = LimitOf(memo);
+    return limit ? limit->FMaxLength : -1;
+}
+
+} // namespace common
