@@ -232,6 +232,56 @@ TEST_F(AddInTest, TextsThatCannotBeTrustedAreRefusedAndNothingIsFiscalised)
     EXPECT_TRUE(object.Memory.BadFrees().empty());
 }
 
+// An amount in one of the integer types the float reader does not take is no amount: the driver
+// refuses it as it refuses a zero, and no cash moves.
+TEST_F(AddInTest, CashInOutcomeTakesItsAmountOnlyInTheTypesThatReadAsNumbers)
+{
+    AddInLibrary library(PINDREL34_ADDIN);
+    ASSERT_TRUE(library.Loaded()) << library.Error();
+    HostObject object(library, u"Pindrel34");
+    ASSERT_TRUE(object.Created());
+    ASSERT_TRUE(object.Call(u"Open", {V8Variant{}}));
+    const std::u16string device = TextOf(object.Params[0]);
+    ASSERT_TRUE(object.Call(u"OpenShift", {object.Text(device), object.Text(u""), V8Variant{}}));
+    ASSERT_TRUE(object.Result.bVal);
+    const emu::DeviceState before = RegisterState();
+
+    auto tagged = [](uint16_t tag, auto set) {
+        V8Variant v{};
+        v.vt = tag;
+        set(v);
+        return v;
+    };
+    const struct {
+        const char* name;
+        V8Variant amount;
+        bool taken;
+    } cases[] = {
+        {"I1", tagged(VTYPE_I1, [](V8Variant& v) { v.i8Val = 5; }), false},
+        {"UI2", tagged(VTYPE_UI2, [](V8Variant& v) { v.ushortVal = 5; }), false},
+        {"UI4", tagged(VTYPE_UI4, [](V8Variant& v) { v.ulVal = 5; }), false},
+        {"I2", tagged(VTYPE_I2, [](V8Variant& v) { v.shortVal = 5; }), true},
+        {"UI1", tagged(VTYPE_UI1, [](V8Variant& v) { v.ui8Val = 5; }), true},
+        {"I4", HostInt(5), true},
+    };
+    int taken = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(object.Call(u"НапечататьЧекВнесенияВыемки", {object.Text(device), object.Text(u""), c.amount}));
+        EXPECT_EQ(object.Result.bVal, c.taken);
+        if (c.taken) {
+            ++taken;
+        } else {
+            ASSERT_TRUE(object.Call(u"GetLastError", {V8Variant{}}));
+            EXPECT_EQ(common::Utf16ToUtf8(TextOf(object.Params[0])), "Не указана сумма внесения или выемки");
+        }
+        EXPECT_EQ(RegisterState().cashInDrawer, before.cashInDrawer + taken * 50000);
+    }
+    object.Destroy();
+    EXPECT_EQ(object.Memory.LiveBlocks(), 0u);
+    EXPECT_TRUE(object.Host.Errors.empty());
+}
+
 TEST_F(AddInTest, TheTwoBuildsDifferInNameAndFormat)
 {
     struct {

@@ -46,11 +46,13 @@ TEST(V8Readers, NumbersFromEveryTag)
         {"i2 negative", Tagged(VTYPE_I2, [](V8Variant& v) { v.shortVal = -5; }), -5, -5, true},
         {"i4", Tagged(VTYPE_I4, [](V8Variant& v) { v.lVal = 42; }), 42, 42, true},
         {"error code", Tagged(VTYPE_ERROR, [](V8Variant& v) { v.errCode = 7; }), 7, 7, true},
-        {"i1 negative", Tagged(VTYPE_I1, [](V8Variant& v) { v.i8Val = -3; }), -3, -3, true},
         {"ui1 above 127", Tagged(VTYPE_UI1, [](V8Variant& v) { v.ui8Val = 200; }), 200, 200, true},
-        {"ui2 max", Tagged(VTYPE_UI2, [](V8Variant& v) { v.ushortVal = 65535; }), 65535, 65535, true},
+        // I1, UI2 and UI4 are integers to the integer reader and no number to the float one.
+        {"i1 negative", Tagged(VTYPE_I1, [](V8Variant& v) { v.i8Val = -3; }), -3, 0, true},
+        {"ui2 max", Tagged(VTYPE_UI2, [](V8Variant& v) { v.ushortVal = 65535; }), 65535, 0, true},
         {"ui4 above 2^31 wraps as integer", Tagged(VTYPE_UI4, [](V8Variant& v) { v.ulVal = 0x80000000u; }),
-         INT32_MIN, 2147483648.0, true},
+         INT32_MIN, 0, true},
+        {"ui4 small", Tagged(VTYPE_UI4, [](V8Variant& v) { v.ulVal = 7; }), 7, 0, true},
         {"r8 -2.7 truncates toward zero", Tagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = -2.7; }), -2, -2.7, true},
         {"r8 0.4 is zero and false", Tagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = 0.4; }), 0, 0.4, false},
         {"r8 far above range saturates", Tagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = 1e300; }), INT32_MAX, 1e300,
@@ -140,14 +142,14 @@ TEST(V8Setters, TagsAndValues)
         const char* name;
         void (*set)(TrackingMemoryManager&, V8Variant&);
         uint16_t tag;
-        double number; // read back with V8AsDouble
+        double number; // read back with V8AsDouble, which reads no UI4
     } cases[] = {
         {"empty", [](TrackingMemoryManager& m, V8Variant& x) { V8SetEmpty(&m, &x); }, VTYPE_EMPTY, 0},
         {"null", [](TrackingMemoryManager& m, V8Variant& x) { V8SetNULL(&m, &x); }, VTYPE_NULL, 0},
         {"bool", [](TrackingMemoryManager& m, V8Variant& x) { V8SetBool(&m, &x, true); }, VTYPE_BOOL, 0},
         {"int", [](TrackingMemoryManager& m, V8Variant& x) { V8SetInt(&m, &x, -7); }, VTYPE_I4, -7},
         {"uint below 2^31", [](TrackingMemoryManager& m, V8Variant& x) { V8SetUInt(&m, &x, 0x7FFFFFFFu); },
-         VTYPE_UI4, 2147483647.0},
+         VTYPE_UI4, 0},
         {"uint from 2^31 as float", [](TrackingMemoryManager& m, V8Variant& x) { V8SetUInt(&m, &x, 0x80000000u); },
          VTYPE_R8, 2147483648.0},
         {"int64 as float", [](TrackingMemoryManager& m, V8Variant& x) { V8SetInt64(&m, &x, -(int64_t(1) << 40)); },
@@ -166,6 +168,8 @@ TEST(V8Setters, TagsAndValues)
         EXPECT_DOUBLE_EQ(V8AsDouble(v), c.number);
         EXPECT_EQ(mm.LiveBlocks(), 0u);
     }
+    V8SetUInt(&mm, &v, 0x7FFFFFFFu);
+    EXPECT_EQ(V8AsInt(v), INT32_MAX);
     V8SetBool(&mm, &v, true);
     EXPECT_TRUE(v.bVal);
     EXPECT_TRUE(mm.BadFrees().empty());
