@@ -1,7 +1,8 @@
 # make run: installs what is missing, builds the programs optimised, and starts Quorbin on the virtual
 # register.
 # make test: installs what is missing, checks that no source formats or reads a floating-point number
-# in the process locale (scripts/check-locale-formats), builds every target once under ASan/UBSan and
+# in the process locale (scripts/check-locale-formats) and that no two files of one unity batch define
+# the same file-local name (scripts/check-unity-batches), builds every target once under ASan/UBSan and
 # runs every test there (the page and end-to-end tests included), then builds the concurrency tests
 # under TSan and runs them. There each test program is one CTest test that runs all its cases in one process. The optimised build serves make run and make bench; make test-release runs the tests in
 # it too.
@@ -33,7 +34,7 @@ ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache
 endif
 
-.PHONY: all deps build build-programs build-asan build-tsan run check-locale test test-release test-asan test-tsan bench \
+.PHONY: all deps build build-programs build-asan build-tsan run check-locale check-unity test test-release test-asan test-tsan bench \
   fuzz clean
 
 all: build
@@ -86,7 +87,13 @@ test-tsan: build-tsan
 check-locale: deps
 	@scripts/check-locale-formats
 
-test: check-locale
+# The batches are the ones the sanitizer build compiles: its folder is configured (or brought up to date
+# with the CMake files) and its Unity/unity_*.cxx files are read, before anything is compiled.
+check-unity: deps $(ASAN_BUILD)/build.ninja
+	@cmake --build $(ASAN_BUILD) --target build.ninja >/dev/null
+	@scripts/check-unity-batches $(ASAN_BUILD)
+
+test: check-locale check-unity
 	@$(MAKE) --no-print-directory test-asan test-tsan
 
 # The fuzz targets need clang (libFuzzer); the rest of the tree is not built in this folder.

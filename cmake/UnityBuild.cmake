@@ -2,7 +2,8 @@
 # Qt, GoogleTest and driver headers are parsed once per batch instead of once per file: the tree's
 # some 870 compile units become some 400. The sanitizer builds of `make test` are most of CI.
 # Names at file scope (anonymous namespaces, statics) must then differ between the files of one
-# target; a file that cannot share its unit is listed below and compiled alone.
+# batch (make test runs scripts/check-unity-batches, which names the files where they do not); a file
+# that cannot share its unit is listed below and compiled alone.
 option(LORVIK_UNITY "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${LORVIK_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)

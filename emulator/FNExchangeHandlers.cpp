@@ -9,6 +9,7 @@
 #include "NotificationCrc.h"
 #include "VirtualRegister.h"
 
+#include "BinUtils.h"
 #include "Cp1251.h"
 #include "Utf8.h"
 
@@ -212,11 +213,6 @@ Integer FNReadArchiveItem(Call& c)
     return rc::Ok;
 }
 
-void PutLE(std::string& out, std::uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 bool IsReceipt(int type) { return type == kFNReceipt || type == kFNStrictForm || type == kFNCorrectionReceipt; }
 
 // The two archive files (docs/fiscal-storage-archive.md).
@@ -240,12 +236,12 @@ std::string ArchiveBytes(const DeviceState& state, const std::vector<FNDocument>
     out.push_back(1);
     serial.resize(16, ' ');
     out += serial.substr(0, 16);
-    PutLE(out, static_cast<std::uint32_t>(docs.size()), 4);
+    out += common::IntToBin(static_cast<std::uint32_t>(docs.size()), 4);
     for (const FNDocument& d : docs) {
         const std::string tlv = FNDocumentTLV(d, state.serialNumber);
-        PutLE(out, static_cast<std::uint32_t>(d.number), 4);
+        out += common::IntToBin(static_cast<std::uint32_t>(d.number), 4);
         out.push_back(static_cast<char>(d.type));
-        PutLE(out, static_cast<std::uint32_t>(tlv.size()), 4);
+        out += common::IntToBin(static_cast<std::uint32_t>(tlv.size()), 4);
         out += tlv;
     }
     return out;

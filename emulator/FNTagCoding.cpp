@@ -1,5 +1,6 @@
 #include "FNTagCoding.h"
 
+#include "BinUtils.h"
 #include "DecimalText.h"
 #include "Money.h"
 #include "Value.h"
@@ -59,11 +60,6 @@ std::string AmountVLN(std::int64_t amount)
 
 namespace {
 
-void PutLE(std::string& out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 std::optional<std::uint64_t> Decimal(const std::string& text)
 {
     if (text.empty() || text.size() > 20) return std::nullopt;
@@ -83,9 +79,9 @@ std::optional<std::string> EncodeTagValue(const TagInput& in)
 {
     std::string value;
     switch (in.type) {
-    case 0: PutLE(value, static_cast<std::uint64_t>(in.intValue), 1); break;
-    case 1: PutLE(value, static_cast<std::uint64_t>(in.intValue), 2); break;
-    case 2: PutLE(value, static_cast<std::uint64_t>(in.intValue), 4); break;
+    case 0: value += common::IntToBin(in.intValue, 1); break;
+    case 1: value += common::IntToBin(in.intValue, 2); break;
+    case 2: value += common::IntToBin(in.intValue, 4); break;
     case 3:
         if (!in.bin.empty()) {
             value = in.bin;
@@ -103,7 +99,9 @@ std::optional<std::string> EncodeTagValue(const TagInput& in)
         break;
     }
     case 5: value = in.bin; break;
-    case 6: PutLE(value, static_cast<std::uint32_t>(vontel::DateToUnixTime(vontel::Date{in.unixTime})), 4); break;
+    case 6:
+        value += common::IntToBin(static_cast<std::uint32_t>(vontel::DateToUnixTime(vontel::Date{in.unixTime})), 4);
+        break;
     case 7: value = in.str; break;
     case 9: value = in.bin.empty() ? in.str : in.bin; break;
     default: return std::nullopt;

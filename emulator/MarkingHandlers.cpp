@@ -55,17 +55,11 @@ bool IsFurCode(std::string_view code)
         && AllOf(code.substr(3, 6), isdigit) && AllOf(code.substr(10), isalnum);
 }
 
-void PutLE(std::string& out, std::uint64_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
 std::string Tlv(int tag, std::string_view value)
 {
     std::string out;
-    PutLE(out, static_cast<std::uint16_t>(tag), 2);
-    PutLE(out, static_cast<std::uint16_t>(value.size()), 2);
+    out += common::IntToBin(static_cast<std::uint16_t>(tag), 2);
+    out += common::IntToBin(static_cast<std::uint16_t>(value.size()), 2);
     return out.append(value);
 }
 
@@ -350,8 +344,8 @@ void MarkedGoodsSold(Call& c)
     // planned status.
     std::string data(4, '\0');
     data[0] = 0x01;
-    PutLE(data, static_cast<std::uint32_t>(number), 4);
-    PutLE(data, static_cast<std::uint32_t>(s.documentNumber), 4);
+    data += common::IntToBin(static_cast<std::uint32_t>(number), 4);
+    data += common::IntToBin(static_cast<std::uint32_t>(s.documentNumber), 4);
     for (std::size_t i = 0; i < codes.size() && i < statuses.size(); ++i)
         data += Tlv(2000, codes[i]) + Tlv(2003, statuses.substr(i, 1));
     const std::uint16_t crc = common::NotificationCRC(data);

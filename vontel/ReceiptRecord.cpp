@@ -20,8 +20,9 @@ bool AllDigits(std::string_view s, std::size_t maxLength)
     return true;
 }
 
+// The whole field as FormatRecord writes it: no blanks, no '+', no decimal comma.
 template <class T>
-bool ParseNumber(std::string_view s, T& value)
+bool ParseExact(std::string_view s, T& value)
 {
     auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     return ec == std::errc() && end == s.data() + s.size();
@@ -90,8 +91,8 @@ std::optional<ReceiptRecord> ParseRecord(std::string_view line)
     if (parts.size() != 9 || parts[0] != "R1" || parts[8].find(';') != std::string_view::npos)
         return std::nullopt;
     ReceiptRecord r;
-    if (!ValidFNSerial(parts[1]) || !ParseNumber(parts[2], r.documentNumber) || !ParseNumber(parts[3], r.sessionNumber)
-        || !ParseNumber(parts[4], r.docType) || !ParseNumber(parts[5], r.total) || !ParseNumber(parts[6], r.dateTime.value)
+    if (!ValidFNSerial(parts[1]) || !ParseExact(parts[2], r.documentNumber) || !ParseExact(parts[3], r.sessionNumber)
+        || !ParseExact(parts[4], r.docType) || !ParseExact(parts[5], r.total) || !ParseExact(parts[6], r.dateTime.value)
         || !(parts[7].empty() || AllDigits(parts[7], 20)) || !Unhex(parts[8], r.text))
         return std::nullopt;
     if (r.documentNumber < 1 || r.sessionNumber < 0 || r.docType < 0 || r.docType > 255 || !std::isfinite(r.dateTime.value)

@@ -135,7 +135,7 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool Fail(std::string* error, const char* text)
+bool Refuse(std::string* error, const char* text)
 {
     if (error)
         *error = text;
@@ -159,9 +159,9 @@ bool ReadField(Reader& r, Field& field, std::string* error)
     std::uint16_t id;
     std::uint8_t tag;
     if (!r.u16(id) || !r.u8(tag))
-        return Fail(error, "truncated field header");
+        return Refuse(error, "truncated field header");
     if (id >= kPropertyCount)
-        return Fail(error, "unknown property id");
+        return Refuse(error, "unknown property id");
     field.id = static_cast<PropertyId>(id);
     Value& v = field.value;
     switch (static_cast<Kind>(tag)) {
@@ -171,21 +171,21 @@ bool ReadField(Reader& r, Field& field, std::string* error)
     case Kind::Integer: {
         std::uint32_t x;
         if (!r.u32(x))
-            return Fail(error, "truncated integer");
+            return Refuse(error, "truncated integer");
         v = static_cast<Integer>(x);
         break;
     }
     case Kind::Currency: {
         std::uint64_t x;
         if (!r.u64(x))
-            return Fail(error, "truncated currency");
+            return Refuse(error, "truncated currency");
         v = static_cast<Currency>(x);
         break;
     }
     case Kind::Boolean: {
         std::uint8_t x;
         if (!r.u8(x) || x > 1)
-            return Fail(error, "bad boolean");
+            return Refuse(error, "bad boolean");
         v = x != 0;
         break;
     }
@@ -193,7 +193,7 @@ bool ReadField(Reader& r, Field& field, std::string* error)
     case Kind::Date: {
         std::uint64_t x;
         if (!r.u64(x))
-            return Fail(error, "truncated double");
+            return Refuse(error, "truncated double");
         double d;
         std::memcpy(&d, &x, sizeof d);
         if (static_cast<Kind>(tag) == Kind::Double)
@@ -207,20 +207,20 @@ bool ReadField(Reader& r, Field& field, std::string* error)
         std::uint32_t n = 0;
         std::string_view s;
         if (!r.u16(n16))
-            return Fail(error, "truncated text");
+            return Refuse(error, "truncated text");
         n = n16;
         if (n16 == kLongTextMark && !r.u32(n))
-            return Fail(error, "truncated text");
+            return Refuse(error, "truncated text");
         // One form for each length: the long one only from 0xFFFF on.
         if (n16 == kLongTextMark && n < kLongTextMark)
-            return Fail(error, "short text in the long form");
+            return Refuse(error, "short text in the long form");
         if (!r.bytes(n, s))
-            return Fail(error, "truncated text");
+            return Refuse(error, "truncated text");
         SetText(v, s);
         break;
     }
     default:
-        return Fail(error, "unknown value tag");
+        return Refuse(error, "unknown value tag");
     }
     return true;
 }
@@ -269,11 +269,11 @@ bool DecodeRequest(std::string_view bytes, Request& request, std::string* error)
     std::uint8_t command;
     std::uint16_t method;
     if (!r.u8(command) || command != kMemberCallCommand)
-        return Fail(error, "not a member call");
+        return Refuse(error, "not a member call");
     if (!r.u32(request.password) || !r.u16(method))
-        return Fail(error, "short request header");
+        return Refuse(error, "short request header");
     if (method >= kMethodCount)
-        return Fail(error, "unknown method id");
+        return Refuse(error, "unknown method id");
     request.method = static_cast<MethodId>(method);
     return ReadFields(r, request.fields, error);
 }
@@ -285,11 +285,11 @@ bool DecodeAnswer(std::string_view bytes, Answer& answer, std::string* error)
     std::uint32_t code;
     std::uint16_t method;
     if (!r.u8(command) || command != kMemberCallCommand)
-        return Fail(error, "not a member call answer");
+        return Refuse(error, "not a member call answer");
     if (!r.u8(errorByte) || !r.u32(code) || !r.u16(method))
-        return Fail(error, "short answer header");
+        return Refuse(error, "short answer header");
     if (method >= kMethodCount)
-        return Fail(error, "unknown method id");
+        return Refuse(error, "unknown method id");
     answer.resultCode = static_cast<std::int32_t>(code);
     answer.method = static_cast<MethodId>(method);
     return ReadFields(r, answer.fields, error);

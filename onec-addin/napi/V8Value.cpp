@@ -34,8 +34,8 @@ int32_t TruncToInt(double d)
     return static_cast<int32_t>(d);
 }
 
-// The integer tags read as the integers they hold; nullopt for every other tag. Integer readers
-// take the low 32 bits, so a 32-bit unsigned value wraps as the host's own conversion does.
+// The integer tags V8ToInt reads, as the integers they hold; nullopt for every other tag. The
+// reader takes the low 32 bits, so a 32-bit unsigned value wraps as the host's own conversion does.
 std::optional<int64_t> IntegerOf(const V8Variant& v)
 {
     switch (Tag(v)) {
@@ -222,9 +222,13 @@ double V8AsDouble(const V8Variant& v)
 
 double V8ToDouble(const V8Variant& v)
 {
-    if (auto i = IntegerOf(v))
-        return static_cast<double>(*i);
+    // Fewer integer tags than the integer reader takes: I1, UI2 and UI4 read as 0 here, so a method
+    // that wants a sum answers as for a sum not given.
     switch (Tag(v)) {
+    case VTYPE_I2: return v.shortVal;
+    case VTYPE_I4: return v.lVal;
+    case VTYPE_ERROR: return v.errCode;
+    case VTYPE_UI1: return v.ui8Val;
     case VTYPE_R4: return v.fltVal;
     case VTYPE_R8: return v.dblVal;
     case VTYPE_DATE: return v.date;

@@ -40,6 +40,8 @@ int32_t V8AsInt(const V8Variant& v);
 // decimal integer (0 when it is not one), anything else 0.
 int32_t V8ToInt(const V8Variant& v);
 double V8AsDouble(const V8Variant& v);
+// I2, I4, ERROR and UI1 as numbers, R4, R8 and dates as they are, wide text parsed as a decimal (0
+// when it is not one); anything else, I1, UI2 and UI4 among them, 0.
 double V8ToDouble(const V8Variant& v);
 bool V8AsBool(const V8Variant& v);
 const WCHAR_T* V8AsPWideChar(const V8Variant& v);

@@ -39,6 +39,8 @@ protected:
     }
     void TearDown() override
     {
+        Object.reset();
+        Library.reset();
         unsetenv("LORVIK_EMULATOR_DIR");
         unsetenv("PINDREL_LOG_FILE");
         std::error_code ignored;
@@ -79,8 +81,23 @@ protected:
         return common::Cp1251ToUtf8(s.str());
     }
 
+    // The add-in loaded, its object made, a device open and its shift opened.
+    void OpenDeviceWithShift(std::u16string& device)
+    {
+        Library = std::make_unique<AddInLibrary>(PINDREL34_ADDIN);
+        ASSERT_TRUE(Library->Loaded()) << Library->Error();
+        Object = std::make_unique<HostObject>(*Library, u"Pindrel34");
+        ASSERT_TRUE(Object->Created());
+        ASSERT_TRUE(Object->Call(u"Open", {V8Variant{}}));
+        device = TextOf(Object->Params[0]);
+        ASSERT_TRUE(Object->Call(u"OpenShift", {Object->Text(device), Object->Text(u""), V8Variant{}}));
+        ASSERT_TRUE(Object->Result.bVal);
+    }
+
     const std::filesystem::path Folder
         = std::filesystem::temp_directory_path() / ("pindrel-addin-" + std::to_string(::getpid()));
+    std::unique_ptr<AddInLibrary> Library;
+    std::unique_ptr<HostObject> Object;
 };
 
 // A host process of its own (pindrel_host_child) on the register in `stateFolder`, logging where
@@ -267,14 +284,9 @@ TEST_F(AddInTest, FullReceiptThroughTheAddIn)
 
 TEST_F(AddInTest, TextsThatCannotBeTrustedAreRefusedAndNothingIsFiscalised)
 {
-    AddInLibrary library(PINDREL34_ADDIN);
-    ASSERT_TRUE(library.Loaded()) << library.Error();
-    HostObject object(library, u"Pindrel34");
-    ASSERT_TRUE(object.Created());
-    ASSERT_TRUE(object.Call(u"Open", {V8Variant{}}));
-    const std::u16string device = TextOf(object.Params[0]);
-    ASSERT_TRUE(object.Call(u"OpenShift", {object.Text(device), object.Text(u""), V8Variant{}}));
-    ASSERT_TRUE(object.Result.bVal);
+    std::u16string device;
+    ASSERT_NO_FATAL_FAILURE(OpenDeviceWithShift(device));
+    HostObject& object = *Object;
     const int documents = RegisterState().documentNumber;
     auto lastError = [&] {
         EXPECT_TRUE(object.Call(u"GetLastError", {V8Variant{}}));
@@ -385,6 +397,45 @@ TEST_F(AddInTest, HostProcessesSharingTheLogLoseNoLine)
     EXPECT_EQ(statusLines.size(), std::size_t{kProcesses});
     for (const auto& [thread, count] : statusLines)
         EXPECT_EQ(count, kCalls) << "process " << thread;
+}
+
+// An amount in one of the integer types the float reader does not take is no amount: the driver
+// refuses it as it refuses a zero, and no cash moves.
+TEST_F(AddInTest, CashInOutcomeTakesItsAmountOnlyInTheTypesThatReadAsNumbers)
+{
+    std::u16string device;
+    ASSERT_NO_FATAL_FAILURE(OpenDeviceWithShift(device));
+    HostObject& object = *Object;
+    const emu::DeviceState before = RegisterState();
+
+    const struct {
+        const char* name;
+        V8Variant amount;
+        bool taken;
+    } cases[] = {
+        {"I1", HostTagged(VTYPE_I1, [](V8Variant& v) { v.i8Val = 5; }), false},
+        {"UI2", HostTagged(VTYPE_UI2, [](V8Variant& v) { v.ushortVal = 5; }), false},
+        {"UI4", HostTagged(VTYPE_UI4, [](V8Variant& v) { v.ulVal = 5; }), false},
+        {"I2", HostTagged(VTYPE_I2, [](V8Variant& v) { v.shortVal = 5; }), true},
+        {"UI1", HostTagged(VTYPE_UI1, [](V8Variant& v) { v.ui8Val = 5; }), true},
+        {"I4", HostInt(5), true},
+    };
+    int taken = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(object.Call(u"НапечататьЧекВнесенияВыемки", {object.Text(device), object.Text(u""), c.amount}));
+        EXPECT_EQ(object.Result.bVal, c.taken);
+        if (c.taken) {
+            ++taken;
+        } else {
+            ASSERT_TRUE(object.Call(u"GetLastError", {V8Variant{}}));
+            EXPECT_EQ(common::Utf16ToUtf8(TextOf(object.Params[0])), "Не указана сумма внесения или выемки");
+        }
+        EXPECT_EQ(RegisterState().cashInDrawer, before.cashInDrawer + taken * 50000);
+    }
+    object.Destroy();
+    EXPECT_EQ(object.Memory.LiveBlocks(), 0u);
+    EXPECT_TRUE(object.Host.Errors.empty());
 }
 
 TEST_F(AddInTest, TheTwoBuildsDifferInNameAndFormat)

@@ -66,6 +66,15 @@ V8Variant HostPString(TrackingMemoryManager& mm, std::string_view text);
 V8Variant HostInt(int32_t value);
 V8Variant HostDouble(double value);
 V8Variant HostBool(bool value);
+// A record of any tag, its value set by `set` (a host may send any of the integer types).
+template <class Set>
+V8Variant HostTagged(uint16_t tag, Set set)
+{
+    V8Variant v{};
+    v.vt = tag;
+    set(v);
+    return v;
+}
 // Frees the texts of records the host holds (parameters and results after a call).
 void HostRelease(TrackingMemoryManager& mm, V8Variant& v);
 std::u16string TextOf(const V8Variant& v);

@@ -13,14 +13,6 @@ using namespace pindrel::test;
 
 namespace {
 
-V8Variant Tagged(uint16_t tag, auto setter)
-{
-    V8Variant v{};
-    v.vt = tag;
-    setter(v);
-    return v;
-}
-
 struct ReaderCase {
     const char* name;
     V8Variant value;
@@ -43,25 +35,27 @@ TEST(V8Readers, NumbersFromEveryTag)
     const double inf = std::numeric_limits<double>::infinity();
     const ReaderCase cases[] = {
         {"empty", V8Variant{}, 0, 0, false},
-        {"i2 negative", Tagged(VTYPE_I2, [](V8Variant& v) { v.shortVal = -5; }), -5, -5, true},
-        {"i4", Tagged(VTYPE_I4, [](V8Variant& v) { v.lVal = 42; }), 42, 42, true},
-        {"error code", Tagged(VTYPE_ERROR, [](V8Variant& v) { v.errCode = 7; }), 7, 7, true},
-        {"i1 negative", Tagged(VTYPE_I1, [](V8Variant& v) { v.i8Val = -3; }), -3, -3, true},
-        {"ui1 above 127", Tagged(VTYPE_UI1, [](V8Variant& v) { v.ui8Val = 200; }), 200, 200, true},
-        {"ui2 max", Tagged(VTYPE_UI2, [](V8Variant& v) { v.ushortVal = 65535; }), 65535, 65535, true},
-        {"ui4 above 2^31 wraps as integer", Tagged(VTYPE_UI4, [](V8Variant& v) { v.ulVal = 0x80000000u; }),
-         INT32_MIN, 2147483648.0, true},
-        {"r8 -2.7 truncates toward zero", Tagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = -2.7; }), -2, -2.7, true},
-        {"r8 0.4 is zero and false", Tagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = 0.4; }), 0, 0.4, false},
-        {"r8 far above range saturates", Tagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = 1e300; }), INT32_MAX, 1e300,
+        {"i2 negative", HostTagged(VTYPE_I2, [](V8Variant& v) { v.shortVal = -5; }), -5, -5, true},
+        {"i4", HostTagged(VTYPE_I4, [](V8Variant& v) { v.lVal = 42; }), 42, 42, true},
+        {"error code", HostTagged(VTYPE_ERROR, [](V8Variant& v) { v.errCode = 7; }), 7, 7, true},
+        {"ui1 above 127", HostTagged(VTYPE_UI1, [](V8Variant& v) { v.ui8Val = 200; }), 200, 200, true},
+        // I1, UI2 and UI4 are integers to the integer reader and no number to the float one.
+        {"i1 negative", HostTagged(VTYPE_I1, [](V8Variant& v) { v.i8Val = -3; }), -3, 0, true},
+        {"ui2 max", HostTagged(VTYPE_UI2, [](V8Variant& v) { v.ushortVal = 65535; }), 65535, 0, true},
+        {"ui4 above 2^31 wraps as integer", HostTagged(VTYPE_UI4, [](V8Variant& v) { v.ulVal = 0x80000000u; }),
+         INT32_MIN, 0, true},
+        {"ui4 small", HostTagged(VTYPE_UI4, [](V8Variant& v) { v.ulVal = 7; }), 7, 0, true},
+        {"r8 -2.7 truncates toward zero", HostTagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = -2.7; }), -2, -2.7, true},
+        {"r8 0.4 is zero and false", HostTagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = 0.4; }), 0, 0.4, false},
+        {"r8 far above range saturates", HostTagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = 1e300; }), INT32_MAX, 1e300,
          true},
-        {"r8 far below range saturates", Tagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = -1e300; }), INT32_MIN,
+        {"r8 far below range saturates", HostTagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = -1e300; }), INT32_MIN,
          -1e300, true},
-        {"r8 just past int range", Tagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = 2147483648.5; }), INT32_MAX,
+        {"r8 just past int range", HostTagged(VTYPE_R8, [](V8Variant& v) { v.dblVal = 2147483648.5; }), INT32_MAX,
          2147483648.5, true},
-        {"r8 infinity", Tagged(VTYPE_R8, [&](V8Variant& v) { v.dblVal = -inf; }), INT32_MIN, -inf, true},
-        {"r4", Tagged(VTYPE_R4, [](V8Variant& v) { v.fltVal = 2.5f; }), 2, 2.5, true},
-        {"date", Tagged(VTYPE_DATE, [](V8Variant& v) { v.date = 45000.75; }), 45000, 45000.75, true},
+        {"r8 infinity", HostTagged(VTYPE_R8, [&](V8Variant& v) { v.dblVal = -inf; }), INT32_MIN, -inf, true},
+        {"r4", HostTagged(VTYPE_R4, [](V8Variant& v) { v.fltVal = 2.5f; }), 2, 2.5, true},
+        {"date", HostTagged(VTYPE_DATE, [](V8Variant& v) { v.date = 45000.75; }), 45000, 45000.75, true},
         {"text 12x is not a number", text12x, 0, 0, false},
         {"text with blanks and sign", textNeg, -17, -17, true},
         {"text float is no integer", textFloat, 0, 3.5, false},
@@ -77,7 +71,7 @@ TEST(V8Readers, NumbersFromEveryTag)
         EXPECT_EQ(V8AsBool(c.value), c.asBool);
     }
 
-    V8Variant notANumber = Tagged(VTYPE_R8, [&](V8Variant& v) { v.dblVal = nan; });
+    V8Variant notANumber = HostTagged(VTYPE_R8, [&](V8Variant& v) { v.dblVal = nan; });
     EXPECT_EQ(V8ToInt(notANumber), 0);
     EXPECT_FALSE(V8AsBool(notANumber));
 
@@ -105,7 +99,7 @@ TEST(V8Readers, GeneralValueAndItsText)
     TrackingMemoryManager mm;
     V8Variant text = HostWString(mm, u"COM1");
     char ansi[] = "\xCF\xF0"; // "Пр" in the system code page
-    V8Variant ansiText = Tagged(VTYPE_PSTR, [&](V8Variant& v) {
+    V8Variant ansiText = HostTagged(VTYPE_PSTR, [&](V8Variant& v) {
         v.pstrVal = ansi;
         v.strLen = 2;
     });
@@ -123,7 +117,7 @@ TEST(V8Readers, GeneralValueAndItsText)
         {"wide text", text, u"COM1"},
         {"8-bit text in the system code page", ansiText, u"Пр"},
         {"empty", V8Variant{}, u""},
-        {"16-bit integer is not a general value", Tagged(VTYPE_I2, [](V8Variant& v) { v.shortVal = 5; }), u""},
+        {"16-bit integer is not a general value", HostTagged(VTYPE_I2, [](V8Variant& v) { v.shortVal = 5; }), u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,14 +134,14 @@ TEST(V8Setters, TagsAndValues)
         const char* name;
         void (*set)(TrackingMemoryManager&, V8Variant&);
         uint16_t tag;
-        double number; // read back with V8AsDouble
+        double number; // read back with V8AsDouble, which reads no UI4
     } cases[] = {
         {"empty", [](TrackingMemoryManager& m, V8Variant& x) { V8SetEmpty(&m, &x); }, VTYPE_EMPTY, 0},
         {"null", [](TrackingMemoryManager& m, V8Variant& x) { V8SetNULL(&m, &x); }, VTYPE_NULL, 0},
         {"bool", [](TrackingMemoryManager& m, V8Variant& x) { V8SetBool(&m, &x, true); }, VTYPE_BOOL, 0},
         {"int", [](TrackingMemoryManager& m, V8Variant& x) { V8SetInt(&m, &x, -7); }, VTYPE_I4, -7},
         {"uint below 2^31", [](TrackingMemoryManager& m, V8Variant& x) { V8SetUInt(&m, &x, 0x7FFFFFFFu); },
-         VTYPE_UI4, 2147483647.0},
+         VTYPE_UI4, 0},
         {"uint from 2^31 as float", [](TrackingMemoryManager& m, V8Variant& x) { V8SetUInt(&m, &x, 0x80000000u); },
          VTYPE_R8, 2147483648.0},
         {"int64 as float", [](TrackingMemoryManager& m, V8Variant& x) { V8SetInt64(&m, &x, -(int64_t(1) << 40)); },
@@ -166,6 +160,8 @@ TEST(V8Setters, TagsAndValues)
         EXPECT_DOUBLE_EQ(V8AsDouble(v), c.number);
         EXPECT_EQ(mm.LiveBlocks(), 0u);
     }
+    V8SetUInt(&mm, &v, 0x7FFFFFFFu);
+    EXPECT_EQ(V8AsInt(v), INT32_MAX);
     V8SetBool(&mm, &v, true);
     EXPECT_TRUE(v.bVal);
     EXPECT_TRUE(mm.BadFrees().empty());

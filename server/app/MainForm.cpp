@@ -112,7 +112,7 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
         list->header()->setSectionsClickable(false);
         list->header()->setStretchLastSection(true);
     }
-    SetDefaultButton(FUi->btnOK);
+    // No default button: Enter in the timeout only takes the number typed.
 
     FPopupMenu = new QMenu(this);
     FPopupMenu->setObjectName(QStringLiteral("PopupMenu"));
@@ -136,8 +136,6 @@ TfmMain::TfmMain(std::unique_ptr<ITCPListener> server, const TStartSettings& sta
     connect(FUi->miProperties, &QAction::triggered, this, &TfmMain::ShowWindow);
     connect(FUi->miAbout, &QAction::triggered, this, &TfmMain::ShowAbout);
     connect(FUi->udTimeout, &QSpinBox::textChanged, this, &TfmMain::EnableApply);
-    // A new port typed alone is a change to apply as much as any other.
-    connect(FUi->edtTCPPort, &QLineEdit::textChanged, this, &TfmMain::EnableApply);
     connect(FUi->chbAutoUnlock, &QCheckBox::toggled, this, [this] {
         EnableApply();
         UpdateAutoCancel();
@@ -368,10 +366,6 @@ void TfmMain::ClientChanged(std::int32_t id, TChangeType type)
     } else if (type == TChangeType::ctRemove) {
         delete row;
     }
-    // The rows keep the clients' order; numbered as a fill numbers them, no two rows share a
-    // number after a client has gone.
-    for (int i = 0; i < FUi->lvClients->topLevelItemCount(); ++i)
-        FUi->lvClients->topLevelItem(i)->setText(0, QString::number(i + 1));
     FUi->edtClientCount->setText(QString::number(FClientsLink.Clients().Count()));
 }
 

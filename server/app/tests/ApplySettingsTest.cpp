@@ -213,17 +213,36 @@ TEST_F(HalvexApplyTest, ControlsEnableApplyAndEachOther)
     EXPECT_EQ(timeout->value(), 25) << "letters are dropped";
     EXPECT_TRUE(Button("btnApply")->isEnabled());
 
-    // A new TCP port typed alone can be applied too.
+    // The port is no control of Apply: typed alone it leaves the button as it was, and OK applies it.
     QTest::mouseClick(Button("btnApply"), Qt::LeftButton);
     ASSERT_FALSE(Button("btnApply")->isEnabled());
     QLineEdit* port = Control<QLineEdit>("edtTCPPort");
     port->setFocus();
     port->selectAll();
     QTest::keyClicks(port, "2003");
-    EXPECT_TRUE(Button("btnApply")->isEnabled());
-    QTest::mouseClick(Button("btnApply"), Qt::LeftButton);
-    EXPECT_EQ(listener->Port(), 2003);
     EXPECT_FALSE(Button("btnApply")->isEnabled());
+    QTest::mouseClick(Button("btnOK"), Qt::LeftButton);
+    EXPECT_EQ(listener->Port(), 2003);
+}
+
+// The window has no default button: Enter in the timeout takes the number typed and leaves the
+// applying to the buttons.
+TEST_F(HalvexApplyTest, EnterInTheTimeoutTakesTheNumberAndAppliesNothing)
+{
+    Create(QStringList{});
+    window->SetTrayAvailable(true);
+    window->ShowWindow();
+    ASSERT_FALSE(Button("btnApply")->isEnabled());
+    QSpinBox* timeout = Control<QSpinBox>("udTimeout");
+    timeout->setFocus();
+    timeout->selectAll();
+    QTest::keyClicks(timeout, "40");
+    QTest::keyClick(timeout, Qt::Key_Return);
+    EXPECT_EQ(timeout->value(), 40);
+    EXPECT_TRUE(Button("btnApply")->isEnabled());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(listener->Updates, 1);
+    EXPECT_NE(GetServerParams().CloseTimeout, 40000);
 }
 
 TEST_F(HalvexApplyTest, ShowingTheWindowRefreshesTheSettingsAndKeepsApplyAsItWas)

@@ -140,11 +140,11 @@ TEST_F(HalvexListsTest, ClientRowsAndCountFollowTheClients)
     EXPECT_EQ(Row(clients, 1), (QStringList{"2", "BACK", "1002", "office.exe"}));
     EXPECT_EQ(count->text(), "2");
 
-    // The rows are numbered as a refill numbers them, so that no two rows share a number when
-    // clients come after one has gone.
+    // A row keeps the number it was added with; a new client's row takes its place in the list,
+    // and only a refill numbers the rows anew.
     OnWorker([&] { first.reset(); });
     ASSERT_TRUE(WaitFor([&] { return clients->topLevelItemCount() == 1; }));
-    EXPECT_EQ(Row(clients, 0), (QStringList{"1", "BACK", "1002", "office.exe"}));
+    EXPECT_EQ(Row(clients, 0), (QStringList{"2", "BACK", "1002", "office.exe"}));
     EXPECT_EQ(count->text(), "1");
     std::unique_ptr<THalvex> third;
     OnWorker([&] {
@@ -152,7 +152,7 @@ TEST_F(HalvexListsTest, ClientRowsAndCountFollowTheClients)
         third->Connect(1003, "shop.exe", "POS-3");
     });
     ASSERT_TRUE(WaitFor([&] { return clients->topLevelItemCount() == 2; }));
-    EXPECT_EQ(Row(clients, 0), (QStringList{"1", "BACK", "1002", "office.exe"}));
+    EXPECT_EQ(Row(clients, 0), (QStringList{"2", "BACK", "1002", "office.exe"}));
     EXPECT_EQ(Row(clients, 1), (QStringList{"2", "POS-3", "1003", "shop.exe"}));
     EXPECT_EQ(count->text(), "2");
 

@@ -33,13 +33,13 @@ bool IsButton(const QWidget* w)
     return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
 }
 
-void Walk(QWidget* control, const std::function<void(QAbstractButton*)>& visit)
+void WalkButtons(QWidget* control, const std::function<void(QAbstractButton*)>& visit)
 {
     if (!IsComposite(control)) {
         for (QObject* child : control->children()) {
             auto* w = qobject_cast<QWidget*>(child);
             // Another window (a dialog parented to the form) has buttons of its own.
-            if (w && !w->isWindow()) Walk(w, visit);
+            if (w && !w->isWindow()) WalkButtons(w, visit);
         }
     }
     if (IsButton(control)) visit(static_cast<QAbstractButton*>(control));
@@ -56,7 +56,7 @@ void ForEachButton(QWidget* root, const std::function<void(QAbstractButton*)>& v
 {
     for (QObject* child : root->children()) {
         auto* w = qobject_cast<QWidget*>(child);
-        if (w && !w->isWindow()) Walk(w, visit);
+        if (w && !w->isWindow()) WalkButtons(w, visit);
     }
 }
 

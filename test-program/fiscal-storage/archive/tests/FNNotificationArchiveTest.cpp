@@ -15,7 +15,7 @@ namespace quorbin {
 namespace {
 
 // A notification of size bytes carrying its own CRC at offsets 2 and 3.
-std::string Notice(std::string bytes)
+std::string NoticeWithCRC(std::string bytes)
 {
     const std::uint16_t crc = common::NotificationCRC(bytes);
     bytes[2] = static_cast<char>(crc & 0xFF);
@@ -43,7 +43,7 @@ TEST(NotificationCrc, CatalogueVectorAndSkippedBytes)
 TEST(NotificationArchive, AddChecksTheCrc)
 {
     TFNNotificationArchive archive("p", "r", "s", 2);
-    archive.Add(1, Notice(std::string(10, '\x05')));
+    archive.Add(1, NoticeWithCRC(std::string(10, '\x05')));
     // Shorter than 4 bytes: checked against 0, which "\x01" is not.
     try {
         archive.Add(7, "\x01");
@@ -77,8 +77,8 @@ TEST(Notifications, OwnerMovesItemsBetweenLists)
 TEST(NotificationArchive, FileBytesAtEveryOffset)
 {
     QTemporaryDir dir;
-    const std::string first = Notice(std::string("\x10\x20\x00\x00\xAA\xBB", 6));
-    const std::string second = Notice(std::string("\x30\x40\x00\x00\xCC", 5));
+    const std::string first = NoticeWithCRC(std::string("\x10\x20\x00\x00\xAA\xBB", 6));
+    const std::string second = NoticeWithCRC(std::string("\x30\x40\x00\x00\xCC", 5));
     // A program name over 256 bytes is cut; the registration number is padded.
     const std::string longName(300, 'N');
     TFNNotificationArchive archive(longName, "0000000001012345", "9999078900001234567", 0x1102);
@@ -121,7 +121,7 @@ TEST(NotificationArchive, EmptyListWritesNoFile)
     }
     EXPECT_FALSE(QFile::exists(path));
     // A folder that does not exist: the file error, nothing made.
-    archive.Add(1, Notice("abcdef"));
+    archive.Add(1, NoticeWithCRC("abcdef"));
     EXPECT_THROW(archive.SaveToFile(dir.filePath(QStringLiteral("no/such/x.report"))), common::EError);
 }
 

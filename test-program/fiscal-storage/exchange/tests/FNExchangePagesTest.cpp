@@ -20,7 +20,7 @@ namespace {
 
 using vontel::FromUtf8;
 
-QString U(const char* text) { return QString::fromUtf8(text); }
+QString Q(const char* text) { return QString::fromUtf8(text); }
 
 class ExchangePageTest : public PageTest {
 protected:
@@ -30,8 +30,8 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
     QString Memo() { return Find<QPlainTextEdit>("Memo")->toPlainText(); }
-    void SetMemo(const char* text) { Find<QPlainTextEdit>("Memo")->setPlainText(U(text)); }
-    void SetEdit(const char* name, const char* text) { Find<QLineEdit>(name)->setText(U(text)); }
+    void SetMemo(const char* text) { Find<QPlainTextEdit>("Memo")->setPlainText(Q(text)); }
+    void SetEdit(const char* name, const char* text) { Find<QLineEdit>(name)->setText(Q(text)); }
 };
 
 TEST_F(ExchangePageTest, DataButtons)
@@ -46,12 +46,12 @@ TEST_F(ExchangePageTest, DataButtons)
         {"btnFNSendTLVOperation", [&] { SetMemo("31 32"); }, {"set TLVData=12", "call FNSendTLVOperation=0"}, {}},
         {"btnFNRequestFiscalDocumentTLV", [&] { SetEdit("edtDocumentNumber", "7"); },
          {"set DocumentNumber=7", "call FNRequestFiscalDocumentTLV=0"},
-         [&] { EXPECT_EQ(Memo(), U("Тип документа: 3\nДлина док-та: 120")); }},
+         [&] { EXPECT_EQ(Memo(), Q("Тип документа: 3\nДлина док-та: 120")); }},
         {"btnReadTLVDoc", [&] { Find<QCheckBox>("chbShowTag")->setChecked(true); },
          {"set RequestDocumentType=0", "set ShowTagNumber=True", "set DocumentNumber=7", "call FNGetDocumentAsString=0"},
-         [&] { EXPECT_EQ(Memo(), U("КАССОВЫЙ ЧЕК")); }},
+         [&] { EXPECT_EQ(Memo(), Q("КАССОВЫЙ ЧЕК")); }},
         {"btnPrintText", {}, {"set RequestDocumentType=0", "set ShowTagNumber=True", "set DocumentNumber=7", "call FNPrintDocument=0"},
-         [&] { EXPECT_EQ(Memo(), U("ЧЕК")); }},
+         [&] { EXPECT_EQ(Memo(), Q("ЧЕК")); }},
         {"btn1", {}, {"call FNGetStatus=0", "set RequestDocumentType=0", "set ShowTagNumber=True", "set DocumentNumber=41",
                       "call FNGetDocumentAsString=0"}, {}},
     });
@@ -96,7 +96,7 @@ TEST_F(ExchangePageTest, WholeDocumentScripts)
         for (const auto& [code, data] : c.steps) reg->Answer("FNReadFiscalDocumentTLV", code, {{"TLVData", vontel::BytesToText(data)}});
         SetEdit("edtDocumentNumber", "3");
         Click("btnReadFiscalDocumentTLV");
-        EXPECT_EQ(Memo(), U(c.memo));
+        EXPECT_EQ(Memo(), Q(c.memo));
         EXPECT_EQ(reg->CallsOf("FNReadFiscalDocumentTLV").size(), c.calls);
         EXPECT_TRUE(dialogs.messages.empty());
     }
@@ -106,7 +106,7 @@ TEST_F(ExchangePageTest, WholeDocumentScripts)
     Click("btnReadFiscalDocumentTLV");
     EXPECT_EQ(reg->CallsOf("FNReadFiscalDocumentTLV").size(), static_cast<std::size_t>(65536));
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains(U("65536")));
+    EXPECT_TRUE(dialogs.messages[0].text.contains(Q("65536")));
 }
 
 TEST_F(ExchangePageTest, OFDButtons)
@@ -117,14 +117,14 @@ TEST_F(ExchangePageTest, OFDButtons)
     reg->Answer("FNGetOFDTicketByDocNumber", 0, {{"FiscalSignOFD", vontel::BytesToText("\x01\xAB")}, {"DocumentNumber", 9}});
     RunTable({
         {"btnFNGetInfoExchangeStatus", {}, {"call FNGetInfoExchangeStatus=0"},
-         [&] { EXPECT_TRUE(Memo().contains(U(" Статус инф. обмена      : 3Fh\n"))); }},
+         [&] { EXPECT_TRUE(Memo().contains(Q(" Статус инф. обмена      : 3Fh\n"))); }},
         {"btnFNGetUnconfirmedDocCount", {}, {"call FNGetUnconfirmedDocCount=0"},
-         [&] { EXPECT_EQ(Memo(), U(" Кол-во неподтвержденных документов: 5")); }},
+         [&] { EXPECT_EQ(Memo(), Q(" Кол-во неподтвержденных документов: 5")); }},
         {"btnFNGetOFDTicketByDocNumber", [&] { SetEdit("edtDocumentNumber", "9"); },
          {"set DocumentNumber=9", "call FNGetOFDTicketByDocNumber=0"},
-         [&] { EXPECT_TRUE(Memo().endsWith(U(" Фискальный признак ОФД  : 01 AB\n Номер ФД                : 9"))); }},
+         [&] { EXPECT_TRUE(Memo().endsWith(Q(" Фискальный признак ОФД  : 01 AB\n Номер ФД                : 9"))); }},
         {"btnFNPrintOperatorConfirm", {}, {"set DocumentNumber=9", "call FNPrintOperatorConfirm=0"},
-         [&] { EXPECT_TRUE(Memo().endsWith(U("9"))); }},
+         [&] { EXPECT_TRUE(Memo().endsWith(Q("9"))); }},
     });
 }
 
@@ -136,9 +136,9 @@ TEST_F(ExchangePageTest, NonClearableButtons)
     Find<QComboBox>("cbCheckType")->setCurrentIndex(2);
     RunTable({
         {"btnFNGetNonClearableSumm", {}, {"call FNGetNonClearableSumm=0"},
-         [&] { EXPECT_TRUE(Memo().startsWith(U("Приход: 1.00\nВозврат прихода: 0.00"))); }},
+         [&] { EXPECT_TRUE(Memo().startsWith(Q("Приход: 1.00\nВозврат прихода: 0.00"))); }},
         {"btnFNGetNonClearableSummEx", {}, {"set CheckType=3", "call FNGetNonClearableSummEx=0"},
-         [&] { EXPECT_TRUE(Memo().startsWith(U("Необн. суммы расхода:\n"))); }},
+         [&] { EXPECT_TRUE(Memo().startsWith(Q("Необн. суммы расхода:\n"))); }},
     });
     // The run over all types stops at the failing one and keeps the reports before it.
     reg->Reset();
@@ -147,8 +147,8 @@ TEST_F(ExchangePageTest, NonClearableButtons)
     reg->Answer("FNGetNonClearableSummEx", 98);
     Click("btnReadAllNonClearableSumm");
     EXPECT_EQ(reg->CallsOf("FNGetNonClearableSummEx").size(), 3u);
-    EXPECT_EQ(Memo().count(U("Необн. суммы")), 2);
-    EXPECT_TRUE(Memo().endsWith(U("Total : 1.01\n") + QString(25, u'-'))) << Memo().toStdString();
+    EXPECT_EQ(Memo().count(Q("Необн. суммы")), 2);
+    EXPECT_TRUE(Memo().endsWith(Q("Total : 1.01\n") + QString(25, u'-'))) << Memo().toStdString();
 }
 
 // Against the virtual register: TLV into a receipt's operation refused outside a receipt, a stored
@@ -171,10 +171,10 @@ TEST_F(ExchangePageTest, VirtualRegister)
     Click("btnReadFiscalDocumentTLV");
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(Memo().isEmpty());
-    EXPECT_TRUE(Memo().startsWith(U("F4 03 04 00 "))) << Memo().toStdString();
+    EXPECT_TRUE(Memo().startsWith(Q("F4 03 04 00 "))) << Memo().toStdString();
     Click("btnFNRequestFiscalDocumentTLV");
     EXPECT_EQ(Driver().ResultCode(), 0);
-    EXPECT_TRUE(Memo().startsWith(U("Тип документа: 3\n"))) << Memo().toStdString();
+    EXPECT_TRUE(Memo().startsWith(Q("Тип документа: 3\n"))) << Memo().toStdString();
 }
 
 // A receipt read back as text shows each item under its name, its own tags named with values.
@@ -197,11 +197,11 @@ TEST_F(ExchangePageTest, AReceiptsItemsReadBackByName)
     Click("btnReadTLVDoc");
     EXPECT_EQ(Driver().ResultCode(), 0);
     const QStringList lines = Memo().split(u'\n');
-    const qsizetype item = lines.indexOf(U("Предмет расчета:"));
+    const qsizetype item = lines.indexOf(Q("Предмет расчета:"));
     ASSERT_GE(item, 0) << Memo().toStdString();
-    EXPECT_TRUE(lines.contains(U("  Наименование предмета расчета: Хлеб"))) << Memo().toStdString();
-    EXPECT_TRUE(lines.contains(U("  Цена за единицу предмета расчета с учетом скидок и наценок: 20.00"))) << Memo().toStdString();
-    EXPECT_TRUE(lines.contains(U("  Количество предмета расчета: 1.5"))) << Memo().toStdString();
+    EXPECT_TRUE(lines.contains(Q("  Наименование предмета расчета: Хлеб"))) << Memo().toStdString();
+    EXPECT_TRUE(lines.contains(Q("  Цена за единицу предмета расчета с учетом скидок и наценок: 20.00"))) << Memo().toStdString();
+    EXPECT_TRUE(lines.contains(Q("  Количество предмета расчета: 1.5"))) << Memo().toStdString();
 }
 
 } // namespace

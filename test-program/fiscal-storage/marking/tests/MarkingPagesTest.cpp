@@ -20,7 +20,7 @@ namespace {
 
 using vontel::FromUtf8;
 
-QString U(const char* text) { return QString::fromUtf8(text); }
+QString Q(const char* text) { return QString::fromUtf8(text); }
 
 class MarkingPageTest : public PageTest {
 protected:
@@ -30,8 +30,8 @@ protected:
         QLocale::setDefault(QLocale::c());
     }
     QString Result() { return Find<QPlainTextEdit>("memResult")->toPlainText(); }
-    void SetCode(const char* text) { Find<QPlainTextEdit>("memBarcode")->setPlainText(U(text)); }
-    void SetEdit(const char* name, const char* text) { Find<QLineEdit>(name)->setText(U(text)); }
+    void SetCode(const char* text) { Find<QPlainTextEdit>("memBarcode")->setPlainText(Q(text)); }
+    void SetEdit(const char* name, const char* text) { Find<QLineEdit>(name)->setText(Q(text)); }
 };
 
 TEST_F(MarkingPageTest, ItemCodeDataByType)
@@ -39,7 +39,7 @@ TEST_F(MarkingPageTest, ItemCodeDataByType)
     Open<TfmFNKTN>();
     auto* types = Find<QComboBox>("cbMarkingType");
     EXPECT_FALSE(Find<QLineEdit>("edtGTIN")->isEnabled());
-    EXPECT_EQ(Find<QLabel>("lblDataInfo")->text(), U("Массив информации шк товара. Длина до 30 байт"));
+    EXPECT_EQ(Find<QLabel>("lblDataInfo")->text(), Q("Массив информации шк товара. Длина до 30 байт"));
     RunTable({
         {"btnFNSendItemCodeData",
          [&] {
@@ -59,7 +59,7 @@ TEST_F(MarkingPageTest, ItemCodeDataByType)
          {"set MarkingType=17672", "set BarCode=46000000", "call FNSendItemCodeData=0"},
          [&] {
              EXPECT_FALSE(Find<QLineEdit>("edtGTIN")->isEnabled());
-             EXPECT_EQ(Find<QLabel>("lblDataInfo")->text(), U("Код товара в кодировке EAN-8 в формате ASCII. 8 цифр"));
+             EXPECT_EQ(Find<QLabel>("lblDataInfo")->text(), Q("Код товара в кодировке EAN-8 в формате ASCII. 8 цифр"));
          }},
         {"btnFNSendItemCodeData", [&] { Find<QRadioButton>("rbHEX")->setChecked(true); },
          {"set MarkingType=17672", "set BarcodeHex=46000000", "call FNSendItemCodeData=0"}, {}},
@@ -143,7 +143,7 @@ TEST_F(MarkingPageTest, EnablingFollowsStatusAndFraction)
         EXPECT_EQ(Find<QLineEdit>("edtDenominator")->isEnabled(), c.parts);
     }
     EXPECT_EQ(Find<QComboBox>("cbMeasureUnit")->count(), 24);
-    EXPECT_EQ(Find<QComboBox>("cbMeasureUnit")->itemText(23), U("255. Иное"));
+    EXPECT_EQ(Find<QComboBox>("cbMeasureUnit")->itemText(23), Q("255. Иное"));
 }
 
 TEST_F(MarkingPageTest, PasteShowsSeparatorsAsMarkersAndSendsTheBytes)
@@ -152,10 +152,10 @@ TEST_F(MarkingPageTest, PasteShowsSeparatorsAsMarkersAndSendsTheBytes)
     auto* memo = Find<QPlainTextEdit>("memBarcode");
     memo->clear();
     memo->setFocus();
-    QApplication::clipboard()->setText(U("0104600439931256215ZK\x1D" "91EE06\x1D" "92abc"));
+    QApplication::clipboard()->setText(Q("0104600439931256215ZK\x1D" "91EE06\x1D" "92abc"));
     QTest::keySequence(memo, QKeySequence::Paste);
-    EXPECT_EQ(memo->toPlainText(), U("0104600439931256215ZK<0x1D>91EE06<0x1D>92abc"));
-    EXPECT_EQ(QApplication::clipboard()->text(), U("0104600439931256215ZK<0x1D>91EE06<0x1D>92abc"));
+    EXPECT_EQ(memo->toPlainText(), Q("0104600439931256215ZK<0x1D>91EE06<0x1D>92abc"));
+    EXPECT_EQ(QApplication::clipboard()->text(), Q("0104600439931256215ZK<0x1D>91EE06<0x1D>92abc"));
     RunTable({{"btnFNSendItemBarcode", {},
                {"set BarCode=0104600439931256215ZK\x1D" "91EE06\x1D" "92abc", "call FNSendItemBarcode=0"}, {}}});
 }
@@ -178,24 +178,24 @@ TEST_F(MarkingPageTest, Buttons)
         {"btnFNSendItemBarcode", [&] { SetCode("30 31"); Find<QRadioButton>("rbHEX")->setChecked(true); },
          {"set BarcodeHex=30 31", "call FNSendItemBarcode=0"},
          [&] {
-             EXPECT_EQ(line(0), U("Распознанный тип КТ: Код GS1 Data Matrix: КМ-44"));
-             EXPECT_EQ(line(1), U("Статус локальной проверки    : 0"));
+             EXPECT_EQ(line(0), Q("Распознанный тип КТ: Код GS1 Data Matrix: КМ-44"));
+             EXPECT_EQ(line(1), Q("Статус локальной проверки    : 0"));
          }},
         {"btnFNAcceptMakringCode", {}, {"call FNAcceptMakringCode=0"},
          [&] {
-             EXPECT_EQ(line(0), U("Сохраненный результат проверки КМ: 31"));
-             EXPECT_EQ(line(5), U("  \"результат проверки КП КМ сформирован ККТ, работающей в автономном режиме\""));
+             EXPECT_EQ(line(0), Q("Сохраненный результат проверки КМ: 31"));
+             EXPECT_EQ(line(5), Q("  \"результат проверки КП КМ сформирован ККТ, работающей в автономном режиме\""));
          }},
         {"btnFNDeclineMarkingCode", {}, {"call FNDeclineMarkingCode=0"},
-         [&] { EXPECT_EQ(line(1), U("  \"код маркировки не был проверен ФН и (или) ОИСМ\"")); }},
+         [&] { EXPECT_EQ(line(1), Q("  \"код маркировки не был проверен ФН и (или) ОИСМ\"")); }},
         {"btnFNGetKMServerExchangeStatus", {}, {"call FNGetKMServerExchangeStatus=0"},
-         [&] { EXPECT_EQ(line(0), U("Состояние передачи уведомлений   : 2, ожидание квитанции на уведомление")); }},
+         [&] { EXPECT_EQ(line(0), Q("Состояние передачи уведомлений   : 2, ожидание квитанции на уведомление")); }},
         {"btnFNGetMarkingCodeWorkStatus", {}, {"call FNGetMarkingCodeWorkStatus=0"},
-         [&] { EXPECT_EQ(line(6), U("Количество уведомлений в очереди: 1")); }},
+         [&] { EXPECT_EQ(line(6), Q("Количество уведомлений в очереди: 1")); }},
         {"btnFNMarkingClearBuffer", {}, {"call FNMarkingClearBuffer=0"}, [&] { EXPECT_EQ(Result(), QString()); }},
         {"btnFNBeginReadNotifications", {}, {"call FNBeginReadNotifications=0"},
-         [&] { EXPECT_EQ(line(2), U("Размер первого уведомления: 600")); }},
-        {"btnFNReadNotificationBlock", {}, {"call FNReadNotificationBlock=0"}, [&] { EXPECT_EQ(line(4), U("01 FE")); }},
+         [&] { EXPECT_EQ(line(2), Q("Размер первого уведомления: 600")); }},
+        {"btnFNReadNotificationBlock", {}, {"call FNReadNotificationBlock=0"}, [&] { EXPECT_EQ(line(4), Q("01 FE")); }},
         {"btnFNConfirmNotificationRead", [&] { SetEdit("edtNotificationNumber", "4"); SetEdit("edtCheckSum", "-2"); },
          {"set NotificationNumber=4", "set CheckSum=-2", "call FNConfirmNotificationRead=0"}, {}},
     });
@@ -214,12 +214,12 @@ TEST_F(MarkingPageTest, CheckedAndAcceptedOnTheVirtualRegister)
     UseVirtualRegister();
     Open<TfmFNKTN2>();
     Click("btnFNCheckItemBarcode");
-    EXPECT_TRUE(Result().contains(U("Код ответа ФН на команду онлайн-проверки: 0, Ошибок нет"))) << Result().toStdString();
-    EXPECT_TRUE(Result().contains(U("Распознанный тип КМ          : 4,")));
+    EXPECT_TRUE(Result().contains(Q("Код ответа ФН на команду онлайн-проверки: 0, Ошибок нет"))) << Result().toStdString();
+    EXPECT_TRUE(Result().contains(Q("Распознанный тип КМ          : 4,")));
     Click("btnFNAcceptMakringCode");
-    EXPECT_TRUE(Result().startsWith(U("Сохраненный результат проверки КМ: 15"))) << Result().toStdString();
+    EXPECT_TRUE(Result().startsWith(Q("Сохраненный результат проверки КМ: 15"))) << Result().toStdString();
     Click("btnFNGetMarkingCodeWorkStatus");
-    EXPECT_TRUE(Result().contains(U("Кол-во сохр. результатов проверки КМ: 1"))) << Result().toStdString();
+    EXPECT_TRUE(Result().contains(Q("Кол-во сохр. результатов проверки КМ: 1"))) << Result().toStdString();
     EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -13,7 +13,7 @@
 namespace quorbin::testing {
 namespace {
 
-using Lines = std::vector<std::string>;
+using JournalLines = std::vector<std::string>;
 
 // A register whose first LockPort calls raise, as a broken COM link does.
 class RaisingLock : public vontel::Register {
@@ -31,9 +31,9 @@ private:
 };
 
 // What one granted cycle sends when every line prints.
-Lines PrintedCycle(qint64 pid)
+JournalLines PrintedCycle(qint64 pid)
 {
-    Lines out{"call LockPort=0", "set StringForPrinting=-------------------------------", "call PrintString=0",
+    JournalLines out{"call LockPort=0", "set StringForPrinting=-------------------------------", "call PrintString=0",
               "call WaitForPrinting=0"};
     for (int i = 1; i <= 10; ++i) {
         out.push_back("set StringForPrinting=" + std::to_string(i) + ": Строка для печати(ID:" + std::to_string(pid) + ")");
@@ -60,10 +60,10 @@ protected:
         this->cycles = run.Cycles();
         errors = run.Errors();
     }
-    static Lines Concat(std::initializer_list<Lines> parts)
+    static JournalLines Concat(std::initializer_list<JournalLines> parts)
     {
-        Lines out;
-        for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
+        JournalLines out;
+        for (const JournalLines& p : parts) out.insert(out.end(), p.begin(), p.end());
         return out;
     }
 
@@ -91,11 +91,11 @@ TEST_F(LockedPrintRunTest, AFailingLineEndsTheCycleAndWithStopOnErrorTheTest)
 {
     reg->Codes("PrintString", {0, 0, 0, 80, 0});
     RunCycles(*reg, 5, true);
-    Lines expected = PrintedCycle(77);
+    JournalLines expected = PrintedCycle(77);
     // The separator and lines 1..3, then straight to the cut and the unlock.
     expected.erase(expected.begin() + 4 + 3 * 3, expected.end() - 4);
     expected.push_back("call Disconnect=0");
-    Lines got = journal->lines();
+    JournalLines got = journal->lines();
     for (std::string& line : got)
         if (line == "call PrintString=80") line = "call PrintString=0";
     EXPECT_EQ(got, expected);
@@ -112,7 +112,7 @@ TEST_F(LockedPrintRunTest, WithoutStopOnErrorTheTestGoesOnAndEveryLockIsReleased
     EXPECT_EQ(cycles, 3);
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(stats.back().ErrorRate, QStringLiteral("33.33"));
-    const Lines calls = journal->calls();
+    const JournalLines calls = journal->calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "LockPort"), 3);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "UnlockPort"), 2);
     EXPECT_EQ(calls.back(), "Disconnect");
