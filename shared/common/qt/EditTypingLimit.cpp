@@ -1,6 +1,7 @@
 #include "EditTypingLimit.h"
 
 #include "QtText.h"
+#include "TypingInput.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -9,11 +10,9 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QToolTip>
 
 #include <algorithm>
@@ -48,12 +47,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched != FEdit || FInside) return false;
-        const Input kind = Kind(event);
-        if (kind == Input::None) return false;
+        const TypingInput kind = TypingInputOf(event, false);
+        if (kind == TypingInput::None) return false;
         if (FOpenMenus == 0) AdoptOwnLimit();
         const qsizetype kept = FEdit->text().size() - FEdit->selectionLength();
         const qsizetype room = Room();
-        if (kind == Input::Typed) {
+        if (kind == TypingInput::Typed) {
             if (kept + static_cast<QKeyEvent*>(event)->text().size() <= room) return false;
             Say();
             event->accept();
@@ -75,30 +74,6 @@ protected:
     }
 
 private:
-    enum class Input { None, Typed, Inserted };
-
-    static Input Kind(QEvent* event)
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste)) return Input::Inserted;
-            // What QLineEdit itself inserts for a key: printable text.
-            const QString text = key->text();
-            return !text.isEmpty() && text.at(0).isPrint() ? Input::Typed : Input::None;
-        }
-        case QEvent::MouseButtonRelease:
-            // The middle button pastes the selection; the others only place the caret or select.
-            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton ? Input::Inserted : Input::None;
-        case QEvent::InputMethod:
-        case QEvent::Drop:
-        case QEvent::ContextMenu:
-            return Input::Inserted;
-        default:
-            return Input::None;
-        }
-    }
-
     // The text the event would put in; for the context menu, what its paste would.
     static QString Offered(QEvent* event)
     {
@@ -119,16 +94,12 @@ private:
     // chosen, is judged then.
     void HoldWhileMenusOpen(const QString& before, qsizetype kept, qsizetype room)
     {
-        static const char* const kHeld = "typingLimitHeld";
-        for (QMenu* menu : FEdit->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
-            if (!menu->isVisible() || menu->property(kHeld).toBool()) continue;
-            menu->setProperty(kHeld, true);
-            ++FOpenMenus;
-            connect(menu, &QObject::destroyed, this, [this, before, kept, room] {
-                if (--FOpenMenus == 0) SetMaxLength(kNoLimit);
-                SayIfCut(before, kept, room, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
-            });
-        }
+        FOpenMenus += HoldShownMenus(FEdit->findChildren<QMenu*>(Qt::FindDirectChildrenOnly), this,
+                                     [this, before, kept, room] {
+                                         if (--FOpenMenus == 0) SetMaxLength(kNoLimit);
+                                         SayIfCut(before, kept, room,
+                                                  QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+                                     });
     }
 
     // The edit took what it had room for of a longer text.
@@ -174,19 +145,12 @@ private:
     int FOpenMenus = 0; // context menus open, holding the limit
 };
 
-TTypingLimitFilter* LimitOf(const QLineEdit* edit)
-{
-    for (QObject* child : edit->children())
-        if (auto* limit = dynamic_cast<TTypingLimitFilter*>(child)) return limit;
-    return nullptr;
-}
-
 } // namespace
 
 void SetTypingLimit(QLineEdit* edit, int maxLength, TypingLimitWord word)
 {
     edit->setMaxLength(kNoLimit);
-    if (TTypingLimitFilter* limit = LimitOf(edit)) {
+    if (auto* limit = ChildOfType<TTypingLimitFilter>(edit)) {
         limit->FMaxLength = maxLength;
         limit->FWord = word;
     } else {
@@ -196,7 +160,7 @@ void SetTypingLimit(QLineEdit* edit, int maxLength, TypingLimitWord word)
 
 int TypingLimit(const QLineEdit* edit)
 {
-    const TTypingLimitFilter* limit = LimitOf(edit);
+    const auto* limit = ChildOfType<TTypingLimitFilter>(edit);
     if (!limit) return edit->maxLength();
     // A maxLength given directly is the limit from the next input on.
     return edit->maxLength() < kNoLimit ? edit->maxLength() : limit->FMaxLength;

@@ -1,11 +1,11 @@
 #include "MemoTypingLimit.h"
 
+#include "TypingInput.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -42,11 +42,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         // The kind first: while the memo is destroyed, its viewport still gets other events.
-        const Input kind = Kind(event);
-        if (kind == Input::None || (watched != FMemo && watched != FViewport) || FInside || FMemo->isReadOnly())
+        const TypingInput kind = TypingInputOf(event, true);
+        if (kind == TypingInput::None || (watched != FMemo && watched != FViewport) || FInside || FMemo->isReadOnly())
             return false;
         const int room = std::max(FMaxLength, Length());
-        if (kind == Input::Typed) {
+        if (kind == TypingInput::Typed) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const int typed = key->text().isEmpty() ? 1 : static_cast<int>(key->text().size());
             const QTextCursor cursor = FMemo->textCursor();
@@ -67,51 +67,18 @@ protected:
     }
 
 private:
-    enum class Input { None, Typed, Inserted };
-
-    static Input Kind(QEvent* event)
-    {
-        switch (event->type()) {
-        case QEvent::KeyPress: {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if (key->matches(QKeySequence::Paste)) return Input::Inserted;
-            // A shortcut (undo, select all) inserts nothing of its own.
-            if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) return Input::None;
-            // What the memo itself inserts for a key: a line break, a tab, printable text.
-            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return Input::Typed;
-            const QString text = key->text();
-            return !text.isEmpty() && (text.at(0).isPrint() || text.at(0) == u'\t') ? Input::Typed : Input::None;
-        }
-        case QEvent::MouseButtonRelease:
-            // The middle button pastes the selection; the others only place the caret or select.
-            return static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton ? Input::Inserted : Input::None;
-        case QEvent::InputMethod:
-        case QEvent::Drop:
-        case QEvent::ContextMenu:
-            return Input::Inserted;
-        default:
-            return Input::None;
-        }
-    }
-
     // Characters, a line break counting as one (the document's closing paragraph mark is none).
     int Length() const { return FMemo->document()->characterCount() - 1; }
 
     // The memo's context menu just opened: what its paste inserts is cut once the menu is gone.
     void HoldWhileMenusOpen(int room)
     {
-        static const char* const kHeld = "typingLimitHeld";
         QList<QMenu*> menus = FViewport->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
         menus += FMemo->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
-        for (QMenu* menu : menus) {
-            if (!menu->isVisible() || menu->property(kHeld).toBool()) continue;
-            menu->setProperty(kHeld, true);
-            ++FOpenMenus;
-            connect(menu, &QObject::destroyed, this, [this, room] {
-                --FOpenMenus;
-                CutTo(room);
-            });
-        }
+        FOpenMenus += HoldShownMenus(menus, this, [this, room] {
+            --FOpenMenus;
+            CutTo(room);
+        });
     }
 
     // Takes what passed the room off the end of the last insertion.
@@ -142,24 +109,17 @@ private:
     Change FInserted{0, 0};
 };
 
-TMemoTypingLimit* LimitOf(const QPlainTextEdit* memo)
-{
-    for (QObject* child : memo->children())
-        if (auto* limit = dynamic_cast<TMemoTypingLimit*>(child)) return limit;
-    return nullptr;
-}
-
 } // namespace
 
 void SetTypingLimit(QPlainTextEdit* memo, int maxLength)
 {
-    if (TMemoTypingLimit* limit = LimitOf(memo)) limit->FMaxLength = maxLength;
+    if (auto* limit = ChildOfType<TMemoTypingLimit>(memo)) limit->FMaxLength = maxLength;
     else new TMemoTypingLimit(memo, maxLength);
 }
 
 int TypingLimit(const QPlainTextEdit* memo)
 {
-    const TMemoTypingLimit* limit = LimitOf(memo);
+    const auto* limit = ChildOfType<TMemoTypingLimit>(memo);
     return limit ? limit->FMaxLength : -1;
 }
 
