@@ -235,6 +235,9 @@ void TfrmNimbar::RequestClose(bool restoreTrial)
 void TfrmNimbar::FinishClose()
 {
     if (fRestoreOnClose && fWriteTestingParams && fNimbar) {
+        // The step that the cancel ended has unwound: the device may be called again, to get its
+        // own settings back.
+        fNimbar->setCancelOper(false);
         try {
             RestoreOriginalSettings();
         } catch (...) {
