@@ -44,7 +44,8 @@ int RunNimbar(int argc, char** argv)
     common::InstallProgramTranslation("nimbar");
     TfrmNimbar window;
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    return code != 0 ? code : window.ExitCode();
 }
 
 } // namespace nimbar

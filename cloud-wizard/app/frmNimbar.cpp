@@ -191,10 +191,12 @@ bool TfrmNimbar::LoadSettingsFile()
         return true;
     QFile file(path);
     std::optional<TSettingRecord> record;
+    TSettingsFileFault fault{0, common::GetResQ("Файл не удалось прочитать.")};
     if (file.open(QIODevice::ReadOnly))
-        record = ParseSettingsFile(file.readAll());
+        record = ParseSettingsFile(file.readAll(), &fault);
     if (!record) {
-        ShowMessage(FaultySettingsFileMessage(QDir::toNativeSeparators(path)), QMessageBox::Critical);
+        fExitCode = kExitFaultySettingsFile;
+        ShowMessage(FaultySettingsFileMessage(QDir::toNativeSeparators(path), fault), QMessageBox::Critical);
         return false;
     }
     fSettingFromFile = *record;

@@ -395,14 +395,17 @@ TEST_F(WizardAccountPages, TheUnattendedRunTakesTheFileValuesAndStopsWhereTheMer
 
 TEST_F(WizardAccountPages, AFaultySettingsFileEndsTheProgramAfterItsMessage)
 {
-    WriteSettingsFile("yes\n0\n60\n1\n1\n180\n\n\n\n1\n");
+    WriteSettingsFile("1\n0\n60\n1\nyes\n180\n\n\n\n1\n");
     Open();
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(Boxes()[0].startsWith(u"Файл "_qs + QDir::toNativeSeparators(programDir + u"/auto.zvk"_qs) +
-                                      u" поврежден"_qs));
+                                      u" поврежден, проверьте содержимое файла:\nСтрока 5: «yes» вместо 0 или 1.\n"_qs))
+        << Boxes()[0].toStdString();
     EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->ExitCode(), kExitFaultySettingsFile) << "the program does not end as if all went well";
+    EXPECT_NE(kExitFaultySettingsFile, 0);
     EXPECT_TRUE(reg->Calls().empty());
 }
 
