@@ -4,9 +4,9 @@
 #include "DriverTypes.h"
 #include "EmbeddedCertificates.h"
 #include "ErrorLog.h"
-#include "JsonText.h"
 #include "PrivateFiles.h"
 #include "QorCassa.h"
+#include "SecretMask.h"
 
 #include "QtText.h"
 
@@ -54,22 +54,6 @@ QByteArray MemoText(QByteArray text)
     for (const QByteArray& line : text.split('\n'))
         out += line + "\r\n";
     return out;
-}
-
-// The most of an answer that is not JSON kept in the log (a proxy's or server's error page).
-constexpr qsizetype kMaxLoggedAnswer = 4096;
-
-// An answer the service gave, as the log keeps it: a JSON answer with its tokens masked, any other
-// text cut to a bound. Empty when the answer is a JSON object whose IsSucess is true.
-QString FailedAnswerLogText(const QString& answer)
-{
-    const std::optional<JsonValue> doc = ParseJson(answer);
-    if (!doc || doc->kind != JsonValue::Kind::Object)
-        return QStringLiteral("not JSON: ") + answer.left(kMaxLoggedAnswer);
-    for (const auto& [name, value] : doc->members)
-        if (SameAsciiText(name, u"IsSucess") && SameAsciiText(value.text, u"true"))
-            return {};
-    return MaskJsonMembers(answer, {u"Password", u"AuthToken", u"KKMToken", u"SuccessUserToken"});
 }
 
 QString AnswerText(const QByteArray& bytes)
@@ -228,7 +212,7 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
     const QByteArray body = AData.toUtf8();
     QString result;
     // Passwords and tokens stay out of the log.
-    const auto maskedData = [&AData] { return MaskJsonMembers(AData, {u"Password", u"AuthToken", u"KKMToken"}); };
+    const auto maskedData = [&AData] { return MaskSecretMembers(AData); };
     Failure failure;
     for (int attempt = 0; attempt < 3; ++attempt) {
         AExceptMessage.clear();
@@ -255,7 +239,7 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
         // The reason on a line of its own, so the user need not read the encrypted log.
         const QString text = GetResQ("Не удалось подключиться к серверу!");
         ErrorBox(failure.text.isEmpty() ? text : text + QStringLiteral("\r\n") + failure.text);
-    } else if (const QString failed = FailedAnswerLogText(result); !failed.isEmpty()) {
+    } else if (const QString failed = AnswerLogText(result); !failed.isEmpty()) {
         Log(QStringLiteral("POST ANSWER\r\nURL=%1\r\nDATA=%2\r\nRESULT=%3").arg(Aurl, maskedData(), failed));
     }
     fBusy = false;

@@ -207,6 +207,8 @@ TEST_F(QorCloudServerTest, AnswersThatAreNotASuccess)
     };
     const Case cases[] = {
         {"malformed JSON", "{\"IsSucess\":true,", false, QStringLiteral("user@example.ru"), kNotJson, 0},
+        {"a cut answer with a token", "{\"IsSucess\":true,\"SuccessUserToken\":\"tok-9", false,
+         QStringLiteral("user@example.ru"), kNotJson, 0},
         {"a proxy's error page", "<html><body>502 Bad Gateway</body></html>", false,
          QStringLiteral("user@example.ru"), kNotJson, 0},
         {"refused with a message", "{\"IsSucess\":false,\"ErrorMessage\":\"Неверный пароль\",\"ErrorType\":3}", false,
@@ -229,14 +231,18 @@ TEST_F(QorCloudServerTest, AnswersThatAreNotASuccess)
         EXPECT_EQ(cloud->Qor_Cassa().ErrorType, c.errorType);
     }
     // The transport itself succeeded every time; each answer that was no success is in the log, a
-    // token masked, a text that is not JSON as it came.
+    // text that is not JSON by its length and first line.
     EXPECT_TRUE(boxes.isEmpty());
     EXPECT_EQ(server->Requests().size(), std::size(cases)) << "the service's refusal is not asked again";
     const QString log = LogText();
     EXPECT_EQ(LogEntries(), 0) << "no post failed";
-    EXPECT_EQ(log.count(QStringLiteral("POST ANSWER\r\n")), 5) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("RESULT=not JSON: {\"IsSucess\":true,"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("RESULT=not JSON: <html><body>502 Bad Gateway</body></html>")));
+    EXPECT_EQ(log.count(QStringLiteral("POST ANSWER\r\n")), 6) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("tok-9"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\"SuccessUserToken\":***")));
+    EXPECT_TRUE(log.contains(QStringLiteral("RESULT=not JSON, 17 characters, first line: {\"IsSucess\":true,")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("RESULT=not JSON, 41 characters, first line: <html><body>502 Bad Gateway</body></html>")));
     EXPECT_TRUE(log.contains(QStringLiteral("\"ErrorMessage\":\"Неверный пароль\"")));
     EXPECT_TRUE(log.contains(QStringLiteral("\"MerchantData\":5")));
     EXPECT_FALSE(log.contains(QStringLiteral("other@example.ru"))) << "a success is not logged";
