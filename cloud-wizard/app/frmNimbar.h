@@ -119,7 +119,7 @@ public:
     void AutoStart();
 
     // Runs a step of the window: an error it raises goes to the error log, and a close asked for
-    // meanwhile follows once the outermost step has ended.
+    // meanwhile follows once the outermost step has ended. Nothing while another step runs.
     void RunOperation(const std::function<void()>& step) override;
 
 protected:
@@ -135,6 +135,8 @@ private:
     int BackStep() const;
     void FinishClose();
     void ReleaseEngine();
+    // RunOperation also inside another step: the cancel.
+    void RunStep(const std::function<void()>& step);
 
     Options fOptions;
     CloudSettings fCloudSettings;
