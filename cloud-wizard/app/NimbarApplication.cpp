@@ -51,7 +51,8 @@ int RunNimbar(int argc, char** argv)
     TfrmNimbar window;
     reports.SetWindow(&window);
     window.show();
-    return app.exec();
+    const int code = app.exec();
+    return code != 0 ? code : window.ExitCode();
 }
 
 } // namespace nimbar

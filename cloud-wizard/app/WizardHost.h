@@ -53,7 +53,7 @@ public:
     // Ends the unattended run for good (a step failed).
     virtual void StopAutoContinue() = 0;
     // Runs a handler's step: an error goes to the error log, a close asked for meanwhile follows
-    // once the step has ended.
+    // once the step has ended. A step asked for while another runs is dropped.
     virtual void RunOperation(const std::function<void()>& step) = 0;
 
     // ---- bars and buttons

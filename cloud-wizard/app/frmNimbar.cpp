@@ -102,7 +102,7 @@ TfrmNimbar::TfrmNimbar(Options options, QWidget* parent)
 
     connect(ui->btnForward, &QPushButton::clicked, this, [this] { RunOperation([this] { btnForwardClick(ui->btnForward); }); });
     connect(ui->btnBackward, &QPushButton::clicked, this, [this] { RunOperation([this] { btnBackwardClick(); }); });
-    connect(ui->btnCancelOper, &QPushButton::clicked, this, [this] { RunOperation([this] { btnCancelOperClick(); }); });
+    connect(ui->btnCancelOper, &QPushButton::clicked, this, [this] { RunStep([this] { btnCancelOperClick(); }); });
 }
 
 TfrmNimbar::~TfrmNimbar()
@@ -126,6 +126,15 @@ void TfrmNimbar::OnAppException(std::exception_ptr error) noexcept
 }
 
 void TfrmNimbar::RunOperation(const std::function<void()>& step)
+{
+    // One step at a time: while a step lets messages run (a device or cloud call, a wait), a click
+    // that would start another is dropped; only the cancel comes through.
+    if (fBusy > 0)
+        return;
+    RunStep(step);
+}
+
+void TfrmNimbar::RunStep(const std::function<void()>& step)
 {
     ++fBusy;
     try {
@@ -191,10 +200,12 @@ bool TfrmNimbar::LoadSettingsFile()
         return true;
     QFile file(path);
     std::optional<TSettingRecord> record;
+    TSettingsFileFault fault{0, common::GetResQ("Файл не удалось прочитать.")};
     if (file.open(QIODevice::ReadOnly))
-        record = ParseSettingsFile(file.readAll());
+        record = ParseSettingsFile(file.readAll(), &fault);
     if (!record) {
-        ShowMessage(FaultySettingsFileMessage(QDir::toNativeSeparators(path)), QMessageBox::Critical);
+        fExitCode = kExitFaultySettingsFile;
+        ShowMessage(FaultySettingsFileMessage(QDir::toNativeSeparators(path), fault), QMessageBox::Critical);
         return false;
     }
     fSettingFromFile = *record;
@@ -220,7 +231,7 @@ void TfrmNimbar::closeEvent(QCloseEvent* event)
     // Asked after this event, as a close cannot be started from inside another.
     event->ignore();
     QMetaObject::invokeMethod(
-        this, [this] { RunOperation([this] { btnCancelOperClick(); }); }, Qt::QueuedConnection);
+        this, [this] { RunStep([this] { btnCancelOperClick(); }); }, Qt::QueuedConnection);
 }
 
 void TfrmNimbar::RequestClose(bool restoreTrial)
@@ -235,6 +246,9 @@ void TfrmNimbar::RequestClose(bool restoreTrial)
 void TfrmNimbar::FinishClose()
 {
     if (fRestoreOnClose && fWriteTestingParams && fNimbar) {
+        // The step that the cancel ended has unwound: the device may be called again, to get its
+        // own settings back.
+        fNimbar->setCancelOper(false);
         try {
             RestoreOriginalSettings();
         } catch (...) {

@@ -33,6 +33,8 @@ namespace nimbar {
 class ErrorLog;
 
 inline constexpr quint16 kAnnouncementPort = 16327;
+// The program's exit code after a faulty settings file ended it.
+inline constexpr int kExitFaultySettingsFile = 1;
 
 struct TfrmNimbarOptions {
     // The settings file, the certificate files and the error log; the program's folder when empty.
@@ -106,6 +108,8 @@ public:
     bool ProgressTimerActive() const;
     // A window step runs (it may be letting messages run).
     bool IsBusy() const { return fBusy > 0; }
+    // The program's exit code once the window has closed: 0, or kExitFaultySettingsFile.
+    int ExitCode() const { return fExitCode; }
 
     // The buttons' handlers.
     void btnForwardClick(QObject* sender);
@@ -115,7 +119,7 @@ public:
     void AutoStart();
 
     // Runs a step of the window: an error it raises goes to the error log, and a close asked for
-    // meanwhile follows once the outermost step has ended.
+    // meanwhile follows once the outermost step has ended. Nothing while another step runs.
     void RunOperation(const std::function<void()>& step) override;
 
 protected:
@@ -131,6 +135,8 @@ private:
     int BackStep() const;
     void FinishClose();
     void ReleaseEngine();
+    // RunOperation also inside another step: the cancel.
+    void RunStep(const std::function<void()>& step);
 
     Options fOptions;
     CloudSettings fCloudSettings;
@@ -148,6 +154,7 @@ private:
     TSettingRecord fSettingFromFile;
 
     int fBusy = 0;
+    int fExitCode = 0;
     bool fShown = false;
     bool fClosePending = false;
     bool fRestoreOnClose = false;

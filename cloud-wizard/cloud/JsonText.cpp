@@ -1,7 +1,5 @@
 #include "JsonText.h"
 
-#include <algorithm>
-
 namespace nimbar {
 
 JsonValue::JsonValue() = default;
@@ -245,22 +243,6 @@ private:
     }
 };
 
-void CollectMasked(const JsonValue& value, std::initializer_list<QStringView> names,
-                   std::vector<std::pair<qsizetype, qsizetype>>& spans)
-{
-    for (const auto& [memberName, member] : value.members) {
-        const QString& name = memberName; // older compilers cannot capture a structured binding
-        const bool secret = std::any_of(names.begin(), names.end(),
-                                        [&](QStringView n) { return SameAsciiText(name, n); });
-        if (secret && member.kind == JsonValue::Kind::String)
-            spans.emplace_back(member.begin, member.end);
-        else
-            CollectMasked(member, names, spans);
-    }
-    for (const JsonValue& item : value.items)
-        CollectMasked(item, names, spans);
-}
-
 } // namespace
 
 std::optional<JsonValue> ParseJson(QStringView text)
@@ -289,20 +271,6 @@ QString JsonEscape(QStringView value)
                 out += ch;
         }
     }
-    return out;
-}
-
-QString MaskJsonMembers(const QString& json, std::initializer_list<QStringView> names)
-{
-    const std::optional<JsonValue> doc = ParseJson(json);
-    if (!doc)
-        return QStringLiteral("***");
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    CollectMasked(*doc, names, spans);
-    std::sort(spans.begin(), spans.end());
-    QString out = json;
-    for (auto it = spans.rbegin(); it != spans.rend(); ++it)
-        out.replace(it->first, it->second - it->first, QStringLiteral("\"***\""));
     return out;
 }
 

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringView>
 
-#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,10 +36,6 @@ std::optional<JsonValue> ParseJson(QStringView text);
 // The text as it stands between the quotes of a JSON string: quote, backslash and control characters
 // escaped, everything else as it is.
 QString JsonEscape(QStringView value);
-
-// The JSON text with the string values of the named members (any letter case, any depth) replaced by
-// "***". A text that is not valid JSON is replaced whole.
-QString MaskJsonMembers(const QString& json, std::initializer_list<QStringView> names);
 
 // ASCII letters compared without regard to case; other characters must be equal.
 bool SameAsciiText(QStringView a, QStringView b);

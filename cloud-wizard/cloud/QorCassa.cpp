@@ -104,4 +104,12 @@ bool ParseJsonSimple(const QString& AJsonData, TQor_Cassa& record, QStringList& 
     return true;
 }
 
+QString ServiceErrorMessage(const QString& answer)
+{
+    TQor_Cassa record;
+    QStringList merchants;
+    ParseJsonSimple(answer, record, merchants);
+    return record.ErrorMessage;
+}
+
 } // namespace nimbar

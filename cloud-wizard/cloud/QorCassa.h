@@ -34,4 +34,8 @@ using TSendDataToHTTP = std::function<QString(const QString& AData, const QStrin
 // JSON object, and for an error while walking; the fields set before the error keep their values.
 bool ParseJsonSimple(const QString& AJsonData, TQor_Cassa& record, QStringList& merchantList);
 
+// The service's own error text in an answer, its "ErrorMessage" as ParseJsonSimple takes it; empty
+// when the answer carries none or is no JSON object.
+QString ServiceErrorMessage(const QString& answer);
+
 } // namespace nimbar

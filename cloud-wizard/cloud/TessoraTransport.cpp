@@ -4,8 +4,11 @@
 #include "DriverTypes.h"
 #include "EmbeddedCertificates.h"
 #include "ErrorLog.h"
-#include "JsonText.h"
 #include "PrivateFiles.h"
+#include "QorCassa.h"
+#include "SecretMask.h"
+
+#include "QtText.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -29,6 +32,8 @@ namespace nimbar {
 
 namespace {
 
+using common::GetResQ;
+
 const QString kExceptMessage = QStringLiteral("Ошибка при обращении на сервер.");
 const QString kCertsFolder = QStringLiteral("TessoraCerts");
 const QString kCrtName = QStringLiteral("Client.crt");
@@ -49,22 +54,6 @@ QByteArray MemoText(QByteArray text)
     for (const QByteArray& line : text.split('\n'))
         out += line + "\r\n";
     return out;
-}
-
-// The most of an answer that is not JSON kept in the log (a proxy's or server's error page).
-constexpr qsizetype kMaxLoggedAnswer = 4096;
-
-// An answer the service gave, as the log keeps it: a JSON answer with its tokens masked, any other
-// text cut to a bound. Empty when the answer is a JSON object whose IsSucess is true.
-QString FailedAnswerLogText(const QString& answer)
-{
-    const std::optional<JsonValue> doc = ParseJson(answer);
-    if (!doc || doc->kind != JsonValue::Kind::Object)
-        return QStringLiteral("not JSON: ") + answer.left(kMaxLoggedAnswer);
-    for (const auto& [name, value] : doc->members)
-        if (SameAsciiText(name, u"IsSucess") && SameAsciiText(value.text, u"true"))
-            return {};
-    return MaskJsonMembers(answer, {u"Password", u"AuthToken", u"KKMToken", u"SuccessUserToken"});
 }
 
 QString AnswerText(const QByteArray& bytes)
@@ -91,6 +80,40 @@ bool SameOrigin(const QUrl& a, const QUrl& b)
     auto defaultPort = [](const QUrl& url) { return url.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80; };
     return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+// A failed request's reason as the user reads it; Qt's own words go to the log only.
+QString NetworkFailureText(QNetworkReply::NetworkError error, int httpStatus)
+{
+    if (httpStatus >= 400)
+        return GetResQ("Сервер ответил ошибкой HTTP %1.").arg(httpStatus);
+    switch (error) {
+    case QNetworkReply::TimeoutError:
+        return GetResQ("Сервер не ответил за отведенное время.");
+    case QNetworkReply::OperationCanceledError:
+        return GetResQ("Запрос прерван.");
+    case QNetworkReply::ConnectionRefusedError:
+        return GetResQ("Сервер отклонил подключение.");
+    case QNetworkReply::RemoteHostClosedError:
+        return GetResQ("Сервер закрыл соединение, не ответив.");
+    case QNetworkReply::HostNotFoundError:
+        return GetResQ("Сервер не найден.");
+    case QNetworkReply::SslHandshakeFailedError:
+        return GetResQ("Не удалось установить защищенное соединение с сервером.");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::UnknownNetworkError:
+        return GetResQ("Нет связи с сетью.");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+        return GetResQ("Ошибка прокси-сервера.");
+    default:
+        return GetResQ("Ошибка обмена с сервером (%1).").arg(static_cast<int>(error));
+    }
 }
 
 } // namespace
@@ -189,16 +212,18 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
     const QByteArray body = AData.toUtf8();
     QString result;
     // Passwords and tokens stay out of the log.
-    const auto maskedData = [&AData] { return MaskJsonMembers(AData, {u"Password", u"AuthToken", u"KKMToken"}); };
-    QString error;
+    const auto maskedData = [&AData] { return MaskSecretMembers(AData); };
+    Failure failure;
     for (int attempt = 0; attempt < 3; ++attempt) {
         AExceptMessage.clear();
-        error.clear();
-        if (!PostOnce(Aurl, body, result, error)) {
+        failure = {};
+        if (!PostOnce(Aurl, body, result, failure)) {
             AExceptMessage = kExceptMessage;
             result.clear();
-            Log(QStringLiteral("POST EXCEPT %1\r\nURL=%2\r\nDATA=%3\r\nRESULT=%4").arg(error, Aurl, maskedData(), result));
-            if (!HandleMissingSslLibrary(error))
+            const QString reason =
+                failure.detail.isEmpty() ? failure.text : failure.text + QStringLiteral(" (") + failure.detail + u')';
+            Log(QStringLiteral("POST EXCEPT %1\r\nURL=%2\r\nDATA=%3\r\nRESULT=%4").arg(reason, Aurl, maskedData(), result));
+            if (!HandleMissingSslLibrary(failure.detail))
                 break;
         }
         if (AExceptMessage.isEmpty())
@@ -212,16 +237,16 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
             fHooks.stopProgress();
         CloseSocket();
         // The reason on a line of its own, so the user need not read the encrypted log.
-        const QString text = QStringLiteral("Не удалось подключиться к серверу!");
-        ErrorBox(error.isEmpty() ? text : text + QStringLiteral("\r\n") + error);
-    } else if (const QString failed = FailedAnswerLogText(result); !failed.isEmpty()) {
+        const QString text = GetResQ("Не удалось подключиться к серверу!");
+        ErrorBox(failure.text.isEmpty() ? text : text + QStringLiteral("\r\n") + failure.text);
+    } else if (const QString failed = AnswerLogText(result); !failed.isEmpty()) {
         Log(QStringLiteral("POST ANSWER\r\nURL=%1\r\nDATA=%2\r\nRESULT=%3").arg(Aurl, maskedData(), failed));
     }
     fBusy = false;
     return result;
 }
 
-bool TessoraTransport::MakeTlsConfiguration(QSslConfiguration& configuration, QString& error)
+bool TessoraTransport::MakeTlsConfiguration(QSslConfiguration& configuration, Failure& failure)
 {
     configuration = QSslConfiguration::defaultConfiguration();
     configuration.setProtocol(QSsl::TlsV1_2OrLater);
@@ -232,7 +257,8 @@ bool TessoraTransport::MakeTlsConfiguration(QSslConfiguration& configuration, QS
         if (fTrustedCas.isEmpty()) {
             const QList<QSslCertificate> extra = QSslCertificate::fromPath(fSettings.caFile, QSsl::Pem);
             if (extra.isEmpty()) {
-                error = QStringLiteral("Could not load CA certificates from %1").arg(fSettings.caFile);
+                failure = {GetResQ("Не удалось прочитать сертификаты удостоверяющих центров из файла %1.").arg(fSettings.caFile),
+                           QStringLiteral("Could not load CA certificates from %1").arg(fSettings.caFile)};
                 return false;
             }
             fTrustedCas = QSslConfiguration::systemCaCertificates() + extra;
@@ -241,7 +267,8 @@ bool TessoraTransport::MakeTlsConfiguration(QSslConfiguration& configuration, QS
     }
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(fCertFileName, QSsl::Pem);
     if (certificates.isEmpty()) {
-        error = QStringLiteral("Could not load certificate %1").arg(fCertFileName);
+        failure = {GetResQ("Не удалось прочитать сертификат клиента %1.").arg(fCertFileName),
+                   QStringLiteral("Could not load certificate %1").arg(fCertFileName)};
         return false;
     }
     QFile keyFile(fKeyFileName);
@@ -249,7 +276,8 @@ bool TessoraTransport::MakeTlsConfiguration(QSslConfiguration& configuration, QS
                             ? LoadPrivateKey(keyFile.readAll(), fSettings.keyPassPhrase.toUtf8())
                             : QSslKey();
     if (key.isNull()) {
-        error = QStringLiteral("Could not load private key %1, check the pass phrase").arg(fKeyFileName);
+        failure = {GetResQ("Не удалось открыть закрытый ключ %1: проверьте его пароль.").arg(fKeyFileName),
+                   QStringLiteral("Could not load private key %1, check the pass phrase").arg(fKeyFileName)};
         return false;
     }
     configuration.setLocalCertificate(certificates.first());
@@ -257,15 +285,15 @@ bool TessoraTransport::MakeTlsConfiguration(QSslConfiguration& configuration, QS
     return true;
 }
 
-bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QString& answer, QString& error)
+bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QString& answer, Failure& failure)
 {
     const bool tls = fHooks.tlsAvailable ? fHooks.tlsAvailable() : QSslSocket::supportsSsl();
     if (!tls) {
-        error = kNoTlsLibrary;
+        failure = {GetResQ("Не удалось загрузить библиотеку TLS."), kNoTlsLibrary};
         return false;
     }
     QSslConfiguration configuration;
-    if (!MakeTlsConfiguration(configuration, error))
+    if (!MakeTlsConfiguration(configuration, failure))
         return false;
 
     QNetworkRequest request{QUrl(url)};
@@ -314,24 +342,35 @@ bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QStr
     reply->deleteLater();
 
     if (!refusedRedirect.isEmpty()) {
-        error = QStringLiteral("Redirect to another origin refused: %1").arg(refusedRedirect);
+        failure = {GetResQ("Переадресация на другой сервер отклонена: %1").arg(refusedRedirect),
+                   QStringLiteral("Redirect to another origin refused: %1").arg(refusedRedirect)};
         return false;
     }
     if (tooLarge) {
-        error = QStringLiteral("The answer is larger than %1 bytes").arg(kMaxAnswerBytes);
+        failure = {GetResQ("Ответ сервера длиннее %1 байт.").arg(kMaxAnswerBytes),
+                   QStringLiteral("The answer is larger than %1 bytes").arg(kMaxAnswerBytes)};
         return false;
+    }
+    if (reply->error() == QNetworkReply::NoError) {
+        answer = AnswerText(reply->readAll());
+        return true;
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status >= 400) {
+        // The service refused and said why: its answer, which the page shows.
+        const QString text = AnswerText(reply->readAll());
+        if (!ServiceErrorMessage(text).isEmpty()) {
+            answer = text;
+            return true;
+        }
     }
     if (reply->error() == QNetworkReply::OperationCanceledError && !fClosedByUs) {
         // Qt ends a transfer that stayed silent past its time-out as if it had been cancelled.
-        error = QStringLiteral("Read timed out.");
+        failure = {NetworkFailureText(QNetworkReply::TimeoutError, 0), QStringLiteral("Read timed out.")};
         return false;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        error = reply->errorString();
-        return false;
-    }
-    answer = AnswerText(reply->readAll());
-    return true;
+    failure = {NetworkFailureText(reply->error(), status), reply->errorString()};
+    return false;
 }
 
 bool TessoraTransport::HandleMissingSslLibrary(const QString& message)

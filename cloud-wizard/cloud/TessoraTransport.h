@@ -57,7 +57,9 @@ public:
     void setHooks(Hooks hooks);
 
     // Posts AData (UTF-8) to Aurl and returns the answer; AExceptMessage is empty on success,
-    // "Ошибка при обращении на сервер." when every attempt failed (then the error box is shown).
+    // "Ошибка при обращении на сервер." when every attempt failed (then the error box is shown,
+    // with the last attempt's reason). A refusal the service explains with its ErrorMessage, whatever
+    // its HTTP status, is its answer.
     QString PostJson(const QString& AData, const QString& Aurl, QString& AExceptMessage);
     // PostJson bound to this object, for the engine's SendTessoraFunc.
     TSendDataToHTTP SendFunc();
@@ -85,8 +87,13 @@ public:
     bool InExeDirSSLibraryMode() const { return fInExeDirSSLibraryMode; }
 
 private:
-    bool PostOnce(const QString& url, const QByteArray& body, QString& answer, QString& error);
-    bool MakeTlsConfiguration(QSslConfiguration& configuration, QString& error);
+    // Why an attempt failed: in the user's words, and in those of Qt or the TLS library for the log.
+    struct Failure {
+        QString text;
+        QString detail;
+    };
+    bool PostOnce(const QString& url, const QByteArray& body, QString& answer, Failure& failure);
+    bool MakeTlsConfiguration(QSslConfiguration& configuration, Failure& failure);
     void Pause(int ms);
     void Log(const QString& text);
     void ErrorBox(const QString& text);

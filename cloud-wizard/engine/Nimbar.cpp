@@ -28,8 +28,9 @@ TNimbar::TNimbar(Deps deps, QObject* parent)
       fClock(deps.clock ? std::move(deps.clock) : std::make_shared<SystemClock>())
 {
     try {
-        if (deps.createObject)
-            fKkm = deps.createObject(kDriverProgId);
+        std::unique_ptr<LateBoundObject> object = deps.createObject ? deps.createObject(kDriverProgId) : nullptr;
+        if (object)
+            fKkm = std::make_unique<DriverThread>(std::move(object));
     } catch (const std::exception&) {
         fKkm.reset();
     }
@@ -41,9 +42,20 @@ TNimbar::TNimbar(Deps deps, QObject* parent)
 
 TNimbar::~TNimbar() = default;
 
+void TNimbar::setCancelOper(bool value)
+{
+    flCancelOper = value;
+    if (!fKkm)
+        return;
+    if (value)
+        fKkm->StopWaiting();
+    else
+        fKkm->Resume();
+}
+
 void TNimbar::Release()
 {
-    flCancelOper = true;
+    setCancelOper(true);
     fReleaseRequested = true;
     if (fBusyDepth == 0)
         deleteLater();

@@ -3,11 +3,14 @@
 // the serial ports and on the network, connects to the chosen one and runs the device operations
 // that the wizard's pages ask for; it also holds the cloud service's call record.
 //
-// Everything runs on the GUI thread. The long operations let window messages run between device
-// calls (through the clock's ProcessMessages and its waits) and stop on the cancel request. Never
-// delete the engine from inside one of them: call Release(), which asks the running loop to stop
-// and frees the engine after it has returned.
+// The engine runs on the GUI thread; only the driver's calls run on a thread of their own, waited for
+// with window messages flowing (DriverThread.h). The long operations also let window messages run
+// between device calls (through the clock's ProcessMessages and its waits) and stop on the cancel
+// request, which also ends the wait for a device call in progress. Never delete the engine from
+// inside one of them: call Release(), which asks the running loop to stop and frees the engine after
+// it has returned.
 #include "Announcements.h"
+#include "DriverThread.h"
 #include "EngineClock.h"
 #include "LateBound.h"
 #include "NimbarTypes.h"
@@ -39,9 +42,9 @@ public:
         QString cloudBaseUrl;           // "https://<host>:<port><base path>"
     };
 
-    // Creates the driver object by class name. When that fails an error box says so and the engine
-    // works on without a driver; every device operation then raises EDriverMissing. Boxes and the
-    // mail link go through common::GetDialogs().
+    // Creates the driver object by class name, its calls to run on their own thread. When that
+    // fails an error box says so and the engine works on without a driver; every device operation
+    // then raises EDriverMissing. Boxes and the mail link go through common::GetDialogs().
     explicit TNimbar(Deps deps, QObject* parent = nullptr);
     ~TNimbar() override;
 
@@ -90,7 +93,9 @@ public:
     bool IsSD_Card() const { return fCurrentDeviceLodedData.IsSD_Card == 0; }
 
     bool CancelOper() const { return flCancelOper; }
-    void setCancelOper(bool value) { flCancelOper = value; }
+    // Setting it also ends the wait for a device call in progress, and every device call raises
+    // ECallAbandoned until it is cleared (DriverThread::StopWaiting); clearing it starts an operation.
+    void setCancelOper(bool value);
     // True while one of the engine's operations runs (it may be processing window messages).
     bool IsBusy() const { return fBusyDepth > 0; }
     // Sets the cancel request and frees the engine as soon as no operation of it runs.
@@ -171,7 +176,7 @@ private:
     void NewDev(const QString& text, const TDeviceParameters* device, std::uint8_t modify);
     void Progress(int value, int maximum = 0);
 
-    std::unique_ptr<LateBoundObject> fKkm;
+    std::unique_ptr<DriverThread> fKkm;
     TNimbarDevicesList fDevicesList;
     TFindDevicesEventStatus fFindDevicesEventStatus;
     TFindDevicesEventNewDev fFindDevicesEventNewDev;

@@ -61,7 +61,7 @@ int TNimbar::ScanComPorts()
 {
     Invoke("Disconnect");
     Put("ConnectionType", kConnectionSerial);
-    flCancelOper = false;
+    setCancelOper(false);
 
     const QString names = Kkm().Call("GetPortNames").toString();
     const QStringList ports = SplitLines(names);

@@ -186,7 +186,7 @@ bool TNimbar::PingServer(const QString& Aurl, TMonitoringSettings& AMonitoringSe
 bool TNimbar::PingMonitoring(int HowMany)
 {
     BusyScope busy(*this);
-    flCancelOper = false;
+    setCancelOper(false);
     int budget = kPingProgressBudget;
     bool ok = false;
     TMonitoringSettings& m = fCurrentDeviceLodedData.MonitoringSettings;

@@ -51,28 +51,29 @@ void TTechServerPage::EnterPage()
     ui->lblZarnWait->hide();
     Host().SetHeader(common::GetResQ("\r\nНАСТРОЙКИ ТЕХНИЧЕСКОГО СЕРВЕРА"));
     Host().EnableNavigation(true, true);
-    fSdCard = Host().Engine().IsSD_Card();
     ui->chkEnableZarnServ->setChecked(true);
     ui->seZarnTimeout->setValue(kDefaultZarnTimeout);
-    ui->chkManageApps->setChecked(fSdCard);
+    // Offered from the start only with an SD card.
+    const bool sdCard = Host().Engine().IsSD_Card();
+    ui->chkManageApps->setEnabled(sdCard);
+    ui->chkManageApps->setChecked(sdCard);
     if (const TSettingRecord& file = Host().SettingFromFile(); file.Enabled) {
         ui->chkEnableZarnServ->setChecked(file.UseZarn);
         ui->seZarnTimeout->setValue(file.ZarnTimeout);
         ui->chkManageApps->setChecked(file.ManageApp);
+        // The file's choice as given, under the server's rule: the box follows the server's box,
+        // which the file may have left as it was.
+        chkEnableZarnServClick();
     }
-    // Rebuilt from the values just set: the file's firmware choice cannot stand with the server off
-    // or without the card.
-    chkEnableZarnServClick();
 }
 
 void TTechServerPage::chkEnableZarnServClick()
 {
     const bool on = ui->chkEnableZarnServ->isChecked();
-    const bool manageApps = on && fSdCard;
-    ui->chkManageApps->setEnabled(manageApps);
+    ui->chkManageApps->setEnabled(on);
     ui->seZarnTimeout->setEnabled(on);
     ui->lblZarnTimeout->setEnabled(on);
-    if (!manageApps)
+    if (!on)
         ui->chkManageApps->setChecked(false);
 }
 

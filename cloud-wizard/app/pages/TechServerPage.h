@@ -34,16 +34,13 @@ public:
     QLabel* WaitLabel() const;
 
 private:
-    // Firmware management and the period are choices only while the server is on; firmware
-    // management also needs the SD card.
+    // Firmware management and the period are choices exactly while the server is on.
     void chkEnableZarnServClick();
     // The settings of pages 5 and 6 as the device takes them.
     TMonitoringSettings ChosenSettings() const;
     bool ApplyMonitoringSettings();
 
     std::unique_ptr<Ui::TTechServerPage> ui;
-    // The device read has an SD card; known from the page's first showing on.
-    bool fSdCard = true;
 };
 
 } // namespace nimbar

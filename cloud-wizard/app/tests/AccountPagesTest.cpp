@@ -107,19 +107,24 @@ TEST_F(WizardAccountPages, WithoutAnSdCardThePagesGoThreeFourSixAndWriteTheUntou
     EXPECT_EQ(Page(), kNoSdPage);
 }
 
-// Firmware management is offered, and written, only while the technical server is on and the device
-// has an SD card: also after the user turns the server on again and after the settings file.
-TEST_F(WizardAccountPages, FirmwareManagementOnlyWhereItCanWork)
+// Firmware management: offered from the start with an SD card only, then exactly while the
+// technical server is on; a settings file's choice is taken as it stands, under that rule.
+TEST_F(WizardAccountPages, FirmwareManagementFollowsTheServerAndTheFile)
 {
     struct Case {
         const char* name;
-        int sdCard; // table 14 field 1: 0 = a card is present
+        int sdCard;       // table 14 field 1: 0 = a card is present
         const char* file; // lines 1 to 6 of a settings file without the automatic run; none: by hand
+        bool toggle;      // the user turns the server off and on again
+        bool enabled, checked;
     };
     const Case cases[] = {
-        {"no card, server off and on again", 1, nullptr},
-        {"file: server off, firmware management 1", 0, "1\r\n0\r\n300\r\n0\r\n1\r\n120\r\n"},
-        {"file without a card: firmware management 1", 1, "1\r\n0\r\n300\r\n1\r\n1\r\n120\r\n"},
+        {"no card", 1, nullptr, false, false, false},
+        {"no card, server off and on again", 1, nullptr, true, true, false},
+        {"a card", 0, nullptr, false, true, true},
+        {"file without a card: firmware management 1", 1, "1\r\n0\r\n300\r\n1\r\n1\r\n120\r\n", false, true, true},
+        {"file with a card: firmware management 0", 0, "1\r\n0\r\n300\r\n1\r\n0\r\n120\r\n", false, true, false},
+        {"file: server off, firmware management 1", 0, "1\r\n0\r\n300\r\n0\r\n1\r\n120\r\n", false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,16 +141,16 @@ TEST_F(WizardAccountPages, FirmwareManagementOnlyWhereItCanWork)
         while (Page() < kTechServerPage)
             Forward();
         ASSERT_EQ(Page(), kTechServerPage);
-        if (!c.file) {
+        if (c.toggle) {
             Tech().ZarnEnabledBox()->click();
             Tech().ZarnEnabledBox()->click();
             EXPECT_TRUE(Tech().ZarnEnabledBox()->isChecked());
         }
-        EXPECT_FALSE(Tech().ManageAppsBox()->isEnabled());
-        EXPECT_FALSE(Tech().ManageAppsBox()->isChecked());
+        EXPECT_EQ(Tech().ManageAppsBox()->isEnabled(), c.enabled);
+        EXPECT_EQ(Tech().ManageAppsBox()->isChecked(), c.checked);
         Forward();
-        EXPECT_THAT(Table23Writes(), ::testing::Contains("5=0"));
-        EXPECT_THAT(Table23Writes(), ::testing::Not(::testing::Contains("5=1")));
+        EXPECT_THAT(Table23Writes(), ::testing::Contains(c.checked ? "5=1" : "5=0"));
+        EXPECT_THAT(Table23Writes(), ::testing::Not(::testing::Contains(c.checked ? "5=0" : "5=1")));
     }
 }
 
@@ -395,14 +400,17 @@ TEST_F(WizardAccountPages, TheUnattendedRunTakesTheFileValuesAndStopsWhereTheMer
 
 TEST_F(WizardAccountPages, AFaultySettingsFileEndsTheProgramAfterItsMessage)
 {
-    WriteSettingsFile("yes\n0\n60\n1\n1\n180\n\n\n\n1\n");
+    WriteSettingsFile("1\n0\n60\n1\nyes\n180\n\n\n\n1\n");
     Open();
     QCoreApplication::processEvents();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Critical);
     EXPECT_TRUE(Boxes()[0].startsWith(u"Файл "_qs + QDir::toNativeSeparators(programDir + u"/auto.zvk"_qs) +
-                                      u" поврежден"_qs));
+                                      u" поврежден, проверьте содержимое файла:\nСтрока 5: «yes» вместо 0 или 1.\n"_qs))
+        << Boxes()[0].toStdString();
     EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->ExitCode(), kExitFaultySettingsFile) << "the program does not end as if all went well";
+    EXPECT_NE(kExitFaultySettingsFile, 0);
     EXPECT_TRUE(reg->Calls().empty());
 }
 

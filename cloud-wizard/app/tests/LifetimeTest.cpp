@@ -3,13 +3,56 @@
 // address sanitizer too, which catches an engine freed under its own loop.
 #include "WizardTesting.h"
 
+#include "pages/ComplimentPage.h"
+
 #include <QTcpServer>
 #include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace nimbar;
 using namespace nimbar::testing;
 
 namespace {
+
+// A register slow to run one method: the call waits until the test opens the gate.
+class GatedRegister : public vontel::Register {
+public:
+    GatedRegister(std::shared_ptr<vontel::Register> inner, std::string method)
+        : fInner(std::move(inner)), fMethod(std::move(method))
+    {
+    }
+    void Execute(const vontel::Request& request, vontel::Answer& answer) override
+    {
+        if (vontel::Name(request.method) == fMethod) {
+            std::unique_lock lock(fMutex);
+            fWaiting = true;
+            fChanged.wait(lock, [this] { return fOpen; });
+            fWaiting = false;
+        }
+        fInner->Execute(request, answer);
+    }
+    bool Waiting()
+    {
+        std::lock_guard lock(fMutex);
+        return fWaiting;
+    }
+    void Open()
+    {
+        std::lock_guard lock(fMutex);
+        fOpen = true;
+        fChanged.notify_all();
+    }
+
+private:
+    std::shared_ptr<vontel::Register> fInner;
+    std::string fMethod;
+    std::mutex fMutex;
+    std::condition_variable fChanged;
+    bool fWaiting = false;
+    bool fOpen = false;
+};
 
 class WizardCancel : public WizardTest {
 protected:
@@ -93,6 +136,45 @@ TEST_F(WizardCancel, DuringACloudCall)
     const QString log = window->Log().ReadText();
     EXPECT_EQ(log.count(u"POST EXCEPT"_qs), 1) << "one attempt, ended by the cancel";
     EXPECT_FALSE(log.contains(u"secret"_qs)) << "the password stays out of the log";
+}
+
+// The window takes its messages while a device call waits; a click that would start another step
+// meanwhile is dropped, so two steps never drive the register at once.
+TEST_F(WizardCancel, WhileAStepRunsOnlyTheCancelComesIn)
+{
+    ScriptDevice();
+    ScriptReads(0, DeviceOwnSettings());
+    ScriptToken();
+    auto gated = std::make_shared<GatedRegister>(reg, "PrintString");
+    target = gated;
+    Open();
+    ToTokenPage();
+    QAbstractButton* print = PageAs<TComplimentPage>(kComplimentPage).findChild<QPushButton*>(u"btnPrintToken"_qs);
+    ASSERT_NE(print, nullptr);
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (clicked || !gated->Waiting())
+            return;
+        clicked = true;
+        gated->Open();
+        EXPECT_TRUE(window->BackButton()->isEnabled());
+        window->BackButton()->click();
+        window->ForwardButton()->click();
+        print->click();
+    });
+    poll.start(10);
+    print->click();
+    poll.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(Page(), kComplimentPage);
+    EXPECT_EQ(reg->CallsOf("PrintString").size(), 2u) << "one print: the serial number and the UIN";
+    EXPECT_EQ(reg->CallsOf("WriteTable").size(), 4u) << "only the trial values; Back wrote nothing back";
+    EXPECT_TRUE(dialogs.messages.empty());
+    // Once the step has ended, Back does what it does.
+    Back();
+    EXPECT_EQ(Page(), kFindDevicesPage);
+    EXPECT_EQ(reg->CallsOf("WriteTable").size(), 10u) << "the device's own settings written back";
 }
 
 TEST_F(WizardCancel, NoAnswerKeepsTheWizardGoing)

@@ -96,29 +96,41 @@ TEST(WizardSettingsFile, TheRulesOfItsLines)
     struct Case {
         const char* name;
         QByteArray text;
-        bool valid;
+        int faultyLine; // 0: sound
+        const char* fault;
     };
     const QByteArray good = Lines({"1", "0", "60", "1", "1", "180", "user@example.ru", " secret ", "Магазин", "1"});
     const Case cases[] = {
-        {"ten lines", good, true},
-        {"eleven lines: the last ignored", good + "anything\r\n", true},
-        {"a byte-order mark", "\xEF\xBB\xBF" + good, true},
+        {"ten lines", good, 0, ""},
+        {"eleven lines: the last ignored", good + "anything\r\n", 0, ""},
+        {"a byte-order mark", "\xEF\xBB\xBF" + good, 0, ""},
         {"LF line breaks, no final break", Lines({"1", "0", "60", "1", "1", "180", "a@b.ru", "p", "M", "0"}, "\n").chopped(1),
-         true},
-        {"blanks around the numbers", Lines({" 1", "0 ", " 30 ", "1", "0", "3600", "", "", "", "0"}), true},
-        {"nine lines", Lines({"1", "0", "60", "1", "1", "180", "a", "b", "c"}), false},
-        {"yes in line 1", Lines({"yes", "0", "60", "1", "1", "180", "", "", "", "0"}), false},
-        {"2 in line 10", Lines({"1", "0", "60", "1", "1", "180", "", "", "", "2"}), false},
-        {"29 in line 3", Lines({"1", "0", "29", "1", "1", "180", "", "", "", "0"}), false},
-        {"3601 in line 3", Lines({"1", "0", "3601", "1", "1", "180", "", "", "", "0"}), false},
-        {"119 in line 6", Lines({"1", "0", "60", "1", "1", "119", "", "", "", "0"}), false},
-        {"not a number in line 6", Lines({"1", "0", "60", "1", "1", "12O", "", "", "", "0"}), false},
-        {"not UTF-8", Lines({"1", "0", "60", "1", "1", "180", "user", "\xCF\xE0\xF0\xEE\xEB\xFC", "", "0"}), false},
-        {"empty", QByteArray(), false},
+         0, ""},
+        {"blanks around the numbers", Lines({" 1", "0 ", " 30 ", "1", "0", "3600", "", "", "", "0"}), 0, ""},
+        {"nine lines", Lines({"1", "0", "60", "1", "1", "180", "a", "b", "c"}), 10, "Строка 10 отсутствует."},
+        {"yes in line 1", Lines({"yes", "0", "60", "1", "1", "180", "", "", "", "0"}), 1,
+         "Строка 1: «yes» вместо 0 или 1."},
+        {"2 in line 10", Lines({"1", "0", "60", "1", "1", "180", "", "", "", "2"}), 10, "Строка 10: «2» вместо 0 или 1."},
+        {"29 in line 3", Lines({"1", "0", "29", "1", "1", "180", "", "", "", "0"}), 3,
+         "Строка 3: «29» вместо целого числа от 30 до 3600."},
+        {"3601 in line 3", Lines({"1", "0", "3601", "1", "1", "180", "", "", "", "0"}), 3,
+         "Строка 3: «3601» вместо целого числа от 30 до 3600."},
+        {"119 in line 6", Lines({"1", "0", "60", "1", "1", "119", "", "", "", "0"}), 6,
+         "Строка 6: «119» вместо целого числа от 120 до 3600."},
+        {"not a number in line 6, line 10 wrong too", Lines({"1", "0", "60", "1", "1", "12O", "", "", "", "x"}), 6,
+         "Строка 6: «12O» вместо целого числа от 120 до 3600."},
+        {"not UTF-8 in line 8", Lines({"1", "0", "60", "1", "1", "180", "user", "\xCF\xE0\xF0\xEE\xEB\xFC", "", "0"}),
+         8, "Строка 8: текст не в кодировке UTF-8."},
+        {"a long value quoted in part", Lines({"1", "0", "60", "1", QByteArray(60, '7').constData(), "180", "", "", "", "0"}),
+         5, "Строка 5: «7777777777777777777777777777777777777777…» вместо 0 или 1."},
+        {"empty", QByteArray(), 1, "Строка 1 отсутствует."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(ParseSettingsFile(c.text).has_value(), c.valid);
+        TSettingsFileFault fault;
+        EXPECT_EQ(ParseSettingsFile(c.text, &fault).has_value(), c.faultyLine == 0);
+        EXPECT_EQ(fault.line, c.faultyLine);
+        EXPECT_EQ(fault.text, QString::fromUtf8(c.fault));
     }
 
     const std::optional<TSettingRecord> r = ParseSettingsFile("\xEF\xBB\xBF" + good);
@@ -146,9 +158,12 @@ TEST(WizardSettingsFile, TheFirstFileByNameAndTheFaultyFileMessage)
     }
     EXPECT_EQ(FindFileByMask(dir.path(), kSettingsFileMask), dir.filePath(QStringLiteral("a.zvk")));
 
-    const QString message = FaultySettingsFileMessage(QStringLiteral("/opt/nimbar/a.zvk"));
-    EXPECT_TRUE(message.startsWith(u"Файл /opt/nimbar/a.zvk поврежден, проверьте содержимое файла:\r\n"_qs +
-                                   QString(70, u'-') + u"\r\n\r\nСтрока 1, использование финансового сервера:"_qs));
+    const QString message =
+        FaultySettingsFileMessage(QStringLiteral("/opt/nimbar/a.zvk"), {3, u"Строка 3: «29» вместо целого числа от 30 до 3600."_qs});
+    EXPECT_TRUE(message.startsWith(u"Файл /opt/nimbar/a.zvk поврежден, проверьте содержимое файла:\r\n"
+                                   u"Строка 3: «29» вместо целого числа от 30 до 3600.\r\n"_qs +
+                                   QString(70, u'-') + u"\r\n\r\nСтрока 1, использование финансового сервера:"_qs))
+        << message.toStdString();
     EXPECT_TRUE(message.endsWith(QString(70, u'-') +
                                  u"\r\nВ файле должно быть ровно 10 строк, формат UTF8. Скорректируйте файл, или удалите "
                                  u"его (для ручного выбора значений в Мастере)."_qs));

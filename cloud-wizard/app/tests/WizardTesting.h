@@ -95,7 +95,7 @@ protected:
     void Open(QString ports = kPorts)
     {
         vontel::ScopedCreateHook hook([this](vontel::Vontel& object) {
-            object.setLink(std::make_shared<vontel::DirectLink>(reg));
+            object.setLink(std::make_shared<vontel::DirectLink>(target ? target : std::shared_ptr<vontel::Register>(reg)));
             object.setJournal(journal);
         });
         window = std::make_unique<TfrmNimbar>(WindowOptions(std::move(ports)));
@@ -203,6 +203,8 @@ protected:
     bool scriptedCloud = true;
     QString cloudBaseUrl = QStringLiteral("https://cloud.test:444/api/");
     bool failDriver = false;
+    // The register the driver talks to, when not reg itself (one that wraps it).
+    std::shared_ptr<vontel::Register> target;
     std::unique_ptr<TfrmNimbar> window;
 };
 

@@ -1,8 +1,10 @@
 // The cloud client's JSON reader fuzzed: every value's span lies within its parent's and a number's
 // span is its text; the document written back from the tree reads as the same tree; masking keeps
-// a valid document in which no member of the masked name holds anything but "***" where a text was.
+// a valid document in which every member of a secret name holds "***" and nothing else; the log's
+// text of an answer that is no JSON object or array stays within its bound.
 #include "FuzzCheck.h"
 #include "JsonText.h"
+#include "SecretMask.h"
 
 #include <QString>
 
@@ -61,18 +63,19 @@ bool SameTree(const JsonValue& a, const JsonValue& b)
     return true;
 }
 
-// No member named like "password" (any case) holds a text other than "***".
+// Every member of a secret name holds the text "***", at any depth.
 bool Masked(const JsonValue& v)
 {
     for (const JsonValue& item : v.items)
         if (!Masked(item))
             return false;
     for (const auto& [name, value] : v.members) {
-        if (nimbar::SameAsciiText(name, u"password") && value.kind == JsonValue::Kind::String &&
-            value.text != u"***")
+        if (nimbar::IsSecretName(name)) {
+            if (value.kind != JsonValue::Kind::String || value.text != u"***")
+                return false;
+        } else if (!Masked(value)) {
             return false;
-        if (!Masked(value))
-            return false;
+        }
     }
     return true;
 }
@@ -83,7 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const std::optional<JsonValue> doc = nimbar::ParseJson(text);
-    const QString masked = nimbar::MaskJsonMembers(text, {u"password"});
+    const QString masked = nimbar::MaskSecretMembers(text);
+    const QString logged = nimbar::AnswerLogText(text);
+    if (!doc || (doc->kind != JsonValue::Kind::Object && doc->kind != JsonValue::Kind::Array))
+        FUZZ_CHECK(logged.size() <= 300); // the length and the first line's first 200 characters
     if (!doc) {
         FUZZ_CHECK(masked == u"***");
         return 0;

@@ -67,15 +67,5 @@ TEST(JsonText, EscapedValuesReadBackUnchanged)
     EXPECT_EQ(JsonEscape(QStringLiteral("a\"b\\c\nd\x01")), QStringLiteral("a\\\"b\\\\c\\nd\\u0001"));
 }
 
-TEST(JsonText, MaskingSecretMembers)
-{
-    const QString body = QStringLiteral("{\r\n\t\"Email\":\"e\",\r\n\t\"password\":\"p\\\"w\",\r\n\t\"Inner\":{\"AuthToken\":\"t\"},"
-                                        "\"KKMToken\":5}");
-    EXPECT_EQ(MaskJsonMembers(body, {u"Password", u"AuthToken", u"KKMToken"}),
-              QStringLiteral("{\r\n\t\"Email\":\"e\",\r\n\t\"password\":\"***\",\r\n\t\"Inner\":{\"AuthToken\":\"***\"},"
-                             "\"KKMToken\":5}"));
-    EXPECT_EQ(MaskJsonMembers(QStringLiteral("{\"Password\":\"p"), {u"Password"}), QStringLiteral("***"));
-}
-
 } // namespace
 } // namespace nimbar

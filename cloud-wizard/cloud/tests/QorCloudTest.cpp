@@ -203,9 +203,12 @@ TEST_F(QorCloudServerTest, AnswersThatAreNotASuccess)
         bool result;
         QString email, errorMessage;
         int errorType;
+        int status = 200;
     };
     const Case cases[] = {
         {"malformed JSON", "{\"IsSucess\":true,", false, QStringLiteral("user@example.ru"), kNotJson, 0},
+        {"a cut answer with a token", "{\"IsSucess\":true,\"SuccessUserToken\":\"tok-9", false,
+         QStringLiteral("user@example.ru"), kNotJson, 0},
         {"a proxy's error page", "<html><body>502 Bad Gateway</body></html>", false,
          QStringLiteral("user@example.ru"), kNotJson, 0},
         {"refused with a message", "{\"IsSucess\":false,\"ErrorMessage\":\"Неверный пароль\",\"ErrorType\":3}", false,
@@ -214,25 +217,32 @@ TEST_F(QorCloudServerTest, AnswersThatAreNotASuccess)
          QStringLiteral("other@example.ru"), {}, 0},
         {"MerchantData that is not an array", "{\"ErrorMessage\":\"before\",\"MerchantData\":5,\"ErrorType\":9}", false,
          QStringLiteral("user@example.ru"), kNotJson, 0},
+        {"refused with a message and HTTP 500", "{\"IsSucess\":false,\"ErrorMessage\":\"Сервис недоступен\"}", false,
+         QStringLiteral("user@example.ru"), QStringLiteral("Сервис недоступен"), 0, 500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         cloud->Clear_Qor_CassaRecord(false);
         cloud->setQor_Email(QStringLiteral("user@example.ru"));
-        server->Script({Answer::Json(c.answer)});
+        server->Script({Answer{Answer::Kind::Respond, c.status, c.answer, {}}});
         EXPECT_EQ(cloud->Qor_Autorize(), c.result);
         EXPECT_EQ(cloud->Qor_Email(), c.email);
         EXPECT_EQ(cloud->Qor_ErrorMessage(), c.errorMessage);
         EXPECT_EQ(cloud->Qor_Cassa().ErrorType, c.errorType);
     }
     // The transport itself succeeded every time; each answer that was no success is in the log, a
-    // token masked, a text that is not JSON as it came.
+    // text that is not JSON by its length and first line.
     EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(server->Requests().size(), std::size(cases)) << "the service's refusal is not asked again";
     const QString log = LogText();
     EXPECT_EQ(LogEntries(), 0) << "no post failed";
-    EXPECT_EQ(log.count(QStringLiteral("POST ANSWER\r\n")), 4) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("RESULT=not JSON: {\"IsSucess\":true,"))) << log.toStdString();
-    EXPECT_TRUE(log.contains(QStringLiteral("RESULT=not JSON: <html><body>502 Bad Gateway</body></html>")));
+    EXPECT_EQ(log.count(QStringLiteral("POST ANSWER\r\n")), 6) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("tok-9"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("\"SuccessUserToken\":***")));
+    EXPECT_TRUE(log.contains(QStringLiteral("RESULT=not JSON, 17 characters, first line: {\"IsSucess\":true,")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("RESULT=not JSON, 41 characters, first line: <html><body>502 Bad Gateway</body></html>")));
     EXPECT_TRUE(log.contains(QStringLiteral("\"ErrorMessage\":\"Неверный пароль\"")));
     EXPECT_TRUE(log.contains(QStringLiteral("\"MerchantData\":5")));
     EXPECT_FALSE(log.contains(QStringLiteral("other@example.ru"))) << "a success is not logged";
@@ -247,7 +257,7 @@ TEST_F(QorCloudServerTest, UnreachableServiceFailsTheCall)
     // The reason follows the message on a line of its own; the window's own message names the failure.
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Не удалось подключиться к серверу!\r\n"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("Internal Server Error"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].endsWith(QStringLiteral("\r\nСервер ответил ошибкой HTTP 500."))) << boxes[0].toStdString();
     EXPECT_EQ(cloud->Qor_ErrorMessage(), QStringLiteral("Ошибка при обращении на сервер."));
 }
 

@@ -36,11 +36,14 @@ TEST_F(TransportTest, PostsTheBodyWithTheClientCertificateAndHeaders)
     EXPECT_TRUE(boxes.isEmpty());
 }
 
-// Every failure is tried three times, logged once per attempt without the password, and reported once.
+// Every failure is tried three times, logged once per attempt without the password, and reported
+// once, in the user's words; the log also keeps Qt's own.
 TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
 {
     const CertificateSet& trusted = TestCertificates::Get().trusted();
     const CertificateSet& other = TestCertificates::Get().other();
+    const char* kHandshake = "Не удалось установить защищенное соединение с сервером.";
+    const char* kClosed = "Сервер закрыл соединение, не ответив.";
     struct Case {
         const char* name;
         const CertificateSet* serverSet;
@@ -50,21 +53,27 @@ TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
         std::vector<Answer> script;
         int requests;  // complete HTTP requests the server saw
         bool connects; // the client reached the server at all
-        const char* logged; // a piece of the error text
+        const char* reason; // the start of the reason the box gives
+        const char* logged; // words of Qt's error text that the log keeps
     };
     const Case cases[] = {
-        {"server certificate from another CA", &other, &trusted, true, "123456", {}, 0, true, "SSL handshake failed"},
-        {"server CA only in the CA file, which is not set", &trusted, &trusted, false, "123456", {}, 0, true,
+        {"server certificate from another CA", &other, &trusted, true, "123456", {}, 0, true, kHandshake,
          "SSL handshake failed"},
-        {"client certificate from another CA", &trusted, &other, true, "123456", {}, 0, true, "Connection closed"},
+        {"server CA only in the CA file, which is not set", &trusted, &trusted, false, "123456", {}, 0, true, kHandshake,
+         "SSL handshake failed"},
+        {"client certificate from another CA", &trusted, &other, true, "123456", {}, 0, true, kClosed,
+         "Connection closed"},
         {"wrong pass phrase of the private key", &trusted, &trusted, true, "654321", {}, 0, false,
-         "Could not load private key"},
-        {"500 answer", &trusted, &trusted, true, "123456", {Answer::Status(500)}, 3, true, "Internal Server Error"},
+         "Не удалось открыть закрытый ключ ", "Could not load private key"},
+        {"500 answer", &trusted, &trusted, true, "123456", {Answer::Status(500)}, 3, true,
+         "Сервер ответил ошибкой HTTP 500.", "Internal Server Error"},
         // Qt's HTTP layer itself sends a request once more when the connection closed before any answer.
-        {"dropped connection", &trusted, &trusted, true, "123456", {Answer::Drop()}, 6, true, "Connection closed"},
-        {"silent server", &trusted, &trusted, true, "123456", {Answer::Silent()}, 3, true, "POST EXCEPT Read timed out.\r\n"},
+        {"dropped connection", &trusted, &trusted, true, "123456", {Answer::Drop()}, 6, true, kClosed,
+         "Connection closed"},
+        {"silent server", &trusted, &trusted, true, "123456", {Answer::Silent()}, 3, true,
+         "Сервер не ответил за отведенное время.", "(Read timed out.)\r\n"},
         {"redirect to plain http", &trusted, &trusted, true, "123456", {}, 3, true,
-         "Redirect to another origin refused: http://127.0.0.1:"},
+         "Переадресация на другой сервер отклонена: http://127.0.0.1:", "Redirect to another origin refused"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,15 +106,32 @@ TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
         ASSERT_EQ(boxes.size(), 1);
         ASSERT_TRUE(boxes[0].startsWith(kNoConnection + QStringLiteral("\r\n"))) << boxes[0].toStdString();
         const QString reason = boxes[0].mid(kNoConnection.size() + 2);
-        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_TRUE(reason.startsWith(QString::fromUtf8(c.reason))) << reason.toStdString();
         EXPECT_FALSE(reason.contains(u'\n'));
-        EXPECT_TRUE(text.contains(QStringLiteral("POST EXCEPT ") + reason + QStringLiteral("\r\n"))) << reason.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("POST EXCEPT ") + reason)) << reason.toStdString();
         EXPECT_EQ(LogEntries(), 3) << text.toStdString();
         EXPECT_EQ(text.count(QStringLiteral("URL=") + server->Url(kApiPath + QStringLiteral("AuthorizeUser"))), 3);
         EXPECT_EQ(text.count(QStringLiteral("\"Password\":\"***\"")), 3);
         EXPECT_FALSE(text.contains(QStringLiteral("s3cr")));
         EXPECT_TRUE(text.contains(QLatin1String(c.logged))) << text.toStdString();
     }
+}
+
+// A refusal that the service explains (its ErrorMessage, here with HTTP 500) is its answer: not
+// tried again, no box about the connection, the service's text for the page to show.
+TEST_F(TransportTest, TheServicesErrorMessageWithAnHttpErrorIsItsAnswer)
+{
+    StartServer(TestCertificates::Get().trusted());
+    const QByteArray refusal = "{\"IsSucess\":false,\"ErrorMessage\":\"Пользователь заблокирован\",\"ErrorType\":7}";
+    server->Script({Answer{Answer::Kind::Respond, 500, refusal, {}}});
+    QString except = QStringLiteral("stale");
+    EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QString::fromUtf8(refusal));
+    EXPECT_TRUE(except.isEmpty());
+    EXPECT_EQ(server->Requests().size(), 1u);
+    EXPECT_TRUE(boxes.isEmpty());
+    EXPECT_EQ(progressStops, 0);
+    EXPECT_EQ(LogEntries(), 0);
+    EXPECT_TRUE(LogText().contains(QStringLiteral("POST ANSWER\r\n")));
 }
 
 TEST_F(TransportTest, AFailedAttemptIsFollowedByTheNext)
@@ -151,7 +177,7 @@ TEST_F(TransportTest, RedirectToAnotherOriginIsRefusedAndTheOtherServerHearsNoth
     EXPECT_EQ(stranger.Connections(), 0);
     EXPECT_TRUE(stranger.Requests().empty());
     EXPECT_EQ(LogEntries(), 3);
-    EXPECT_TRUE(LogText().contains(QStringLiteral("POST EXCEPT Redirect to another origin refused: ") + target))
+    EXPECT_TRUE(LogText().contains(QStringLiteral("POST EXCEPT Переадресация на другой сервер отклонена: ") + target))
         << LogText().toStdString();
 }
 
@@ -213,8 +239,8 @@ TEST_F(TransportTest, WaitKeepsEventsFlowingAndCancelEndsTheAttempts)
     EXPECT_EQ(except, kExcept);
     EXPECT_EQ(server->Requests().size(), 1u);
     EXPECT_EQ(LogEntries(), 1);
-    EXPECT_TRUE(LogText().contains(QStringLiteral("POST EXCEPT Operation canceled")));
-    EXPECT_EQ(boxes, QStringList{kNoConnection + QStringLiteral("\r\nOperation canceled")});
+    EXPECT_TRUE(LogText().contains(QStringLiteral("POST EXCEPT Запрос прерван. (Operation canceled)")));
+    EXPECT_EQ(boxes, QStringList{kNoConnection + QStringLiteral("\r\nЗапрос прерван.")});
 }
 
 TEST_F(TransportTest, MissingTlsLibraryIsLookedForBesideTheProgramOnce)
@@ -229,11 +255,11 @@ TEST_F(TransportTest, MissingTlsLibraryIsLookedForBesideTheProgramOnce)
     EXPECT_EQ(folders, QStringList{programDir});
     EXPECT_TRUE(Transport().InExeDirSSLibraryMode());
     EXPECT_EQ(LogEntries(), 2);
-    EXPECT_EQ(LogText().count(QStringLiteral("POST EXCEPT Could not load SSL library.")), 2);
+    EXPECT_EQ(LogText().count(QStringLiteral("POST EXCEPT Не удалось загрузить библиотеку TLS. (Could not load SSL library.)")), 2);
     EXPECT_EQ(boxes, (QStringList{QStringLiteral("Не обнаружены требуемые библиотеки OpenSSL.\r\nПожалуйста, "
                                                  "разместите libeay32.dll и ssleay32.dll в папке программы и "
                                                  "перезапустите ее."),
-                                  kNoConnection + QStringLiteral("\r\nCould not load SSL library.")}));
+                                  kNoConnection + QStringLiteral("\r\nНе удалось загрузить библиотеку TLS.")}));
     EXPECT_EQ(server->Connections(), 0);
 }
 
