@@ -39,6 +39,11 @@ public:
     void SetDefaultButton(QAbstractButton* button) { FDefaultButton = button; }
     void SetCancelButton(QAbstractButton* button) { FCancelButton = button; }
 
+    // The folder the form's file dialogs last used (Dialogs.h); kept with its controls' values
+    // (ControlParams.h). Empty until one is used.
+    QString LastFolder() const { return FLastFolder; }
+    void SetLastFolder(const QString& folder) { FLastFolder = folder; }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +56,7 @@ private:
     QEventLoop* FModalLoop = nullptr; // while ShowModal runs
     QPointer<QAbstractButton> FDefaultButton;
     QPointer<QAbstractButton> FCancelButton;
+    QString FLastFolder;
 };
 
 } // namespace common

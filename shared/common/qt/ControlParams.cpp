@@ -1,5 +1,7 @@
 #include "ControlParams.h"
 
+#include "BaseForm.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -135,6 +137,18 @@ const Kind kKinds[] = {
      [](QWidget* w, const QString& n, const RegistryKey& k) { static_cast<QDateTimeEdit*>(w)->setDateTime(k.readDateTime(n)); }},
 };
 
+// A form's own value: the folder its file dialogs last used, under the form's name and this suffix.
+// Nothing is written before a folder was used.
+constexpr char kLastFolderSuffix[] = ".LastFolder";
+const Kind kFormFolder = {
+    [](QWidget* w) { return qobject_cast<TBaseForm*>(w) != nullptr; },
+    [](QWidget* w, const QString& n, RegistryKey& k) {
+        const QString folder = static_cast<TBaseForm*>(w)->LastFolder();
+        if (!folder.isEmpty()) k.writeString(n, folder);
+    },
+    [](QWidget* w, const QString& n, const RegistryKey& k) { static_cast<TBaseForm*>(w)->SetLastFolder(k.readString(n)); },
+};
+
 // The children of these are their own inner parts, never controls of the form.
 bool IsInputControl(QWidget* w)
 {
@@ -164,7 +178,16 @@ void Walk(const QString& prefix, QWidget* control, const Visit& visit)
         for (const Kind& kind : kKinds) {
             if (kind.matches(child)) visit(kind, child, name);
         }
+        if (kFormFolder.matches(child)) visit(kFormFolder, child, name + QLatin1String(kLastFolderSuffix));
     }
+}
+
+// The form's own value, then its controls' (a page loaded on its own is the root of its walk).
+template <typename Visit>
+void WalkForm(const QString& prefix, QWidget* form, const Visit& visit)
+{
+    if (kFormFolder.matches(form)) visit(kFormFolder, form, prefix + QLatin1String(kLastFolderSuffix));
+    Walk(prefix, form, visit);
 }
 
 } // namespace
@@ -181,7 +204,7 @@ bool IsExcludedFromPersistence(const QWidget* control)
 
 void LoadControlParams(const QString& prefix, QWidget* control, const RegistryKey& key, BadValue onBadValue)
 {
-    Walk(prefix, control, [&key, onBadValue](const Kind& kind, QWidget* w, const QString& name) {
+    WalkForm(prefix, control, [&key, onBadValue](const Kind& kind, QWidget* w, const QString& name) {
         if (!key.valueExists(name)) return;
         try {
             kind.load(w, name, key);
@@ -193,7 +216,7 @@ void LoadControlParams(const QString& prefix, QWidget* control, const RegistryKe
 
 void SaveControlParams(const QString& prefix, QWidget* control, RegistryKey& key)
 {
-    Walk(prefix, control, [&key](const Kind& kind, QWidget* w, const QString& name) { kind.save(w, name, key); });
+    WalkForm(prefix, control, [&key](const Kind& kind, QWidget* w, const QString& name) { kind.save(w, name, key); });
 }
 
 QString ControlParamsName(const QString& prefix, const QWidget* form, const QWidget* control)

@@ -13,6 +13,7 @@
 //   QRadioButton                            isChecked()      Boolean
 //   radio group                             checked index    integer (-1: none)
 //   QDateTimeEdit (and QDateEdit, QTimeEdit) dateTime()      date-time
+//   a form (TBaseForm), the root too        LastFolder()     string, as "<name>.LastFolder", once set
 // A radio group is a QGroupBox whose direct-child radio buttons all belong to one QButtonGroup
 // (the button group may have any parent, as Designer makes it); those buttons, in child order, are
 // its items and are not kept one by one.

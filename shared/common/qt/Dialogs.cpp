@@ -1,9 +1,12 @@
 #include "Dialogs.h"
 
+#include "BaseForm.h"
+
 #include <algorithm>
 
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
@@ -31,16 +34,19 @@ public:
         return static_cast<QMessageBox::StandardButton>(answer);
     }
 
-    QString openFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
-                         const QString& defaultSuffix) override
+    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+
+protected:
+    QString chooseOpenFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                               const QString& defaultSuffix) override
     {
         const auto dialog = MakeFileDialog(parent, QFileDialog::AcceptOpen, caption, fileName, filter, defaultSuffix);
         if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return {};
         return dialog->selectedFiles().constFirst();
     }
 
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
-                         const QString& defaultSuffix, int* filterIndex) override
+    QString chooseSaveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                               const QString& defaultSuffix, int* filterIndex) override
     {
         const auto dialog = MakeFileDialog(parent, QFileDialog::AcceptSave, caption, fileName, filter, defaultSuffix,
                                            filterIndex != nullptr);
@@ -50,14 +56,57 @@ public:
         if (filterIndex) *filterIndex = std::max<int>(static_cast<int>(types.indexOf(dialog->selectedNameFilter())), 0);
         return dialog->selectedFiles().constFirst();
     }
-
-    bool openUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
 };
 
 SystemDialogs g_system;
 Dialogs* g_current = &g_system;
 
+// The form whose folder a dialog opened from w starts in.
+TBaseForm* FolderForm(QWidget* w)
+{
+    for (; w; w = w->parentWidget()) {
+        if (auto* form = qobject_cast<TBaseForm*>(w)) return form;
+    }
+    return nullptr;
+}
+
+// Runs choose on the start name and notes the chosen file's folder in the form.
+template <class Choose>
+QString WithFolderMemory(QWidget* parent, const QString& fileName, const Choose& choose)
+{
+    TBaseForm* form = FolderForm(parent);
+    const QString chosen = choose(DialogStartName(fileName, form ? form->LastFolder() : QString()));
+    if (form && !chosen.isEmpty()) form->SetLastFolder(QFileInfo(chosen).absolutePath());
+    return chosen;
+}
+
 } // namespace
+
+QString Dialogs::openFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                              const QString& defaultSuffix)
+{
+    return WithFolderMemory(parent, fileName, [&](const QString& start) {
+        return chooseOpenFileName(parent, caption, start, filter, defaultSuffix);
+    });
+}
+
+QString Dialogs::saveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                              const QString& defaultSuffix, int* filterIndex)
+{
+    return WithFolderMemory(parent, fileName, [&](const QString& start) {
+        return chooseSaveFileName(parent, caption, start, filter, defaultSuffix, filterIndex);
+    });
+}
+
+QString DialogStartName(const QString& proposed, const QString& lastFolder)
+{
+    if (lastFolder.isEmpty() || !QFileInfo(lastFolder).isDir()) return proposed;
+    if (proposed.isEmpty()) return lastFolder;
+    const QFileInfo info(proposed);
+    if (info.isDir()) return lastFolder;
+    const bool bare = info.path() == QStringLiteral(".") && !proposed.startsWith(QStringLiteral("./"));
+    return bare ? QDir(lastFolder).filePath(proposed) : proposed;
+}
 
 Dialogs& GetDialogs()
 {
@@ -173,8 +222,7 @@ QMessageBox::StandardButton RecordingDialogs::ask(QWidget*, const QString& title
     return answer;
 }
 
-QString RecordingDialogs::openFileName(QWidget*, const QString&, const QString&, const QString&,
-                                       const QString& defaultSuffix)
+QString RecordingDialogs::NextFileName(const QString& defaultSuffix)
 {
     if (fileNames.empty()) return {};
     const QString name = fileNames.front();
@@ -182,8 +230,15 @@ QString RecordingDialogs::openFileName(QWidget*, const QString&, const QString&,
     return WithDefaultSuffix(name, defaultSuffix);
 }
 
-QString RecordingDialogs::saveFileName(QWidget* parent, const QString& caption, const QString& fileName,
-                                       const QString& filter, const QString& defaultSuffix, int* filterIndex)
+QString RecordingDialogs::chooseOpenFileName(QWidget*, const QString&, const QString& fileName, const QString&,
+                                             const QString& defaultSuffix)
+{
+    openStarts.push_back(fileName);
+    return NextFileName(defaultSuffix);
+}
+
+QString RecordingDialogs::chooseSaveFileName(QWidget*, const QString& caption, const QString& fileName,
+                                             const QString& filter, const QString& defaultSuffix, int* filterIndex)
 {
     proposedNames.push_back(fileName);
     saves.push_back({caption, fileName, filter, defaultSuffix});
@@ -193,15 +248,15 @@ QString RecordingDialogs::saveFileName(QWidget* parent, const QString& caption, 
     }
     if (filterIndex && !defaultSuffix.isEmpty()) {
         const QString typeSuffix = SuffixOfFileType(filter.split(QStringLiteral(";;")).value(*filterIndex));
-        if (!typeSuffix.isEmpty()) return WithTypeSuffix(openFileName(parent, caption, fileName, filter), typeSuffix);
+        if (!typeSuffix.isEmpty()) return WithTypeSuffix(NextFileName({}), typeSuffix);
     }
-    return openFileName(parent, caption, fileName, filter, defaultSuffix);
+    return NextFileName(defaultSuffix);
 }
 
 bool RecordingDialogs::openUrl(const QUrl& url)
 {
     urls.push_back(url);
-    return true;
+    return openUrlAnswer;
 }
 
 } // namespace common

@@ -1,4 +1,5 @@
 // Control persistence over a small form with every kind of control, under the offscreen platform.
+#include "BaseForm.h"
 #include "ControlParams.h"
 #include "WidgetTesting.h"
 
@@ -141,6 +142,31 @@ TEST_F(ControlParamsTest, APartOfTheFormIsNamedAndLoadedAsTheWholeWalkNamesIt)
     LoadControlParams(ControlParamsName("fmMain", &form.root, tsFirst), tsFirst, key);
     EXPECT_EQ(form.edtOnTab->text(), "на вкладке");
     EXPECT_EQ(form.edtName->text(), "") << "only the part loads";
+}
+
+// A page (a form inside the window) keeps the folder its file dialogs last used with its controls'
+// values, and loads it whether the whole window loads or the page alone, when made later.
+TEST_F(ControlParamsTest, AFormKeepsItsLastFolderUnderItsOwnName)
+{
+    auto* page = Make<TBaseForm>(&form.root, "fmPage");
+    auto* edtOnPage = Make<QLineEdit>(page, "edtOnPage");
+    SaveControlParams("fmMain", &form.root, key);
+    EXPECT_FALSE(key.valueExists("fmMain.fmPage.LastFolder")) << "nothing before a folder is used";
+
+    page->SetLastFolder("/home/оператор/отчеты");
+    edtOnPage->setText("1");
+    SaveControlParams("fmMain", &form.root, key);
+    EXPECT_EQ(key.readString("fmMain.fmPage.LastFolder"), "/home/оператор/отчеты");
+
+    for (const bool alone : {false, true}) {
+        SCOPED_TRACE(alone ? "the page alone" : "the whole window");
+        page->SetLastFolder({});
+        edtOnPage->clear();
+        if (alone) LoadControlParams(ControlParamsName("fmMain", &form.root, page), page, key);
+        else LoadControlParams("fmMain", &form.root, key);
+        EXPECT_EQ(page->LastFolder(), "/home/оператор/отчеты");
+        EXPECT_EQ(edtOnPage->text(), "1");
+    }
 }
 
 TEST_F(ControlParamsTest, RoundTripOfEveryKind)

@@ -1,5 +1,6 @@
 // The dialog seam's real side (save dialog suffix and overwrite question, default button and
 // icon of a message box), the save helper's bytes and files, and typing limits, offscreen.
+#include "BaseForm.h"
 #include "Dialogs.h"
 #include "EditTypingLimit.h"
 #include "FileUtils.h"
@@ -180,6 +181,62 @@ TEST(SaveDialog, TheRecordingDoubleAddsTheSuffixAsTheDialogDoes)
         ASSERT_EQ(dialogs.saves.size(), 1u);
         EXPECT_EQ(dialogs.saves[0].defaultSuffix, U(c.suffix));
     }
+}
+
+// Where a file dialog starts, given what the page proposes and the folder it last used.
+TEST(FolderMemory, TheLastFolderServesWhereTheProposalNamesNoPlaceOfItsOwn)
+{
+    QTemporaryDir last;
+    QTemporaryDir other;
+    WriteBytes(other.filePath("upd_app.bin"), "fw");
+    const QString gone = last.filePath("gone");
+    const struct {
+        const char* name;
+        QString proposed;
+        QString lastFolder;
+        QString start;
+    } cases[] = {
+        {"no folder used yet", U("report.txt"), QString(), U("report.txt")},
+        {"nothing proposed", QString(), last.path(), last.path()},
+        {"a bare name goes into the folder", U("Arc_01.crpt"), last.path(), last.filePath("Arc_01.crpt")},
+        {"a folder is only a place to start", other.path(), last.path(), last.path()},
+        {"a file of the page's own stays", other.filePath("upd_app.bin"), last.path(), other.filePath("upd_app.bin")},
+        {"a name in the working folder by intent", U("./report.txt"), last.path(), U("./report.txt")},
+        {"the folder used is gone", U("report.txt"), gone, U("report.txt")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DialogStartName(c.proposed, c.lastFolder), c.start) << c.name;
+}
+
+// Each form's dialogs start where that form's last save or open went; a cancelled dialog and
+// another form change nothing.
+TEST(FolderMemory, EachFormRemembersTheFolderOfItsLastFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("reports"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("images"));
+    QWidget window;
+    auto* archive = new TBaseForm(&window);
+    auto* button = new QPushButton(archive); // dialogs are opened from a control of the page
+    auto* image = new TBaseForm(&window);
+    RecordingDialogs dialogs;
+
+    dialogs.fileNames = {dir.filePath("reports/Arc_1")};
+    EXPECT_EQ(dialogs.saveFileName(button, "t", "Arc_1", "f", "crpt"), dir.filePath("reports/Arc_1.crpt"));
+    EXPECT_EQ(archive->LastFolder(), dir.filePath("reports"));
+    EXPECT_EQ(dialogs.saveFileName(archive, "t", "Arc_2", "f", "crpt"), "") << "cancelled";
+    EXPECT_EQ(dialogs.saves.back().fileName, dir.filePath("reports/Arc_2"));
+    EXPECT_EQ(archive->LastFolder(), dir.filePath("reports")) << "a cancelled dialog keeps it";
+
+    dialogs.fileNames = {dir.filePath("images/logo.bmp")};
+    dialogs.openFileName(image, "t", QCoreApplication::applicationDirPath(), "f");
+    EXPECT_EQ(dialogs.openStarts.back(), QCoreApplication::applicationDirPath()) << "nothing used from it yet";
+    EXPECT_EQ(image->LastFolder(), dir.filePath("images"));
+    dialogs.openFileName(image, "t", QCoreApplication::applicationDirPath(), "f");
+    EXPECT_EQ(dialogs.openStarts.back(), dir.filePath("images"));
+    EXPECT_EQ(archive->LastFolder(), dir.filePath("reports")) << "another form's folder";
+
+    dialogs.saveFileName(nullptr, "t", "x.txt", "f", "txt");
+    EXPECT_EQ(dialogs.saves.back().fileName, "x.txt") << "no form, no memory";
 }
 
 TEST(SaveFile, TextIsWindows1251WithCrLfAfterEveryLine)

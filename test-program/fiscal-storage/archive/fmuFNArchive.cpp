@@ -28,12 +28,17 @@ public:
     TPageSteps(Ui::TfmFNArchive& ui, TPageLoop& loop) : FUi(ui), FLoop(loop) {}
     void Start(int maximum) override
     {
+        Reset(maximum);
+        FUi.btnStop->setEnabled(true);
+    }
+    // "0%" and an empty bar, "Прервать" as it is.
+    void Reset(int maximum = 0)
+    {
         FMaximum = maximum;
         FUi.lblPercent->setText(QStringLiteral("0%"));
         // A bar of range 0..0 draws as busy: with nothing to count it stays empty.
         FUi.Progress->setRange(0, std::max(1, maximum));
         FUi.Progress->setValue(0);
-        FUi.btnStop->setEnabled(true);
     }
     void Advance() override
     {
@@ -129,7 +134,15 @@ void TfmFNArchive::ReadFNArchive()
 void TfmFNArchive::SaveNotifications()
 {
     FUi->btnStop->setEnabled(false);
+    // Read before anything else: a bad number ends the export before the first call.
+    const std::int32_t first = IntOfText(FUi->edtFirstNotification->text());
+    const std::int32_t count = IntOfText(FUi->edtNotificationCount->text());
+    const bool all = FUi->chkDownloadAll->isChecked();
     TDriver& drv = Driver();
+    TPageSteps steps(*FUi, *FLoop);
+    steps.Reset();
+    // Nothing to export is said at once, not after the operator has chosen a file.
+    CheckNotificationsToRead(drv, first, count, all);
     const QString fnSerial = QString::fromStdU16String(drv.ReadTableStr(18, 1, 4));
     const QString name = common::AskSaveFileName(this, {GetResQ("Выгрузить уведомления в файл"),
                                                         NotificationFileName(fnSerial.trimmed(), QDate::currentDate()),
@@ -137,12 +150,8 @@ void TfmFNArchive::SaveNotifications()
     if (name.isEmpty()) return;
     const std::uint8_t ffd = GetFFDVersion(drv);
     const std::string rnm = vontel::TextToBytes(drv.ReadTableStr(18, 1, 3));
-    // Read before anything else: a bad number ends the export before the first call.
-    const std::int32_t first = IntOfText(FUi->edtFirstNotification->text());
-    const std::int32_t count = IntOfText(FUi->edtNotificationCount->text());
     TFNNotificationArchive archive(NotificationProgName(), rnm, vontel::TextToBytes(fnSerial.toStdU16String()), ffd);
-    TPageSteps steps(*FUi, *FLoop);
-    ReadNotifications(drv, steps, archive, first, count, FUi->chkDownloadAll->isChecked());
+    ReadNotifications(drv, steps, archive, first, count, all);
     archive.SaveToFile(name);
     // Only what the file holds is confirmed.
     ConfirmNotifications(drv, steps, archive);

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "BinUtils.h"
+#include "ComboWidths.h"
 #include "EError.h"
 #include "EditTypingLimit.h"
 #include "FNRegistration.h"
@@ -13,9 +14,6 @@
 #include "fmuReasonCodes.h"
 #include "ui_fmuFNFiscalization.h"
 #include "untDriver.h"
-
-#include <QAbstractItemView>
-#include <QFontMetrics>
 
 namespace quorbin {
 
@@ -76,11 +74,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget* parent)
     for (QCheckBox* box : WorkModeExBoxes(*FUi)) connect(box, &QAbstractButton::clicked, this, &TfmFNFiscalization::WorkModeClick);
     connect(FUi->cbINNType, &QComboBox::currentIndexChanged, this, &TfmFNFiscalization::UpdateForm);
     FUi->cbReasonCode->setCurrentIndex(1);
-    // The box is as wide as a short item, so the page fits; the list drops down as wide as its
-    // widest item.
-    FUi->cbReportTypeInt->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    FUi->cbReportTypeInt->setMinimumContentsLength(24);
-    FUi->cbReportTypeInt->view()->installEventFilter(this);
+    FitComboBoxes(this);
     UpdateForm();
 }
 
@@ -101,18 +95,6 @@ void TfmFNFiscalization::showEvent(QShowEvent* event)
 {
     UpdateForm();
     TPage::showEvent(event);
-}
-
-bool TfmFNFiscalization::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == FUi->cbReportTypeInt->view() && event->type() == QEvent::Show) {
-        const QFontMetrics metrics(FUi->cbReportTypeInt->view()->font());
-        int width = 0;
-        for (int i = 0; i < FUi->cbReportTypeInt->count(); ++i)
-            width = std::max(width, metrics.horizontalAdvance(FUi->cbReportTypeInt->itemText(i)));
-        FUi->cbReportTypeInt->view()->setMinimumWidth(width + 10);
-    }
-    return TPage::eventFilter(watched, event);
 }
 
 TRegistrationInput TfmFNFiscalization::Input() const

@@ -1,13 +1,12 @@
 #include "fmuFNCheckAttributes.h"
 
-#include "FNAttributeSends.h"
 #include "ComboWidths.h"
+#include "FNAttributeSends.h"
 #include "FormRegistry.h"
 #include "QtText.h"
 #include "ui_fmuFNCheckAttributes.h"
 #include "untDriver.h"
 
-#include <QAbstractItemView>
 #include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -66,10 +65,7 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* parent)
     for (const TDocumentType& type : kDocumentTypes)
         FUi->cbCustomerDocumentType->addItem(QStringLiteral("%1. ").arg(type.code) + GetResQ(type.text), type.code);
     FUi->cbCustomerDocumentType->setCurrentIndex(0);
-    // The texts are long: the box stays narrow and its list opens wide.
-    FUi->cbCustomerDocumentType->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    FUi->cbCustomerDocumentType->setMinimumContentsLength(24);
-    FUi->cbCustomerDocumentType->view()->setMinimumWidth(1600);
+    FitLongItems(FUi->cbCustomerDocumentType);
     auto digits = [this](QLineEdit* edit) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     };

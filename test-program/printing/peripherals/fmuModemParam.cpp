@@ -1,5 +1,6 @@
 #include "fmuModemParam.h"
 
+#include "ComboWidths.h"
 #include "ControlParams.h"
 #include "FormRegistry.h"
 #include "MemoTypingLimit.h"
@@ -8,9 +9,7 @@
 #include "ui_fmuModemParam.h"
 #include "untDriver.h"
 
-#include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QScrollBar>
 
 namespace quorbin {
 
@@ -46,8 +45,7 @@ void TfmModemParam::Initialize()
     list->addItem(common::GetResQ("Выберите параметр"), -1);
     for (const TModemParam& param : kModemParams) list->addItem(ModemItemText(param), param.Number);
     list->setCurrentIndex(1);
-    // The names are long: the list opens wide enough to show them whole, the box itself stays narrow.
-    list->view()->setMinimumWidth(list->view()->sizeHintForColumn(0) + list->view()->verticalScrollBar()->sizeHint().width());
+    FitComboBoxes(this);
 }
 
 void TfmModemParam::ParamsLoaded()

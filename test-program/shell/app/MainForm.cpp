@@ -194,13 +194,14 @@ TfmMain::TfmMain(std::span<const TPageGroup> groups, QWidget* parent)
     FListFitWidth = std::max(kListWidth, ListFitWidth(list));
     list->setMaximumWidth(std::max(kListInitialMaxWidth, FListFitWidth));
     FUi->Splitter->setSizes({FListFitWidth, kClientWidth - FListFitWidth - FUi->Splitter->handleWidth()});
-    // Pages made later on first need have theirs then.
+    // Pages made later on first need have theirs then, also one that another page's Initialize
+    // asks for below: it is not in this list, and made from now on it is set up as it is made.
     std::vector<TPage*> made;
     for (int i = 0; i < FPages->Count(); ++i) {
         if (TPage* page = FPages->MadeItems(i)) made.push_back(page);
     }
-    for (TPage* page : made) common::Guarded([page] { page->Initialize(); }, this);
     FInitialized = true;
+    for (TPage* page : made) common::Guarded([page] { page->Initialize(); }, this);
 
     // 4. The saved state.
     LoadParams();
@@ -502,7 +503,16 @@ void TfmMain::MailDevelopers()
     subject.replace(QLatin1String("%%"), QLatin1String("%"));
     const QString link = QStringLiteral("mailto:") + QLatin1String(common::kMakerSupportMail) + QStringLiteral("?subject=") +
                          subject + QStringLiteral("%20%20") + VersionText();
-    common::Guarded([&] { common::GetDialogs().openUrl(QUrl(link, QUrl::TolerantMode)); }, this);
+    common::Guarded(
+        [&] {
+            if (common::GetDialogs().openUrl(QUrl(link, QUrl::TolerantMode))) return;
+            // No mail program takes the link: the address, to write from wherever the operator can.
+            common::GetDialogs().message(this, common::ApplicationTitle(),
+                                         common::GetResQ("Почтовая программа не настроена. Напишите разработчикам по адресу:") +
+                                             u'\n' + QLatin1String(common::kMakerSupportMail),
+                                         QMessageBox::Information);
+        },
+        this);
 }
 
 } // namespace quorbin

@@ -71,7 +71,7 @@ private:
     int FOperations = 0; // page operations started and not yet stopped
     int FListMaxWidth;
     int FListFitWidth = 0; // the longest group name's width
-    bool FInitialized = false;  // the pages made so far have had Initialize
+    bool FInitialized = false;  // pages made from now on get Initialize as they are made
     bool FParamsLoaded = false; // the window's stored values are loaded
 };
 

@@ -1,7 +1,10 @@
 #include "PageControl.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QStackedWidget>
 #include <QStyleOptionTab>
@@ -52,7 +55,20 @@ public:
         if (index == m_current) return;
         m_current = index;
         relayout();
+        if (QAccessible::isActive()) {
+            if (hasFocus()) {
+                QAccessibleEvent focus(this, QAccessible::Focus);
+                focus.setChild(index);
+                QAccessible::updateAccessibility(&focus);
+            }
+            QAccessibleEvent selection(this, QAccessible::Selection);
+            selection.setChild(index);
+            QAccessible::updateAccessibility(&selection);
+        }
     }
+
+    // The operator's choice, as a click makes it (screen readers press a tab this way too).
+    void select(int index) { m_control->OperatorSelects(index); }
 
     QRect tabRect(int index) const
     {
@@ -104,7 +120,7 @@ protected:
         if (event->button() != Qt::LeftButton) return;
         for (int i = 0; i < count(); ++i) {
             if (m_rects[static_cast<std::size_t>(i)].contains(event->position().toPoint())) {
-                m_control->OperatorSelects(i);
+                select(i);
                 return;
             }
         }
@@ -235,11 +251,128 @@ private:
     int m_rowsShown = 1;
 };
 
+namespace {
+
+// A tab as screen readers and automation see it: a page tab named by its caption, which pressing
+// selects as a click does.
+class TAccessibleTab : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    TAccessibleTab(TMultiLineTabBar* bar, int index) : m_bar(bar), m_index(index) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_bar ? m_bar->window()->windowHandle() : nullptr; }
+    bool isValid() const override { return m_bar && m_index < m_bar->count(); }
+    QAccessible::Role role() const override { return QAccessible::PageTab; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.selectable = true;
+        state.focusable = true;
+        state.selected = m_bar->current() == m_index;
+        state.focused = state.selected && m_bar->hasFocus();
+        state.invisible = !m_bar->isVisible();
+        return state;
+    }
+    QRect rect() const override
+    {
+        if (!isValid()) return {};
+        const QRect tab = m_bar->tabRect(m_index);
+        return QRect(m_bar->mapToGlobal(tab.topLeft()), tab.size());
+    }
+    QString text(QAccessible::Text type) const override
+    {
+        if (!isValid() || type != QAccessible::Name) return {};
+        // The caption as read: without the mnemonic's "&".
+        QString name = m_bar->caption(m_index);
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (name[i] == u'&') name.remove(i, 1);
+        }
+        return name;
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QAccessibleInterface* parent() const override { return m_bar ? QAccessible::queryAccessibleInterface(m_bar) : nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override
+    {
+        if (isValid() && name == pressAction()) m_bar->select(m_index);
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+    int index() const { return m_index; }
+
+private:
+    QPointer<TMultiLineTabBar> m_bar;
+    int m_index;
+};
+
+// The tab bar: a page tab list whose children are its tabs.
+class TAccessibleTabBar : public QAccessibleWidget {
+public:
+    explicit TAccessibleTabBar(TMultiLineTabBar* bar) : QAccessibleWidget(bar, QAccessible::PageTabList) {}
+    ~TAccessibleTabBar() override
+    {
+        for (const QAccessible::Id id : m_tabs) QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return bar()->count(); }
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index < 0 || index >= bar()->count()) return nullptr;
+        if (const auto known = m_tabs.find(index); known != m_tabs.end()) return QAccessible::accessibleInterface(*known);
+        auto* tab = new TAccessibleTab(bar(), index);
+        m_tabs.insert(index, QAccessible::registerAccessibleInterface(tab));
+        return tab;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (!child || child->role() != QAccessible::PageTab || child->parent() != this) return -1;
+        return static_cast<const TAccessibleTab*>(child)->index();
+    }
+    QAccessibleInterface* childAt(int x, int y) const override
+    {
+        const QPoint at = bar()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < bar()->count(); ++i) {
+            if (bar()->tabRect(i).contains(at)) return child(i);
+        }
+        return nullptr;
+    }
+
+private:
+    TMultiLineTabBar* bar() const { return static_cast<TMultiLineTabBar*>(widget()); }
+
+    mutable QHash<int, QAccessible::Id> m_tabs;
+};
+
+QAccessibleInterface* AccessibleTabBar(const QString& className, QObject* object)
+{
+    // The bar has no meta-object of its own: it is asked for as a plain widget.
+    if (className != QLatin1String("QWidget")) return nullptr;
+    auto* bar = dynamic_cast<TMultiLineTabBar*>(object);
+    return bar ? new TAccessibleTabBar(bar) : nullptr;
+}
+
+} // namespace
+
 TPageControl::TPageControl(QWidget* parent)
     : QWidget(parent)
     , FTabs(new TMultiLineTabBar(this))
     , FStack(new QStackedWidget(this))
 {
+    static const bool accessible = (QAccessible::installFactory(AccessibleTabBar), true);
+    Q_UNUSED(accessible);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

@@ -184,12 +184,14 @@ TEST_F(ArchivePageTest, NotificationsWrittenThenConfirmed)
     EXPECT_EQ(file.substr(375), expected);
     EXPECT_EQ(Percent(), U("100%"));
     EXPECT_EQ(emu::FNNotificationCount(device->Snapshot()), 0);
-    // A second export finds none: no file.
+    // A second export finds none: said before a file is asked for, and no file.
     dialogs.messages.clear();
     dialogs.fileNames = {Path("again")};
+    const std::size_t asked = dialogs.saves.size();
     Click("btnSaveNotifications");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, U("Нет ни одного уведомления"));
+    EXPECT_EQ(dialogs.saves.size(), asked) << "no save dialog";
     EXPECT_FALSE(QFile::exists(Path("again.report")));
     EXPECT_FALSE(busy);
     EXPECT_GT(progress->maximum(), 0);

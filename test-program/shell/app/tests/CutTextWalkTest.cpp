@@ -1,8 +1,9 @@
 // Every page of the program at the window's default size, in Russian and in English: each group
-// name, label, button, check box, radio button and group box title shows its text whole, no page
-// scrolls sideways, and no page needs more room than it has there (a wider page squeezes the group list, a higher one makes the window
-// grow). A widget that elides its text on purpose carries the property "elided" (true) and is left
-// out.
+// name, label, button, check box, radio button, group box title and combo box item shows its text
+// whole, no page scrolls either way, and no page needs more room than it has there (a wider page
+// squeezes the group list, a higher one makes the window grow). A widget that elides its text on
+// purpose carries the property "elided" (true) and is left out; such a combo box must still show the
+// item chosen whole.
 #include "LangUtils.h"
 #include "PageControl.h"
 #include "ShellFixture.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -19,6 +21,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QRegularExpression>
@@ -133,8 +136,32 @@ std::optional<TCut> GroupBoxCut(const QGroupBox* box)
     return std::nullopt;
 }
 
+// A combo box: each of its items shown whole in the closed box, as any of them may be chosen; one
+// whose items are descriptions longer than a page is wide (marked "elided") the item it shows. An
+// editable one scrolls its text as an edit does.
+std::optional<TCut> ComboCut(const QComboBox* combo)
+{
+    if (combo->isEditable()) return std::nullopt;
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.frame = combo->hasFrame();
+    const bool elided = combo->property("elided").toBool();
+    const int first = elided ? combo->currentIndex() : 0;
+    const int end = elided ? first + 1 : combo->count();
+    for (int i = first; i < end; ++i) {
+        const QString text = combo->itemText(i);
+        // Measured as the box measures its items for its own size.
+        QSize contents(combo->fontMetrics().boundingRect(text).width(), combo->fontMetrics().height());
+        if (!combo->itemIcon(i).isNull()) contents.rwidth() += combo->iconSize().width() + 4;
+        const int need = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
+        if (need > combo->width()) return TCut{text, need, combo->width()};
+    }
+    return std::nullopt;
+}
+
 std::optional<TCut> CutOf(const QWidget* widget)
 {
+    if (auto* combo = qobject_cast<const QComboBox*>(widget)) return ComboCut(combo);
     if (widget->property("elided").toBool()) return std::nullopt;
     if (auto* label = qobject_cast<const QLabel*>(widget)) return LabelCut(label);
     if (auto* button = qobject_cast<const QPushButton*>(widget)) return PushButtonCut(button);
@@ -204,12 +231,19 @@ protected:
             // A page wider than its room overflows its parent, which shows what there is.
             const QWidget* site = root->parentWidget();
             const QSize room(site->width() - squeezed - grown.width(), site->height() - grown.height());
-            // Nothing scrolls sideways at the default size: the pages reflow instead.
+            // Nothing scrolls at the default size: the pages reflow sideways, and every button and
+            // result shows without scrolling down to it.
             for (const QScrollArea* scroll : root->findChildren<QScrollArea*>()) {
-                if (scroll->isVisible() && scroll->horizontalScrollBar()->isVisible())
+                if (!scroll->isVisible()) continue;
+                const QString contents = scroll->widget() ? scroll->widget()->objectName() : QString();
+                if (scroll->horizontalScrollBar()->isVisible())
                     cuts << where + QStringLiteral(": %1 scrolls sideways by %2 px")
-                                        .arg(scroll->widget() ? scroll->widget()->objectName() : QString())
+                                        .arg(contents)
                                         .arg(scroll->horizontalScrollBar()->maximum());
+                if (scroll->verticalScrollBar()->isVisible())
+                    cuts << where + QStringLiteral(": %1 scrolls down by %2 px")
+                                        .arg(contents)
+                                        .arg(scroll->verticalScrollBar()->maximum());
             }
             const QSize need = root->minimumSizeHint().expandedTo(root->minimumSize());
             if (need.width() > room.width())
@@ -290,17 +324,31 @@ TEST(CutTexts, FlagsOnlyWhatDoesNotFit)
     place(new QRadioButton(QStringLiteral("UDP")), 20);
     place(new QGroupBox(QStringLiteral("Проверка связи с устройством")), 300, 100);
     place(new QGroupBox(QStringLiteral("Проверка связи с устройством")), 50, 100);
+    // The long item is not the one shown: chosen, it would be cut all the same.
+    const QStringList items{QStringLiteral("ККТ"), QStringLiteral("Отчет о регистрации ККТ")};
+    auto combo = [&](int width, bool editable, bool elided = false) {
+        auto* box = new QComboBox;
+        box->addItems(items);
+        box->setEditable(editable);
+        box->setProperty("elided", elided);
+        place(box, width);
+    };
+    combo(400, false);
+    combo(120, false);
+    combo(60, true);
+    combo(120, false, true); // shows "ККТ" whole
     auto* elided = new QLabel(text);
     elided->setProperty("elided", true);
     place(elided, 10);
     root.show();
     const QStringList cuts = CutTexts(&root);
-    ASSERT_EQ(cuts.size(), 5) << cuts.join(u'\n').toStdString();
+    ASSERT_EQ(cuts.size(), 6) << cuts.join(u'\n').toStdString();
     EXPECT_TRUE(cuts[0].startsWith(QStringLiteral("QLabel w2 \"Кодировка CP866\" needs "))) << cuts[0].toStdString();
     EXPECT_TRUE(cuts[1].startsWith(QStringLiteral("QPushButton w5 "))) << cuts[1].toStdString();
     EXPECT_TRUE(cuts[2].startsWith(QStringLiteral("QCheckBox w7 "))) << cuts[2].toStdString();
     EXPECT_TRUE(cuts[3].startsWith(QStringLiteral("QRadioButton w8 "))) << cuts[3].toStdString();
     EXPECT_TRUE(cuts[4].startsWith(QStringLiteral("QGroupBox w10 "))) << cuts[4].toStdString();
+    EXPECT_TRUE(cuts[5].startsWith(QStringLiteral("QComboBox w12 \"Отчет о регистрации ККТ\""))) << cuts[5].toStdString();
 }
 
 } // namespace

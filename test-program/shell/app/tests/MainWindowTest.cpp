@@ -61,6 +61,33 @@ public:
     bool reachedAfterCheck = false;
 };
 
+// Pages that note their one-time set-up; the first asks for the second, not made yet, during its own.
+QStringList& InitializeLog()
+{
+    static QStringList log;
+    return log;
+}
+
+class TAskedPage : public TPage {
+public:
+    using TPage::TPage;
+    void Initialize() override { InitializeLog() << "asked"; }
+};
+
+class TAskingPage : public TPage {
+public:
+    using TPage::TPage;
+    void Initialize() override
+    {
+        InitializeLog() << "asking";
+        EXPECT_NE(Owner()->PageByClass<TAskedPage>(), nullptr);
+    }
+};
+
+constexpr TPageEntry kAskingPages[] = {{"TfmAsking", "Спрашивает"}};
+constexpr TPageEntry kAskedPages[] = {{"TfmOther", "Другая"}, {"TfmAsked", "Нужная"}};
+constexpr TPageGroup kAskingGroups[] = {{"Спрашивает", false, true, kAskingPages}, {"Нужная", false, false, kAskedPages}};
+
 class MainWindow : public ShellTest {
 protected:
     void SetUp() override
@@ -285,6 +312,14 @@ TEST_F(MainWindow, MailLinkCarriesTheVersionAndAboutBoxItsLine)
     EXPECT_EQ(dialogs.urls[0].scheme(), "mailto");
     EXPECT_EQ(dialogs.urls[0].path(), "support@lorvik.example");
     EXPECT_EQ(dialogs.urls[0].query(QUrl::FullyDecoded), "subject=Тест драйвера  " + version);
+    EXPECT_TRUE(dialogs.messages.empty()) << "the mail program took it";
+    // Without a mail program the address is shown instead of nothing happening.
+    dialogs.openUrlAnswer = false;
+    Action("miMail")->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              "Почтовая программа не настроена. Напишите разработчикам по адресу:\nsupport@lorvik.example");
+    EXPECT_EQ(dialogs.messages[0].icon, QMessageBox::Information);
 
     QStringList lines;
     QString title;
@@ -299,6 +334,20 @@ TEST_F(MainWindow, MailLinkCarriesTheVersionAndAboutBoxItsLine)
     Action("miAbout")->trigger();
     EXPECT_EQ(title, "Тест драйвера KKT");
     EXPECT_EQ(lines, QStringList{QString("Версия теста: %1 (%2-bit)").arg(version).arg(QT_POINTER_SIZE * 8)});
+}
+
+// A page made on first need while another page's Initialize runs still gets its own, once.
+TEST_F(MainWindow, APageMadeDuringAnothersInitializeIsInitializedToo)
+{
+    ScopedPageClass asking{"TfmAsking", [](QWidget* p) { return new TAskingPage(p); }};
+    ScopedPageClass asked{"TfmAsked", [](QWidget* p) { return new TAskedPage(p); }};
+    InitializeLog().clear();
+    window = std::make_unique<TfmMain>(kAskingGroups);
+    EXPECT_EQ(InitializeLog().join(u' '), "asking asked");
+    window->show();
+    window->ListBox()->setCurrentRow(1);
+    qobject_cast<TfmTabbedPage*>(window->GroupPage(1))->PageControl()->SetActivePageIndex(1);
+    EXPECT_EQ(InitializeLog().join(u' '), "asking asked") << "not again when shown";
 }
 
 TEST_F(MainWindow, TheWindowStaysOpenWhileAPageOperationRuns)

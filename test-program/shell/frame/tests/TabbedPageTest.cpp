@@ -3,6 +3,7 @@
 #include "PageControl.h"
 #include "TabbedPage.h"
 
+#include <QAccessible>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -91,6 +92,37 @@ TEST_F(TabbedPageTest, TabsWrapIntoRowsWithTheActiveRowLowest)
     }
     EXPECT_GE(tabs->Sheet(0)->mapTo(tabs, QPoint(0, 0)).y(), tabs->RowCount() * tabs->TabRect(0).height())
         << "the sheets sit below every row";
+}
+
+// Screen readers and automation find the tabs by name, see which is chosen and can choose another,
+// which then changes pages as the operator's click does.
+TEST_F(TabbedPageTest, TabsAreNamedPageTabsThatPressingSelects)
+{
+    TPageControl* tabs = group.PageControl();
+    QWidget* bar = tabs->childAt(tabs->TabRect(0).center());
+    ASSERT_NE(bar, nullptr);
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(bar);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::PageTabList);
+    ASSERT_EQ(list->childCount(), 14);
+    for (int i = 0; i < 14; ++i) {
+        QAccessibleInterface* tab = list->child(i);
+        ASSERT_NE(tab, nullptr);
+        EXPECT_EQ(tab->role(), QAccessible::PageTab);
+        EXPECT_EQ(tab->text(QAccessible::Name), QStringLiteral("Вкладка номер %1").arg(i));
+        EXPECT_EQ(tab->state().selected, i == 0);
+        EXPECT_EQ(tab->rect(), QRect(bar->mapToGlobal(tabs->TabRect(i).topLeft() - bar->pos()), tabs->TabRect(i).size()));
+        EXPECT_EQ(list->indexOfChild(tab), i);
+        EXPECT_EQ(tab->parent(), list);
+    }
+    EXPECT_EQ(list->child(14), nullptr);
+    EXPECT_EQ(list->childAt(list->child(9)->rect().center().x(), list->child(9)->rect().center().y()), list->child(9));
+
+    list->child(5)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(tabs->ActivePageIndex(), 5);
+    EXPECT_TRUE(list->child(5)->state().selected);
+    EXPECT_FALSE(list->child(0)->state().selected);
+    EXPECT_EQ(TCountingPage::Log(), (QStringList{"p0.UpdateObject", "p5.UpdatePage"}));
 }
 
 // A tab whose page is made when first needed: not before, once, filling its sheet, and whichever
