@@ -379,10 +379,9 @@ bool RunPty(int protocolType, const Options& o, const emu::EmulatorProcess& emul
         RunLoad(o.clients, o.ptyCommands, [&](int k) { return server.Open(server.Tcp(), k); }, r);
     }
     const double loadRate = static_cast<double>(r.exchanges) / r.seconds;
-    std::printf("%-10s   %d clients x %d commands: %.0f per s, %.0f %% of the direct exchange's rate (the CPU the "
-                "processes share, no goal); latency median %.1f us, 99 %% %.1f us\n",
-                name, o.clients, o.ptyCommands, loadRate, 100.0 * loadRate / Rate(direct), Median(r.latency),
-                Percentile(r.latency, 0.99));
+    std::printf("%-10s   %d clients x %d commands: %.0f per s, the direct exchange alone %.0f per s (a figure of the "
+                "CPU the processes share, no goal); latency median %.1f us, 99 %% %.1f us\n",
+                name, o.clients, o.ptyCommands, loadRate, Rate(direct), Median(r.latency), Percentile(r.latency, 0.99));
     ok = Report(name, r, static_cast<long>(o.clients) * o.ptyCommands) && ok;
     return ok;
 }
