@@ -138,9 +138,9 @@ void Print(const char* protocol, const char* what, const Figures& f)
 }
 
 template <class Exchange>
-Figures Measure(pid_t device, int count, Exchange&& exchange)
+Figures Measure(pid_t device, int count, Exchange&& exchange, int warmUp = kWarmUp)
 {
-    for (int i = 0; i < kWarmUp; ++i) // warm up: first synchronisation, caches, state file
+    for (int i = 0; i < warmUp; ++i) // warm up: first synchronisation, caches, state file
         exchange();
     Figures f;
     f.exchanges = count;
@@ -252,18 +252,36 @@ private:
     halvex::TCommandRec rec_;
 };
 
-// The classic status exchange and the echo row in turn, round after round, so that a busy spell
-// of the machine falls on both alike: the goal holds for the median of the rounds' ratios.
+// The classic status exchange and the echo row in turn, in short blocks, round after round, so
+// that a busy spell of the machine falls on both alike: the goal holds for the median of the
+// rounds' ratios.
 void RunClassicFloor(int rounds, int count, const std::string& stateDir)
 {
+    constexpr int kBlocks = 10;
     EchoChild echo;
     emu::EmulatorProcess emulator({"--protocol", "classic", "--name", "floor", "--state-dir", stateDir});
     DeviceLayer classic(0, emulator.SlavePath());
+    auto echoOnce = [&] { return echo.Exchange(); };
+    auto statusOnce = [&] { return classic.Exchange(kStatusCommand); };
+    for (int i = 0; i < kWarmUp; ++i) {
+        echoOnce();
+        statusOnce();
+    }
+    auto add = [](Figures& to, const Figures& from) {
+        to.exchanges += from.exchanges;
+        to.hostCpu += from.hostCpu;
+        to.deviceCpu += from.deviceCpu;
+        to.failures += from.failures;
+    };
     std::vector<double> status, floor, ratio;
     int failures = 0;
+    const int block = std::max(1, count / kBlocks);
     for (int round = 0; round < rounds; ++round) {
-        const Figures e = Measure(echo.Pid(), count, [&] { return echo.Exchange(); });
-        const Figures f = Measure(emulator.Pid(), count, [&] { return classic.Exchange(kStatusCommand); });
+        Figures e, f;
+        for (int b = 0; b < kBlocks; ++b) {
+            add(e, Measure(echo.Pid(), block, echoOnce, 0));
+            add(f, Measure(emulator.Pid(), block, statusOnce, 0));
+        }
         failures += e.failures + f.failures;
         status.push_back(CpuUs(f));
         floor.push_back(kClassicMessages * CpuUs(e) / 2);
