@@ -12,6 +12,7 @@ public:
     ClassicDevice(DeviceCommands& commands, FaultPlan& faults) : commands_(commands), faults_(faults) {}
     void Feed(std::string_view bytes, std::string& out) override;
     void Reset() override;
+    bool MidFrame() const override { return inFrame_; }
     // The host's ACK of the answer held is taken: the exchange ended before the rate changed.
     void OtherRate(std::string_view bytes) override;
 

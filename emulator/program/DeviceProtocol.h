@@ -19,6 +19,8 @@ public:
     virtual void Feed(std::string_view bytes, std::string& out) = 0;
     // The line fell quiet: a frame begun is dropped.
     virtual void Reset() = 0;
+    // A frame is begun and not yet whole: only then does the line's falling quiet matter.
+    virtual bool MidFrame() const = 0;
     // Bytes read while the line is set to another rate: noise to the device, and a frame begun is
     // dropped. On a pseudo-terminal, though, the host may finish an exchange and change its rate
     // before the device has read the host's last byte, which on a wire went out at the old rate.

@@ -97,7 +97,9 @@ void EmulatorServer::Stop()
 void EmulatorServer::Run()
 {
     char buffer[4096];
-    bool frameOpen = false; // bytes came since the line was last quiet
+    // A frame is begun: the wait for the next bytes has a time limit. Between frames the wait has
+    // none, so no timer is set and cancelled for every message.
+    bool frameOpen = false;
     auto lastByte = Clock::now();
     for (;;) {
         int wait = -1;
@@ -127,9 +129,9 @@ void EmulatorServer::Run()
         const ssize_t n = pty_.Read(buffer, sizeof buffer);
         if (n <= 0)
             continue;
-        frameOpen = true;
         lastByte = Clock::now();
         Serve(std::string_view(buffer, static_cast<std::size_t>(n)));
+        frameOpen = protocol_->MidFrame();
     }
 }
 

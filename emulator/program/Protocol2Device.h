@@ -20,6 +20,7 @@ public:
     }
     void Feed(std::string_view bytes, std::string& out) override;
     void Reset() override;
+    bool MidFrame() const override { return decoder_.CurrentPhase() != halvex::Frame2Decoder::Phase::Start; }
     // Protocol 2 ends an exchange with the device's answer: nothing of the host's is left to take.
     void OtherRate(std::string_view) override { Reset(); }
 

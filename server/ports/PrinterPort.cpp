@@ -83,16 +83,46 @@ TPrinterPort::~TPrinterPort()
 
 void TPrinterPort::RunExchange(const std::function<void(const TExchangeLock&)>& work)
 {
+    std::unique_lock queue(FQueueCS);
+    if (FRunner == TRunner::None) {
+        FRunner = TRunner::Caller;
+        queue.unlock();
+        RunOnCaller(work);
+        return;
+    }
+    // The runner takes it up: a caller hands the queue to the worker when it is done, and the
+    // worker looks at the queue before it rests, so nobody needs waking here.
     TQueuedExchange item{&work, {}};
     std::future<void> done = item.done.get_future();
+    if (!FWorker.joinable())
+        FWorker = std::thread([this] { RunWorker(); });
+    FQueue.push_back(&item);
+    queue.unlock();
+    done.get(); // rethrows what the work threw
+}
+
+void TPrinterPort::RunOnCaller(const std::function<void(const TExchangeLock&)>& work)
+{
+    struct THandOn {
+        TPrinterPort& port;
+        ~THandOn() { port.CallerDone(); }
+    } handOn{*this};
+    // Given back before the worker is woken, so that it does not wake only to wait for the lock.
+    TExchangeLock lock = Lock();
+    work(lock);
+}
+
+void TPrinterPort::CallerDone()
+{
     {
         std::lock_guard queue(FQueueCS);
-        if (!FWorker.joinable())
-            FWorker = std::thread([this] { RunWorker(); });
-        FQueue.push_back(&item);
+        if (FQueue.empty()) {
+            FRunner = TRunner::None;
+            return;
+        }
+        FRunner = TRunner::Worker;
     }
     FQueueWake.notify_one();
-    done.get(); // rethrows what the work threw
 }
 
 std::size_t TPrinterPort::QueuedExchanges() const
@@ -114,14 +144,16 @@ void TPrinterPort::RunWorker()
     };
     std::unique_lock queue(FQueueCS);
     for (;;) {
-        if (ended && FQueue.empty()) {
+        if (FRunner == TRunner::Worker && FQueue.empty()) {
+            // Nothing waits: the next caller runs its own exchange.
+            FRunner = TRunner::None;
             queue.unlock();
             tell();
             queue.lock();
             continue;
         }
-        FQueueWake.wait(queue, [this] { return FStopWorker || !FQueue.empty(); });
-        if (FQueue.empty())
+        FQueueWake.wait(queue, [this] { return FStopWorker || (FRunner == TRunner::Worker && !FQueue.empty()); });
+        if (FRunner != TRunner::Worker)
             return; // stopping, nothing left, every client told
         TQueuedExchange* item = FQueue.front();
         FQueue.pop_front();

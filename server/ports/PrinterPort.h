@@ -11,10 +11,12 @@
 //   the timer list (TTimers), then the timer host's queue
 //   the log file
 // No list lock is taken while an exchange lock is held.
-// Clients' exchanges (RunExchange) run on the port's worker thread, one after another, so the line
-// goes from one to the next without a thread woken in between; the worker takes the exchange lock
-// for each, so the lock timer's commands and the other users of the lock interleave as before. The
-// client of one exchange is woken while the next one waits for the device's answer.
+// Clients' exchanges (RunExchange): a client that finds the port idle runs its exchange on its own
+// thread, so a lone client pays no hand-off. Exchanges that come while one runs wait in a queue,
+// and the port's worker thread runs them one after another, so the line goes from one to the next
+// without a thread woken in between; the client of one exchange is woken while the next one waits
+// for the device's answer. Whoever runs an exchange takes the exchange lock for it, so the lock
+// timer's commands and the other users of the lock interleave as before.
 #include "ChangeType.h"
 #include "CommandRec.h"
 #include "ConnectionParams.h"
@@ -132,8 +134,9 @@ public:
     // Device errors raise EDriverError or EPacketFormatError.
     TExchangeResult SendData(const TExchangeLock& lock, std::uint32_t cmdTimeout, std::string_view data);
 
-    // Runs work with the exchange lock held, on the port's worker after the work queued before it,
-    // and returns when it is done; what work throws is thrown here.
+    // Runs work with the exchange lock held and returns when it is done; what work throws is thrown
+    // here. On the calling thread when no exchange runs or waits, else on the port's worker after
+    // the work queued before it.
     void RunExchange(const std::function<void(const TExchangeLock&)>& work);
     // The exchanges waiting for the worker, the one it runs not counted.
     std::size_t QueuedExchanges() const;
@@ -158,6 +161,9 @@ private:
     // One of the port's own commands (10 s time-out); true when the device reports no error.
     bool SendInternalCommand(const TExchangeLock& lock, std::string_view data);
     void CancelReceipt(const TExchangeLock& lock);
+    void RunOnCaller(const std::function<void(const TExchangeLock&)>& work);
+    // The caller's exchange has ended: the worker takes over when exchanges wait.
+    void CallerDone();
     void RunWorker();
     void StopWorker();
 
@@ -183,14 +189,21 @@ private:
     std::int32_t FPassword = 0;
     std::unique_ptr<TTimer> FTimer; // created on first use
 
-    // Worker lock (a leaf: nothing else is taken under it): the exchanges waiting for the worker.
+    // Worker lock (a leaf: nothing else is taken under it): who runs the clients' exchanges and
+    // the exchanges waiting for the worker.
+    enum class TRunner {
+        None,   // no exchange runs or waits: the next caller runs its own
+        Caller, // a client's thread runs its own exchange; others queue behind it
+        Worker, // the worker runs the queued exchanges until none is left
+    };
     struct TQueuedExchange {
         const std::function<void(const TExchangeLock&)>* work;
         std::promise<void> done;
     };
     mutable std::mutex FQueueCS;
     std::condition_variable FQueueWake;
-    std::deque<TQueuedExchange*> FQueue;
+    TRunner FRunner = TRunner::None;
+    std::deque<TQueuedExchange*> FQueue; // empty while FRunner is None
     bool FStopWorker = false;
     std::thread FWorker; // started by the first exchange
 };

@@ -103,18 +103,26 @@ TEST_F(ClassicDeviceTest, NormalExchangeHoldsTheAnswerUntilAcknowledged)
     EXPECT_EQ(Runs(), 1);
 }
 
+// Only a frame begun makes the line's falling quiet matter (MidFrame): the emulator sets no
+// time limit on its wait otherwise.
 TEST_F(ClassicDeviceTest, FrameInPiecesAndBadCheckByte)
 {
+    EXPECT_FALSE(device.MidFrame());
     EXPECT_EQ(Feed(device, frame.substr(0, 3)), "");
+    EXPECT_TRUE(device.MidFrame());
     EXPECT_EQ(Feed(device, frame.substr(3)), kACK + answerFrame);
+    EXPECT_FALSE(device.MidFrame());
     std::string spoilt = frame;
     spoilt.back() = static_cast<char>(spoilt.back() ^ 1);
     EXPECT_EQ(Feed(device, kACK + spoilt), kNAK);
     EXPECT_EQ(Runs(), 1);
     // A frame given up half-way is dropped when the line falls quiet.
     EXPECT_EQ(Feed(device, frame.substr(0, 4)), "");
+    EXPECT_TRUE(device.MidFrame());
     device.Reset();
+    EXPECT_FALSE(device.MidFrame());
     EXPECT_EQ(Feed(device, kENQ), kNAK);
+    EXPECT_FALSE(device.MidFrame());
 }
 
 // On a pseudo-terminal the host's last ACK may be read only after the host changed its rate.
@@ -182,12 +190,23 @@ TEST_F(Protocol2DeviceTest, SpoiltAndAbandonedFrames)
     spoilt.back() = static_cast<char>(spoilt.back() ^ 1);
     EXPECT_EQ(Feed(device, spoilt), "");
     // Noise before a frame, and a frame given up half-way for a new one, are skipped.
-    EXPECT_EQ(Feed(device, H("00 15 33") + Frame(6).substr(0, 5) + Frame(7)), Answer(7));
+    EXPECT_EQ(Feed(device, H("00 15 33")), "");
+    EXPECT_FALSE(device.MidFrame()) << "noise begins no frame";
+    EXPECT_EQ(Feed(device, Frame(6).substr(0, 5) + Frame(7)), Answer(7));
+    EXPECT_FALSE(device.MidFrame());
     // A frame in single bytes.
     std::string out;
-    for (char b : Frame(8))
-        out += Feed(device, std::string(1, b));
+    const std::string bytes = Frame(8);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        EXPECT_EQ(device.MidFrame(), i > 0);
+        out += Feed(device, bytes.substr(i, 1));
+    }
     EXPECT_EQ(out, Answer(8));
+    EXPECT_FALSE(device.MidFrame());
+    EXPECT_EQ(Feed(device, Frame(9).substr(0, 3)), "");
+    EXPECT_TRUE(device.MidFrame());
+    device.Reset();
+    EXPECT_FALSE(device.MidFrame());
     EXPECT_EQ(Runs(), 2);
 }
 

@@ -181,6 +181,55 @@ TEST_F(PrinterPortsTest, QueuedExchangesRunOneAtATimeInOrderAndTheirErrorsReachT
     EXPECT_THROW(port.RunExchange([](const TPrinterPort::TExchangeLock&) { throw std::runtime_error("device"); }),
                  std::runtime_error);
     EXPECT_NO_THROW(Send(port, Bytes({0x11}))); // the lock was given back
+    bool ran = false;
+    port.RunExchange([&](const TPrinterPort::TExchangeLock&) { ran = true; });
+    EXPECT_TRUE(ran) << "and the port to the next caller";
+}
+
+// A lone client pays no hand-off: on an idle port the exchange runs on the caller's thread.
+// Exchanges that come while one runs go to the port's worker in the order they came, and once
+// none is left the next caller runs its own again.
+TEST_F(PrinterPortsTest, AnIdlePortRunsTheExchangeOnTheCallersThreadABusyOneOnTheWorker)
+{
+    TPrinterPortLink link(3, 0);
+    TPrinterPort& port = link.Port();
+    const std::thread::id caller = std::this_thread::get_id();
+    auto ranOn = [&port] {
+        std::thread::id id;
+        port.RunExchange([&](const TPrinterPort::TExchangeLock& lock) {
+            EXPECT_TRUE(lock.owns_lock());
+            id = std::this_thread::get_id();
+        });
+        return id;
+    };
+    EXPECT_EQ(ranOn(), caller);
+
+    std::thread queued[2];
+    std::thread::id clientIds[2], workIds[2];
+    std::vector<int> order;
+    port.RunExchange([&](const TPrinterPort::TExchangeLock&) {
+        for (int k = 0; k < 2; ++k) {
+            queued[k] = std::thread([&, k] {
+                port.RunExchange([&, k](const TPrinterPort::TExchangeLock& lock) {
+                    EXPECT_TRUE(lock.owns_lock());
+                    workIds[k] = std::this_thread::get_id();
+                    order.push_back(k);
+                });
+            });
+            clientIds[k] = queued[k].get_id();
+            while (port.QueuedExchanges() != static_cast<std::size_t>(k) + 1)
+                std::this_thread::yield();
+        }
+    });
+    for (auto& t : queued)
+        t.join();
+    EXPECT_EQ(order, (std::vector<int>{0, 1}));
+    EXPECT_EQ(workIds[0], workIds[1]) << "both on the worker";
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_NE(workIds[k], clientIds[k]);
+        EXPECT_NE(workIds[k], caller);
+    }
+    EXPECT_EQ(ranOn(), caller) << "the worker gave the port back";
 }
 
 // The worker wakes the client of one exchange while the next one waits for the device (the serial
@@ -198,8 +247,15 @@ TEST_F(PrinterPortsTest, AClientIsToldItsExchangeEndedByTheTimeTheNextOneWaits)
         SCOPED_TRACE(c.name);
         std::atomic<bool> firstReturned{false};
         bool firstReturnedDuringWait = false;
-        std::thread next;
+        std::thread first, next;
+        // A caller holds the port while both queue, so that both run on the worker.
         port.RunExchange([&](const TPrinterPort::TExchangeLock&) {
+            first = std::thread([&] {
+                port.RunExchange([](const TPrinterPort::TExchangeLock&) {});
+                firstReturned = true;
+            });
+            while (port.QueuedExchanges() == 0)
+                std::this_thread::yield();
             next = std::thread([&] {
                 auto work = [&](const TPrinterPort::TExchangeLock&) {
                     if (c.nextFails)
@@ -215,11 +271,12 @@ TEST_F(PrinterPortsTest, AClientIsToldItsExchangeEndedByTheTimeTheNextOneWaits)
                     port.RunExchange(work);
                 }
             });
-            while (port.QueuedExchanges() == 0) // the next exchange waits behind this one
+            while (port.QueuedExchanges() < 2)
                 std::this_thread::yield();
         });
-        firstReturned = true;
+        first.join();
         next.join();
+        EXPECT_TRUE(firstReturned);
         if (!c.nextFails) {
             EXPECT_TRUE(firstReturnedDuringWait);
         }
