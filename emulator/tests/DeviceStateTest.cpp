@@ -576,6 +576,20 @@ TEST_F(StateFileTest, StateFilesAndTheirNewFoldersAreTheOwnersOnly)
     EXPECT_EQ(mode(folder / "new"), 0700u);
     EXPECT_EQ(mode(folder / "new" / "folder"), 0700u);
 
+    // A register whose first call prints: its tape shows what was sold.
+    const fs::path printing = folder / "printing" / "COM8.state";
+    {
+        auto reg = std::make_shared<VirtualRegister>(printing.string());
+        vontel::Vontel drv;
+        drv.setLink(std::make_shared<vontel::DirectLink>(reg));
+        drv.setStringForPrinting(u"СТРОКА");
+        ASSERT_EQ(drv.PrintString(), 0);
+        drv.setLink(nullptr);
+    }
+    EXPECT_EQ(mode(folder / "printing"), 0700u);
+    EXPECT_EQ(mode(fs::path(printing).replace_extension(".tape")), 0600u);
+    EXPECT_EQ(mode(fs::path(printing).replace_extension(".lock")), 0600u);
+
     // One an earlier run left readable by everyone.
     const StateFiles earlier = WithDocuments();
     const fs::path documents = DocumentsFileName(file.string());
