@@ -30,6 +30,14 @@ FileId IdOf(int fd)
     return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 }
 
+common::UniqueFd OpenForAppending(const std::string& file)
+{
+    common::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd.Reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd;
+}
+
 std::string ReadAt(int fd, std::uint64_t offset, std::size_t length, const std::string& file)
 {
     std::string bytes(length, '\0');

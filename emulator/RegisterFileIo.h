@@ -16,6 +16,9 @@ struct FileId {
 };
 FileId IdOf(int fd);
 
+// An existing file opened for appending, or only for reading where it may not be written (its
+// next write then fails and is reported).
+common::UniqueFd OpenForAppending(const std::string& file);
 // Bytes [offset, offset + length) of the file; fewer only where the file ends.
 std::string ReadAt(int fd, std::uint64_t offset, std::size_t length, const std::string& file);
 // All of bytes at offset, or an error (a full disk, a file-size limit).
@@ -39,7 +42,8 @@ private:
     std::string temp_;
     common::UniqueFd fd_;
 };
-// file written anew with text through a TempFile.
+// file written anew with text through a TempFile. A symbolic link in its place is replaced: give
+// the file it leads to (common::ResolveFileLinks) to write that one.
 common::UniqueFd WriteNewFile(const std::string& file, std::string_view text, bool durable);
 // fsync of the folder a file is in, so a rename in it is on the disk too.
 void SyncFolderOf(const std::string& file);

@@ -1,6 +1,7 @@
 #include "RegisterFiles.h"
 
 #include "DiskSync.h"
+#include "FileUtils.h"
 #include "StateDirectory.h"
 #include "StateFileGuard.h"
 
@@ -62,16 +63,6 @@ void TakeAllButDocuments(DeviceState& state, const DeviceState& other)
     DocumentStore documents = std::move(state.documents);
     state = other;
     state.documents = std::move(documents);
-}
-
-// A file opened for appending, or only for reading where it may not be written (the write then
-// fails and is reported).
-common::UniqueFd OpenForAppending(const std::string& file)
-{
-    common::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-    if (!fd && (errno == EACCES || errno == EROFS || errno == EPERM))
-        fd.Reset(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    return fd;
 }
 
 } // namespace
@@ -304,7 +295,7 @@ void RegisterFiles::fullLoad(DeviceState& state)
 int RegisterFiles::documentsFd(DocumentStore& documents)
 {
     if (!documents.source() || documents.source()->fd() < 0) {
-        common::UniqueFd fd(::open(documentsFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kStateFileMode));
+        common::UniqueFd fd(::open(documentsFile_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kStateFileMode));
         if (!fd)
             throw std::runtime_error(documentsFile_ + ": " + std::generic_category().message(errno));
         documents.SetSource(std::make_shared<DocumentSource>(std::move(fd), documentsFile_));
@@ -425,16 +416,17 @@ void RegisterFiles::writeAnew(DeviceState& state)
     // A file replaced must never be left without its bytes; a new one loses nothing if it is.
     struct stat st {};
     const bool replacing = ::lstat(stateFile_.c_str(), &st) == 0;
+    // A file that is a link to another is written where it leads, as the register always did.
     std::optional<TempFile> documentsTemp;
     if (wholeDocuments) {
-        documentsTemp.emplace(documentsFile_, documentsText, true);
+        documentsTemp.emplace(common::ResolveFileLinks(documentsFile_), documentsText, true);
     } else if (!documents.PendingRecords().empty()) {
         const int fd = documentsFd(documents);
         WriteAt(fd, documents.file().bytes, documents.PendingRecords(), documentsFile_);
         if (replacing)
             ::fdatasync(fd); // what the new state file names is on the disk before it
     }
-    TempFile stateTemp(stateFile_, text, replacing);
+    TempFile stateTemp(common::ResolveFileLinks(stateFile_), text, replacing);
     if (documentsTemp) {
         common::UniqueFd fd = documentsTemp->RenameIntoPlace();
         documents.Rewritten(std::make_shared<DocumentSource>(std::move(fd), documentsFile_), documentsText);
@@ -490,7 +482,7 @@ void RegisterFiles::compact(std::unique_lock<std::mutex>& lock)
     lock.unlock();
     try {
         const std::string text = SaveState(copy);
-        TempFile temp(stateFile_, text, true);
+        TempFile temp(common::ResolveFileLinks(stateFile_), text, true);
         if (documents && documents->fd() >= 0)
             ::fdatasync(documents->fd()); // what the new file names is on the disk before it
         lock.lock();

@@ -175,10 +175,8 @@ bool LoadStateFileLocked(const std::string& file, DeviceState& state, LoadedFile
             // Both files over the bound are refused unread.
             why = "with its documents file larger than " + std::to_string(MaxStateFileBytes()) + " bytes";
         if (why.empty()) {
-            // The register appends to the documents file it reads; one it may not write is read still.
-            common::UniqueFd documentsFd(::open(documentsFile.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW));
-            if (!documentsFd && (errno == EACCES || errno == EROFS || errno == EPERM))
-                documentsFd.Reset(::open(documentsFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+            // The register appends to the documents file it reads.
+            common::UniqueFd documentsFd = OpenForAppending(documentsFile);
             struct stat documentsStat {};
             if (documentsFd && (::fstat(documentsFd.Get(), &documentsStat) != 0 || !S_ISREG(documentsStat.st_mode)))
                 throw common::EFOpenError(documentsFile + ": " + std::generic_category().message(EISDIR));

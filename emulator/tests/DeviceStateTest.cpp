@@ -555,6 +555,27 @@ TEST_F(StateFileTest, AValuePastTheBoundOnceWrittenIsRefused)
     EXPECT_EQ(back.documentNumber, 5);
 }
 
+// A state file kept elsewhere through a link: read and written where the link leads, the link kept.
+TEST_F(StateFileTest, AStateFileThatIsALinkIsWrittenWhereItLeads)
+{
+    fs::create_directories(folder / "real");
+    const fs::path real = folder / "real" / "COM7.state";
+    fs::create_symlink(real, file);
+    // The file made, then changed.
+    for (const auto [before, number] : {std::pair{0, 4}, std::pair{4, 5}}) {
+        SCOPED_TRACE(number);
+        {
+            VirtualRegister reg(file.string());
+            EXPECT_EQ(reg.Snapshot().documentNumber, before);
+            ASSERT_TRUE(reg.Update([n = number](DeviceState& s) { s.documentNumber = n; }));
+        }
+        EXPECT_TRUE(fs::is_symlink(file));
+        DeviceState back;
+        ASSERT_TRUE(LoadStateFile(real.string(), back));
+        EXPECT_EQ(back.documentNumber, number);
+    }
+}
+
 // State files hold the tax inspector's, the service centre's and the Wi-Fi passwords.
 TEST_F(StateFileTest, StateFilesAndTheirNewFoldersAreTheOwnersOnly)
 {
