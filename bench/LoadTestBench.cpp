@@ -1,16 +1,14 @@
 // The receipt generator of "Тестовые чеки" at volume: receipts of 10 items in shifts of 500, each
 // shift closed with its Z report, against the in-process virtual register with its state file (the
-// register's document store grows with every receipt), then a shorter run against the emulator
+// register's documents file grows with every receipt), then a shorter run against the emulator
 // program over a pseudo-terminal. Reports receipts per second overall and for the first and the
 // last thousand. Targets: at least 200 receipts per second in-process, and the last thousand no
-// slower than the first, and no call in-process slower than 20 ms (the register writes its state
-// files as the run goes; run it with 30000 receipts for the figure at that size); the size of its
-// state file and documents file after the last write. Then PrintString calls to the emulator
-// program, its memory before and after: it must stay flat (under 2 MB of growth). The exit status
-// is 1 when a target is missed.
-//
-//   load-test-bench [receipts] [--prints N]   (default 10000 receipts in-process, a tenth of them
-//                                              over the terminal; 100000 prints)
+// slower than the first, and no call in-process slower than 20 ms (the register writes each change
+// to its files before it answers; run it with 30000 receipts for the figure at that size), and the
+// process's memory flat as the receipts go (under 100 bytes a receipt after the first thousand);
+// the size of its state file and documents file after the last write. Then PrintString calls to
+// the emulator program, its memory before and after: it must stay flat (under 2 MB of growth). The
+// exit status is 1 when a target is missed.
 #include "BenchArgs.h"
 #include "CPrintf.h"
 #include "Link.h"
@@ -46,6 +44,7 @@ constexpr int kPortNumber = 9;
 constexpr int kDefaultPrints = 100000;
 constexpr double kMaxPrintGrowthMB = 2;
 constexpr double kMaxCallMs = 20;
+constexpr double kMaxBytesPerReceipt = 100;
 
 // The longest call: from the last property set for it (or the end of the call before) to its end.
 class CallClock : public vontel::Journal {
@@ -79,6 +78,9 @@ struct RunResult {
     std::vector<double> blockSeconds; // per kBlock receipts
     int receipts = 0;
     std::string error;
+    // This process's resident memory after the first kBlock receipts and at the end.
+    double firstBlockMb = 0;
+    double endMb = 0;
 };
 
 RunResult Run(vontel::Vontel& drv, int receipts)
@@ -96,6 +98,7 @@ RunResult Run(vontel::Vontel& drv, int receipts)
         if (state.RecCount % kBlock != 0) return;
         const Clock::time_point now = Clock::now();
         result.blockSeconds.push_back(Seconds(now - blockStart));
+        if (state.RecCount == kBlock) result.firstBlockMb = bench::ProcStatusMb("self", "VmRSS");
         blockStart = now;
     };
     quorbin::TLoadTest test(drv, 26, hooks);
@@ -108,6 +111,7 @@ RunResult Run(vontel::Vontel& drv, int receipts)
     if (result.error.empty() && drv.ResultCode() != 0) result.error = vontel::ToUtf8(drv.ResultCodeDescription());
     result.seconds = Seconds(Clock::now() - start);
     result.receipts = test.State().RecCount;
+    result.endMb = bench::ProcStatusMb("self", "VmRSS");
     return result;
 }
 
@@ -170,7 +174,8 @@ int main(int argc, char** argv)
                               std::to_string(kDefaultPrints) + "); its memory must grow\n"
                               "            by less than 2 MB\n"
                               "Targets in-process: at least 200 receipts/s, the last thousand no slower than the\n"
-                              "first, no call slower than 20 ms (30000 receipts give the figure at that size).\n"
+                              "first, no call slower than 20 ms (30000 receipts give the figure at that size),\n"
+                              "memory growing by less than 100 bytes a receipt.\n"
                               "Prints the state files' size after the last write. Exits with 1 when a target\n"
                               "is missed";
     bench::Args args(argc, argv, usage.c_str());
@@ -192,12 +197,21 @@ int main(int argc, char** argv)
         drv.setLink(std::make_shared<vontel::DirectLink>(device));
         auto clock = std::make_shared<CallClock>();
         drv.setJournal(clock);
-        ok &= Report("in-process register", Run(drv, receipts), true);
+        const RunResult run = Run(drv, receipts);
+        ok &= Report("in-process register", run, true);
         const bool fast = clock->LongestMs() < kMaxCallMs;
         CPrintf("%-22s slowest call %.1f ms (%.*s)  target < %.0f ms  %s\n", "", clock->LongestMs(),
                 static_cast<int>(clock->LongestMethod().size()), clock->LongestMethod().data(), kMaxCallMs,
                 fast ? "ok" : "MISSED");
         ok &= fast;
+        if (run.receipts > kBlock) {
+            const double perReceipt = (run.endMb - run.firstBlockMb) * 1024 * 1024 / (run.receipts - kBlock);
+            const bool flat = perReceipt < kMaxBytesPerReceipt;
+            CPrintf("%-22s memory %.1f MB after the first thousand, %.1f MB at the end: %.0f bytes a receipt"
+                    "  target < %.0f  %s\n",
+                    "", run.firstBlockMb, run.endMb, perReceipt, kMaxBytesPerReceipt, flat ? "ok" : "MISSED");
+            ok &= flat;
+        }
     }
     // The register is gone: its last write is done. Its state is the state file and the documents
     // file beside it.

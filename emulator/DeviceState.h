@@ -1,18 +1,20 @@
 #pragma once
-// What a virtual register remembers between runs. Written to its state file after every call that
-// changed it; read back when the register opens and whenever another process changed the file.
-// To add state: a field here and its line in DeviceState.cpp (Save/Load); unknown lines are skipped
-// so older files still load. The documents are not in the state file but in the documents file
+// What a virtual register remembers between runs. Each call that changed it appends its changed
+// lines to the state file; read back when the register opens and whenever another process changed
+// the file (RegisterFiles). To add state: a field here and its line in DeviceState.cpp (ScalarLines
+// and TakeLine, or a named value); unknown lines are skipped so older files still load. The documents are not in the state file but in the documents file
 // beside it (DocumentStore), which the state file names by its length and hash.
 #include "DocumentStore.h"
 #include "Value.h"
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <vector>
 
 namespace emu {
 
@@ -53,19 +55,45 @@ std::int32_t NextDocumentNumber(DeviceState& state);
 // Cash put in (negative: taken out); the drawer holds 0 to kMaxCashInDrawer.
 void AddToDrawer(DeviceState& state, std::int64_t amount);
 
-// The state file's text. Version 3; versions 1 and 2 held the documents too, and load with them
-// taken into the document store, to be written to the documents file at the next write.
+// The state file's text, written anew: version 4. A register appends its changes after it, each
+// call's as a section of changed lines ("key=value", "-key" for one removed) ending as the file does,
+// with "end=<bytes of the section before that line>"; a section without its end line is a write that
+// did not finish, and is not read. Versions 1 and 2 held the documents too, and load with them taken
+// into the document store, to be written to the documents file at the next write.
 std::string SaveState(const DeviceState& state);
+// Where the sections of a state file end, and what each names of the documents file.
+struct StateLayout {
+    struct Section {
+        std::uint64_t end = 0;
+        DocumentStore::FileMark documents;
+    };
+    std::vector<Section> sections; // the first is the state written whole
+    std::uint64_t complete = 0;     // the end of the last whole section: what is past it did not finish
+};
 // False (state left with what was read so far) when the text is not a state file.
-bool LoadState(std::string_view text, DeviceState& state);
+bool LoadState(std::string_view text, DeviceState& state, StateLayout* layout = nullptr);
+// The lines of a change section that make before into now, without its end line; empty when the
+// two are alike but for their documents.
+std::string StateChanges(const DeviceState& now, const DeviceState& before);
+// Takes the whole change sections at the start of text into state (their documents lines set the
+// mark only), and adds them to layout, offset by where text starts in the file; the bytes taken, or
+// nullopt when one does not read. What follows them is a section that did not finish.
+std::optional<std::size_t> ApplyStateChanges(std::string_view text, DeviceState& state, StateLayout* layout = nullptr,
+                                             std::uint64_t offset = 0);
+// The bytes of the whole sections at the start of text (sections of changes).
+std::size_t CompleteSections(std::string_view text);
+// A section of changes: the lines, the documents file's mark when it changed, the end line.
+std::string ChangeSection(std::string lines, const DocumentStore::FileMark* documents);
 
 // The documents file: this header, then one record a line, "<hex of the key>=<value field>"; a
 // later record of a key replaces an earlier one. The state file says how many of its bytes are
 // the state's: more are an append that was under way, fewer a file cut short.
 inline constexpr std::string_view kDocumentsHeader = "# Lorvik virtual register documents\n";
 std::string DocumentRecord(std::string_view key, const vontel::Value& value);
-// The documents from the first state.documents.file().bytes bytes of the file (text holds no more);
-// false when they are fewer, differ from what the state file says, or do not read.
+// One record without its line end: its key and value; false when it does not read.
+bool ParseDocumentRecord(std::string_view record, std::string& key, vontel::Value& value);
+// The documents from the text of the file's first state.documents.file().bytes bytes (text holds
+// no more); false when they are fewer, differ from what the state file says, or do not read.
 bool LoadDocuments(std::string_view text, DeviceState& state);
 // Both files written anew, as a register that starts them writes them.
 struct StateFiles {

@@ -1,14 +1,17 @@
 #pragma once
-// The documents a register made (fiscal-storage documents, the electronic journal's), by key. They
-// are most of a busy register's state and are written once, so they are kept apart from the rest:
-// the state file is written whole, the documents are appended to the documents file beside it, and
-// a write costs what changed, not every receipt held.
+// The documents a register made (fiscal-storage documents "fn.doc.<number>.<field>", the electronic
+// journal's "ej.doc.<number>"), by key. They are most of a busy register's state and are written
+// once, so they are kept apart from the rest: appended to the documents file beside the state file
+// and read back from it when asked for. In memory the store holds only where each document's
+// records are (16 bytes a run of records), so a long run's memory stays flat; the changes not yet
+// written are held until they are.
+#include "UniqueFd.h"
 #include "Value.h"
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +19,21 @@
 #include <vector>
 
 namespace emu {
+
+// The documents file's bytes read by position: an open file, or a text in memory.
+class DocumentSource {
+public:
+    DocumentSource(common::UniqueFd fd, std::string file) : fd_(std::move(fd)), file_(std::move(file)) {}
+    explicit DocumentSource(std::string text) : text_(std::move(text)) {}
+    // Bytes [offset, offset + length); raises common::EFOpenError when they cannot be read.
+    std::string Read(std::uint64_t offset, std::size_t length) const;
+    int fd() const { return fd_.Get(); }
+
+private:
+    common::UniqueFd fd_;
+    std::string file_;
+    std::string text_;
+};
 
 class DocumentStore {
 public:
@@ -31,64 +49,64 @@ public:
     static std::uint64_t Hash(std::uint64_t hash, std::string_view bytes);
 
     void Set(std::string key, vontel::Value value);
-    const vontel::Value* Find(std::string_view key) const;
-    const Map& entries() const { return entries_; }
+    std::optional<vontel::Value> Find(std::string_view key) const;
+    // The entries whose keys start with prefix; a document's prefix ("fn.doc.12.") reads that
+    // document's records only.
+    Map WithPrefix(std::string_view prefix) const;
+    // Every entry, read back whole.
+    Map Entries() const;
 
-    // What a write appends: the records, one after another, at offset of the documents file (the
-    // whole file from its start when it is written anew), after which the file is as file() says.
-    struct Append {
-        std::uint64_t offset = 0;
-        std::deque<std::string> records;
-        std::uint64_t bytes = 0;
-        FileMark before;
-        bool whole = false;
-        std::string Joined() const;
-    };
-    // The changes since the last one, now counted as written; GiveBack when the write failed.
-    Append TakeChanges();
-    void GiveBack(Append append);
-    // A register without a file forgets its changes.
-    void DropChanges();
-    // How long the documents file is once the changes are written.
-    std::uint64_t BytesWhenWritten() const;
-    // The records waiting for the next write (none while the file is to be written anew), the
-    // file's header first when it has none yet.
-    std::uint64_t PendingBytes() const { return pendingBytes_; }
-
-    // Reading a file back: its entries, and what it was; a store read from elsewhere (an older
-    // state file held the documents) is written anew at the next write.
-    void Load(std::string key, vontel::Value value) { entries_.insert_or_assign(std::move(key), std::move(value)); }
-    void SetFile(FileMark mark);
-    void WriteWhole() { whole_ = true; }
+    // The file as the state file names it, and where its bytes are read from.
     const FileMark& file() const { return file_; }
+    void SetFile(FileMark mark) { file_ = mark; }
+    void SetSource(std::shared_ptr<const DocumentSource> source) { source_ = std::move(source); }
+    const std::shared_ptr<const DocumentSource>& source() const { return source_; }
+    // Records appended to the file after what the store knows of it (the header first for a new
+    // file), taken into the index and the mark; false, and nothing taken, when one does not read.
+    bool TakeIn(std::string_view records);
 
-    // A store with no entries that describes the same file: the rest of a state copied without them.
-    DocumentStore WithoutEntries() const;
+    // The records of the changes not written yet, to be appended at file().bytes (the header
+    // first for a new file), and the mark the file then has.
+    const std::string& PendingRecords() const { return pending_; }
+    FileMark MarkWhenWritten() const { return {file_.bytes + pending_.size(), Hash(file_.hash, pending_)}; }
+    // The pending records are in the file now.
+    void Written();
+    // A register without files keeps its entries in memory only.
+    void KeepInMemory() { pending_.clear(); }
 
-    // Undoing one call: from BeginUndo, every change is remembered until Undo puts the entries back
-    // as they were or EndUndo forgets them.
+    // Entries read from elsewhere (an older state file held them) are written as a new file.
+    void Load(std::string key, vontel::Value value);
+    bool WholePending() const { return whole_; }
+    // The file written anew with every entry: its text, then Rewritten once it is in place.
+    std::string WholeText() const;
+    void Rewritten(std::shared_ptr<const DocumentSource> source, std::string_view text);
+
+    // Undoing one call: from BeginUndo, every change is remembered until Undo puts the store back
+    // as it was or EndUndo forgets them.
     void BeginUndo();
     void Undo();
     void EndUndo();
 
 private:
-    void pend(std::string record);
-    std::string wholeText() const;
-    void clearPending();
+    // Where a run of one document's records is in the file.
+    struct Slot {
+        std::uint32_t number = 0;
+        std::uint32_t length = 0;
+        std::uint64_t offset = 0;
+    };
+    void index(int family, std::uint32_t number, std::uint64_t offset, std::size_t length);
+    // Calls f(key, value) for each record of a document, in file order.
+    void readDocument(int family, std::uint32_t number, const std::function<void(std::string&, vontel::Value&)>& f) const;
 
-    Map entries_;
-    // The records of the changes since the last write, made as they come: a write takes them
-    // at once, and the lock a register holds meanwhile is not held for making them. Kept apart,
-    // so a long run's growing list is never copied whole.
-    std::deque<std::string> pending_;
-    std::uint64_t pendingBytes_ = 0;
     FileMark file_;
-    std::uint64_t pendingHash_ = kHashBasis; // of the file with pending_ appended
+    std::shared_ptr<const DocumentSource> source_;
+    std::vector<Slot> slots_[2];  // by family ("fn.doc.", "ej.doc."), in number then file order
+    Map other_;                   // written entries whose keys name no document number
+    Map held_;                    // not written yet: this call's changes, or entries loaded from elsewhere
+    std::string pending_;
     bool whole_ = false;
     bool undoing_ = false;
-    std::size_t undoRecords_ = 0;
-    std::uint64_t undoBytes_ = 0;
-    std::uint64_t undoHash_ = kHashBasis;
+    std::size_t undoBytes_ = 0;
     std::vector<std::pair<std::string, std::optional<vontel::Value>>> undo_;
 };
 

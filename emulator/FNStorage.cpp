@@ -188,11 +188,11 @@ void StoreFNDocument(DeviceState& state, const FNDocument& document)
 std::optional<FNDocument> FindFNDocument(const DeviceState& state, std::int32_t number)
 {
     const std::string prefix = DocPrefix(number);
-    const DocumentStore::Map& entries = state.documents.entries();
-    if (!state.documents.Find(prefix + "type")) return std::nullopt;
+    const DocumentStore::Map entries = state.documents.WithPrefix(prefix);
+    if (!entries.contains(prefix + "type")) return std::nullopt;
     FNDocument d;
     d.number = number;
-    for (auto it = entries.lower_bound(prefix); it != entries.end() && it->first.starts_with(prefix); ++it) {
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
         const std::string name = it->first.substr(prefix.size());
         if (name == "type")
             d.type = vontel::ToInteger(it->second);

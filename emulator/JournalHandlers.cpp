@@ -48,7 +48,7 @@ void SaveDocument(DeviceState& s, const JournalDocument& d)
 
 bool LoadDocument(const DeviceState& s, Integer number, JournalDocument& d)
 {
-    const vontel::Value* stored = s.documents.Find(DocKey(number));
+    const std::optional<vontel::Value> stored = s.documents.Find(DocKey(number));
     if (!stored || !std::holds_alternative<vontel::Text>(*stored))
         return false;
     std::istringstream in(vontel::ToUtf8(std::get<vontel::Text>(*stored)));

@@ -1,32 +1,28 @@
 #pragma once
 // The virtual cash register: answers the driver's requests from its state, which it keeps in its
-// state file (written atomically after every change, re-read when another process changed it).
+// files (RegisterFiles): every call takes the lock of the files shared with other processes, reads
+// what they changed, and writes its own change before it answers, so two programs on one register
+// share one register.
 //
 // Fault injection: InjectFault(method, code, n) makes the next n calls of the method answer code
 // without running it; injections queue up, so 80, 80 then the real answer is
 // InjectFault(m, 80, 2). For trying a program by hand, a file <name>.faults beside the state file
 // with lines "MethodName code [count]" is taken in (and removed) at the next call.
-// The documents it makes are appended to <name>.documents beside the state file, which names how
-// much of that file is its own, so a write costs what changed, not the receipts held.
-// Changes of the files by another process are noticed within a tenth of a second. A large state
-// (its document store grown by a long run of receipts) is written at most a few times a second, by
-// a thread of the register with the lock released, and always when the register goes.
 // What the register prints is also appended to <name>.tape beside the state file, one line each, so
 // a test or an operator can read the paper of a register in another process. In memory it keeps
 // only the newest lines (Transient::printed): the paper of a long run is in the file.
 #include "DeviceState.h"
 #include "Handlers.h"
 #include "Register.h"
+#include "RegisterFiles.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace emu {
@@ -121,9 +117,8 @@ inline constexpr std::size_t kPrintedKept = 4096;
 
 class VirtualRegister : public vontel::Register {
 public:
-    // An empty file name keeps the state in memory only.
+    // An empty file name keeps the state in memory only. The state is read at once.
     explicit VirtualRegister(std::string stateFile);
-    // Writes a change not yet written.
     ~VirtualRegister() override;
     void Execute(const vontel::Request& request, vontel::Answer& answer) override;
     // The port lock tells the driver objects sharing this register apart by their links.
@@ -133,26 +128,20 @@ public:
     void InjectFault(vontel::MethodId method, vontel::Integer code, int count = 1);
     void ClearFaults();
 
-    // The state, read or changed under the register's lock; Update saves afterwards.
+    // The state, read or changed under the register's lock. Update writes the change; false when it
+    // could not, and the change is undone (lastSaveError says why).
     DeviceState Snapshot();
-    // The serial number alone: a copy of the state holds every document.
+    // The serial number alone: a copy of the state holds every document's place.
     std::string SerialNumber();
-    void Update(const std::function<void(DeviceState&)>& change);
+    bool Update(const std::function<void(DeviceState&)>& change);
     // Convenience for tests: a model parameter of this device.
     void SetModelParam(int number, vontel::Value value);
 
     Transient& transient() { return transient_; } // handlers only (under the lock)
     const std::string& stateFile() const { return stateFile_; }
-    // The last failure to write the state file; empty after a good write.
+    // Why the last change could not be written; empty after a good write. Each failure is also
+    // reported through SetStateFileReporter, once until a write succeeds again.
     std::string lastSaveError() const;
-
-    // The state file as a check for changes sees it.
-    struct FileStamp {
-        bool exists = false;
-        long long size = 0, seconds = 0, nanoseconds = 0;
-        unsigned long long inode = 0;
-        friend bool operator==(const FileStamp&, const FileStamp&) = default;
-    };
 
 private:
     struct Fault {
@@ -160,17 +149,6 @@ private:
         vontel::Integer code;
         int remaining;
     };
-    void checkFilesLocked();
-    void reloadIfChangedLocked();
-    void saveLocked();
-    // saveLocked; with the lock given, the file is written with it released.
-    void save(std::unique_lock<std::mutex>& lock);
-    // After a call changed the state: written now, or soon when the file is large.
-    void changedLocked();
-    // The files' size with what the register holds and has not written yet.
-    std::size_t heldSizeLocked() const;
-    void flushLoop();
-    std::chrono::steady_clock::duration saveInterval() const;
     void takeFaultFileLocked();
     // The lines printed from index from on, appended to the tape file.
     void appendTapeLocked(std::size_t from);
@@ -181,20 +159,9 @@ private:
     DeviceState state_;
     Transient transient_;
     std::deque<Fault> faults_;
-    FileStamp fileStamp_; // the state file as last seen
-    std::chrono::steady_clock::time_point lastFileCheck_{};
-    std::string saveError_;
-    // A change waiting for its write, the last write, its size, and the thread that writes it.
-    bool dirty_ = false;
-    std::chrono::steady_clock::time_point lastSave_{};
-    std::size_t lastSize_ = 0;
-    std::size_t writingBytes_ = 0; // documents of the write under way
-    std::chrono::steady_clock::duration lastSaveTime_{};
-    bool closing_ = false;
-    bool writing_ = false; // a save is writing the file with the lock released
-    std::condition_variable wake_;
-    std::thread flusher_;
+    std::chrono::steady_clock::time_point lastFaultCheck_{};
     int tapeFd_ = -1; // the tape file, opened at the first line printed
+    RegisterFiles files_; // last: its writer thread goes first
 };
 
 } // namespace emu

@@ -1,5 +1,6 @@
 #include "DriverServices.h"
 
+#include "DiskSync.h"
 #include "DriverTypes.h"
 #include "FileUtils.h"
 #include "ResultCodes.h"
@@ -114,7 +115,8 @@ void DriverServices::AddToDatabase(const std::string& file, const ReceiptRecord&
             if (n <= 0) break;
             done += static_cast<std::size_t>(n);
         }
-        ::fsync(fd);
+        // On the disk soon, by a thread of the process: the call does not wait for it.
+        common::SyncSoon(file);
     }
     ::close(fd);
 }

@@ -1,5 +1,6 @@
 // The virtual register's state file fuzzed: a text that loads is saved, and that text loads to a
-// state which saves to the same text again (nothing read is lost or changed on the way). After a
+// state which saves to the same text again (nothing read is lost or changed on the way), as does
+// the state written as a section of changes from factory settings. After a
 // NUL byte the input goes on with the documents file the state file names: a pair that loads is
 // written anew and loads back the same, and so does it with a document appended as a register
 // appends it.
@@ -39,6 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(emu::LoadState(saved, again));
     FUZZ_CHECK(emu::SaveState(again) == saved);
 
+    // The state as a section of changes from factory settings reads back the same.
+    emu::DeviceState fromFactory;
+    const emu::DocumentStore::FileMark mark = state.documents.file();
+    const std::string section =
+        emu::ChangeSection(emu::StateChanges(state, emu::DeviceState()), mark.bytes != 0 ? &mark : nullptr);
+    FUZZ_CHECK(emu::ApplyStateChanges(section, fromFactory) == section.size());
+    FUZZ_CHECK(emu::SaveState(fromFactory) == saved);
+
     emu::DeviceState pair;
     if (!LoadPair(text, documents, pair))
         return 0;
@@ -54,10 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned char c : documents.substr(0, 32))
         made += static_cast<char16_t>(u'А' + c % 64);
     reloaded.documents.Set("ej.doc.fuzz", made);
-    const emu::DocumentStore::Append append = reloaded.documents.TakeChanges();
-    FUZZ_CHECK(!append.whole && append.offset == files.documents.size());
+    FUZZ_CHECK(!reloaded.documents.WholePending() && reloaded.documents.file().bytes == files.documents.size());
+    const std::string records = reloaded.documents.PendingRecords();
+    reloaded.documents.Written();
     emu::DeviceState appended;
-    FUZZ_CHECK(LoadPair(emu::SaveState(reloaded), files.documents + append.Joined(), appended));
+    FUZZ_CHECK(LoadPair(emu::SaveState(reloaded), files.documents + records, appended));
     FUZZ_CHECK(emu::SaveStateFiles(appended).documents == emu::SaveStateFiles(reloaded).documents);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "StateFileGuard.h"
 #include "Registry.h"
 #include "StateDirectory.h"
+#include "RegisterFiles.h"
 #include "ResultCodes.h"
 #include "VirtualRegister.h"
 #include "ScopedCLocale.h"
@@ -12,13 +13,17 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <regex>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -56,6 +61,9 @@ TEST(DeviceState, ForeignOrDamagedTextIsRefused)
     const char* texts[] = {
         "",
         "serial=00\n",
+        // Cut just after the header: no version line.
+        "# Lorvik virtual register state",
+        "# Lorvik virtual register state\n",
         "# Lorvik virtual register state\nversion=2\n",
         "# Lorvik virtual register state\nclockOffset=abc\n",
         "# Lorvik virtual register state\ncell.1.1=I:1\n",
@@ -74,7 +82,7 @@ TEST(DeviceState, ForeignOrDamagedTextIsRefused)
         EXPECT_FALSE(LoadState(t, s));
     }
     DeviceState s;
-    EXPECT_TRUE(LoadState("# Lorvik virtual register state\nfutureKey=1\n", s)) << "unknown keys are skipped";
+    EXPECT_TRUE(LoadState("# Lorvik virtual register state\nversion=1\nfutureKey=1\n", s)) << "unknown keys are skipped";
 }
 
 // A Qt program runs with the C library in the user's locale: the file must not follow it.
@@ -186,16 +194,24 @@ TEST_F(StateFileTest, AFileThatDoesNotLoadIsMovedAsideAndNeverOverwritten)
     registered.inn = "7700000000";
     registered.documentNumber = 321;
     const std::string good = SaveState(registered);
+    std::string older = good;
+    older.replace(older.find("version=4"), 9, "version=3");
+    // A line put in before the end line, which says where it is.
+    auto with = [&good](const std::string& line) {
+        const std::string body = good.substr(0, good.rfind("end=")) + line;
+        return body + "end=" + std::to_string(body.size()) + "\n";
+    };
     const struct {
         const char* name;
         std::string text;
     } cases[] = {
-        {"a line without '='", good + "damaged line\n"},
-        {"a value that does not read", good + "documentNumber=12x\n"},
+        {"a line without '='", with("damaged line\n")},
+        {"a value that does not read", with("documentNumber=12x\n")},
         {"larger than a state file gets", good + "#" + std::string(MaxStateFileBytes(), 'x') + "\n"},
         {"cut short at a line end", good.substr(0, good.rfind("documentNumber="))},
         {"cut before its end line", good.substr(0, good.rfind("end="))},
-        {"a line after the end line", good + "documentNumber=1\n"},
+        {"a section of changes that does not read", good + "documentNumber=12x\nend=19\n"},
+        {"a line after the end line of a version 3 file", older + "documentNumber=1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +234,65 @@ TEST_F(StateFileTest, AFileThatDoesNotLoadIsMovedAsideAndNeverOverwritten)
         DeviceState fresh;
         ASSERT_TRUE(LoadState(ReadAll(file), fresh));
         EXPECT_EQ(fresh.documentNumber, 1);
+    }
+}
+
+// A state file cut at any byte of the state written whole (a full disk, a copy cut short) is refused
+// and moved aside with its documents file, kept byte for byte: no cut loads as an emptier register
+// whose first write would replace the documents. Past it, a cut is a change whose write did not
+// finish: the whole changes before it load, and nothing is moved aside.
+TEST_F(StateFileTest, AStateFileCutAtAnyByteIsRefusedOrLoadsItsWholeChanges)
+{
+    const fs::path documentsFile = DocumentsFileName(file.string());
+    {
+        auto reg = std::make_shared<VirtualRegister>(file.string());
+        vontel::Vontel drv;
+        drv.setLink(std::make_shared<vontel::DirectLink>(reg));
+        ASSERT_EQ(drv.FNOpenSession(), 0);
+        for (int i = 1; i <= 3; ++i) {
+            drv.setSumm1(i * vontel::kCurrencyScale);
+            ASSERT_EQ(drv.CashIncome(), 0);
+        }
+        drv.setLink(nullptr);
+    }
+    const std::string text = ReadAll(file);
+    const std::string documents = ReadAll(documentsFile);
+    StateLayout layout;
+    DeviceState whole;
+    ASSERT_TRUE(LoadState(text, whole, &layout));
+    ASSERT_GE(layout.sections.size(), 3u) << "the state written whole and the changes after it";
+    ASSERT_EQ(layout.complete, text.size());
+    for (std::size_t cut = 0; cut < text.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        reports.clear();
+        for (const auto& p : FilesStartingWith(folder, "COM7"))
+            fs::remove(p);
+        WriteAll(file, text.substr(0, cut));
+        WriteAll(documentsFile, documents);
+        VirtualRegister reg(file.string());
+        const DeviceState got = reg.Snapshot();
+        const auto stateAside = FilesStartingWith(folder, "COM7.state.damaged-");
+        const auto documentsAside = FilesStartingWith(folder, "COM7.documents.damaged-");
+        if (cut < layout.sections.front().end) {
+            ASSERT_EQ(stateAside.size(), 1u);
+            ASSERT_EQ(documentsAside.size(), 1u);
+            ASSERT_EQ(ReadAll(documentsAside[0]), documents) << "kept byte for byte";
+            ASSERT_EQ(reports.size(), 1u);
+            ASSERT_EQ(got.documentNumber, 0) << "factory settings";
+            continue;
+        }
+        ASSERT_TRUE(stateAside.empty());
+        ASSERT_TRUE(reports.empty());
+        std::uint64_t kept = 0;
+        for (const StateLayout::Section& section : layout.sections)
+            if (section.end <= cut)
+                kept = section.end;
+        DeviceState before;
+        ASSERT_TRUE(LoadState(std::string_view(text).substr(0, kept), before));
+        ASSERT_EQ(got.documentNumber, before.documentNumber);
+        ASSERT_EQ(got.cashInDrawer, before.cashInDrawer);
+        ASSERT_EQ(got.documents.file(), before.documents.file()) << "the documents the changes name";
+        ASSERT_EQ(ReadAll(documentsFile), documents) << "read, not written";
     }
 }
 
@@ -279,7 +354,7 @@ TEST_F(StateFileTest, ADocumentsFileCutShortOrNotItsStatesIsMovedAsideWithItAndR
 
         VirtualRegister reg(file.string());
         EXPECT_EQ(reg.Snapshot().serialNumber == "0012345678", !c.refused);
-        EXPECT_EQ(reg.Snapshot().documents.entries().size(), c.refused ? 0u : 3u);
+        EXPECT_EQ(reg.Snapshot().documents.Entries().size(), c.refused ? 0u : 3u);
         const auto stateAside = FilesStartingWith(folder, "COM7.state.damaged-");
         const auto documentsAside = FilesStartingWith(folder, "COM7.documents.damaged-");
         if (!c.refused) {
@@ -301,7 +376,7 @@ TEST_F(StateFileTest, ADocumentsFileCutShortOrNotItsStatesIsMovedAsideWithItAndR
         EXPECT_EQ(reg.lastSaveError(), "");
         DeviceState back;
         ASSERT_TRUE(LoadStateFile(file.string(), back));
-        EXPECT_EQ(back.documents.entries(), reg.Snapshot().documents.entries());
+        EXPECT_EQ(back.documents.Entries(), reg.Snapshot().documents.Entries());
         EXPECT_EQ(fs::file_size(documents), back.documents.file().bytes) << "nothing past what the state names";
     }
 }
@@ -330,7 +405,7 @@ TEST_F(StateFileTest, OlderStateFilesLoadWithTheirDocumentsAndMoveThemToTheDocum
             VirtualRegister reg(file.string());
             expected = reg.Snapshot();
             EXPECT_EQ(expected.serialNumber, "0012345678");
-            EXPECT_EQ(expected.documents.entries().size(), 2u);
+            EXPECT_EQ(expected.documents.Entries().size(), 2u);
             ASSERT_TRUE(expected.documents.Find("ej.doc.7"));
             EXPECT_EQ(*expected.documents.Find("ej.doc.7"), vontel::Value(vontel::Text(u"ЧЕК 7")));
             EXPECT_EQ(expected.values.count("fn.doc.7.type"), 0u);
@@ -340,45 +415,165 @@ TEST_F(StateFileTest, OlderStateFilesLoadWithTheirDocumentsAndMoveThemToTheDocum
         }
         EXPECT_TRUE(reports.empty());
         const std::string migrated = ReadAll(file);
-        EXPECT_NE(migrated.find("version=3\n"), std::string::npos);
+        EXPECT_NE(migrated.find("version=4\n"), std::string::npos);
         DeviceState stateOnly;
         ASSERT_TRUE(LoadState(migrated, stateOnly));
-        EXPECT_TRUE(stateOnly.documents.entries().empty()) << "the documents are in their own file now";
+        EXPECT_TRUE(stateOnly.documents.Entries().empty()) << "the documents are in their own file now";
         DeviceState back;
         ASSERT_TRUE(LoadStateFile(file.string(), back));
-        EXPECT_EQ(back.documents.entries(), expected.documents.entries());
+        EXPECT_EQ(back.documents.Entries(), expected.documents.Entries());
         EXPECT_EQ(back.values, expected.values);
         EXPECT_EQ(back.cashInDrawer, 5);
     }
 }
 
-// A documents file that cannot be written, or goes while the register runs, costs no document: the
-// state file never names what is not written, and the next write makes the file anew.
-TEST_F(StateFileTest, ADocumentsFileThatCannotBeWrittenOrGoesLosesNoDocument)
+// A documents file that goes while the register runs costs no document: the register still reads
+// the one it had open, and writes the file anew from it.
+TEST_F(StateFileTest, ADocumentsFileThatGoesWhileTheRegisterRunsLosesNoDocument)
 {
     const fs::path documents = DocumentsFileName(file.string());
     auto add = [](const char* key) {
         return [key](DeviceState& s) { s.documents.Set(key, vontel::Text(u"документ")); };
     };
     VirtualRegister reg(file.string());
-    fs::create_directory(documents); // in its place: cannot be written
-    reg.Update(add("ej.doc.1"));
-    EXPECT_NE(reg.lastSaveError(), "");
-    EXPECT_FALSE(fs::exists(file)) << "no state file names documents not written";
+    ASSERT_TRUE(reg.Update(add("ej.doc.1")));
+    ASSERT_TRUE(reg.Update(add("ej.doc.2")));
     fs::remove(documents);
-    reg.Update(add("ej.doc.2"));
+    EXPECT_TRUE(reg.Update(add("ej.doc.3")));
     EXPECT_EQ(reg.lastSaveError(), "");
-
-    fs::remove(documents);
-    reg.Update(add("ej.doc.3"));
-    EXPECT_NE(reg.lastSaveError(), "") << "the append finds the file shorter than it was written";
-    reg.Update(add("ej.doc.4"));
-    EXPECT_EQ(reg.lastSaveError(), "");
+    EXPECT_TRUE(reg.Update(add("ej.doc.4")));
     DeviceState back;
     ASSERT_TRUE(LoadStateFile(file.string(), back));
-    EXPECT_EQ(back.documents.entries().size(), 4u);
-    EXPECT_EQ(back.documents.entries(), reg.Snapshot().documents.entries());
+    EXPECT_EQ(back.documents.Entries().size(), 4u);
+    EXPECT_EQ(back.documents.Entries(), reg.Snapshot().documents.Entries());
     EXPECT_TRUE(reports.empty());
+}
+
+// A change the register cannot keep in its files is answered with an error and undone, as a change
+// past a full memory is; it is reported once, and the register takes changes again once it can.
+TEST_F(StateFileTest, AChangeThatCannotBeWrittenIsRefusedAndUndone)
+{
+    const fs::path documents = DocumentsFileName(file.string());
+    auto replaceByFolder = [](const fs::path& p) {
+        fs::remove(p);
+        fs::create_directory(p);
+    };
+    struct Limit {
+        rlimit before{};
+        ~Limit() { ::setrlimit(RLIMIT_FSIZE, &before); }
+    } limit;
+    ::getrlimit(RLIMIT_FSIZE, &limit.before);
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct {
+        const char* name;
+        std::function<void()> block, unblock;
+        vontel::Integer code;
+        bool rootToo; // chmod does not stop root
+    } cases[] = {
+        {"a folder in the documents file's place", [&] { replaceByFolder(documents); },
+         [&] { fs::remove(documents); }, kStorageFault, true},
+        {"a folder in the state file's place", [&] { replaceByFolder(file); }, [&] { fs::remove(file); },
+         kStorageFault, true},
+        {"a disk full: the file-size limit reached",
+         [&] {
+             rlimit tight = limit.before;
+             tight.rlim_cur = fs::file_size(documents);
+             ::setrlimit(RLIMIT_FSIZE, &tight);
+         },
+         [&] { ::setrlimit(RLIMIT_FSIZE, &limit.before); }, kStorageFault, true},
+        // Smaller than the files even with the state written whole.
+        {"the files' bound", [&] { SetMaxStateFileBytes(fs::file_size(documents) + 100); },
+         [] { SetMaxStateFileBytes(0); }, kMemoryFull, true},
+        {"a state file that may not be written", [&] { fs::permissions(file, fs::perms::owner_read); },
+         [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); }, kStorageFault, false},
+    };
+    for (const auto& c : cases) {
+        if (!c.rootToo && ::geteuid() == 0)
+            continue;
+        SCOPED_TRACE(c.name);
+        reports.clear();
+        for (const auto& p : FilesStartingWith(folder, "COM7"))
+            fs::remove_all(p);
+        std::int64_t kept = 0;
+        {
+            auto reg = std::make_shared<VirtualRegister>(file.string());
+            vontel::Vontel drv;
+            drv.setLink(std::make_shared<vontel::DirectLink>(reg));
+            ASSERT_EQ(drv.FNOpenSession(), 0);
+            drv.setSumm1(3 * vontel::kCurrencyScale);
+            ASSERT_EQ(drv.CashIncome(), 0);
+            const DeviceState before = reg->Snapshot();
+
+            c.block();
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                drv.setSumm1(5 * vontel::kCurrencyScale);
+                EXPECT_EQ(drv.CashIncome(), c.code);
+                const DeviceState after = reg->Snapshot();
+                EXPECT_EQ(after.cashInDrawer, before.cashInDrawer) << "undone";
+                EXPECT_EQ(after.documentNumber, before.documentNumber) << "undone";
+                EXPECT_EQ(after.documents.Entries(), before.documents.Entries()) << "undone";
+            }
+            EXPECT_NE(reg->lastSaveError(), "");
+            ASSERT_EQ(reports.size(), 1u) << "reported once";
+            EXPECT_NE(reports[0].find(file.string()), std::string::npos) << reports[0];
+
+            c.unblock();
+            drv.setSumm1(7 * vontel::kCurrencyScale);
+            EXPECT_EQ(drv.CashIncome(), 0) << reg->lastSaveError();
+            EXPECT_EQ(reg->lastSaveError(), "");
+            kept = reg->Snapshot().cashInDrawer;
+            drv.setLink(nullptr);
+        }
+        // What the register answered 0 to is what a restart finds, nothing else.
+        DeviceState back;
+        ASSERT_TRUE(LoadStateFile(file.string(), back));
+        EXPECT_EQ(back.cashInDrawer, 10 * vontel::kCurrencyScale);
+        EXPECT_EQ(back.cashInDrawer, kept);
+        EXPECT_EQ(back.documentNumber, 3);
+    }
+}
+
+// A value whose text in the state file is past the bound, though the value itself is within it.
+TEST_F(StateFileTest, AValuePastTheBoundOnceWrittenIsRefused)
+{
+    VirtualRegister reg(file.string());
+    ASSERT_TRUE(reg.Update([](DeviceState& s) { s.documentNumber = 5; }));
+    SetMaxStateFileBytes(fs::file_size(file) + 64 * 1024);
+    struct Restore {
+        ~Restore() { SetMaxStateFileBytes(0); }
+    } restore;
+    // 20,000 characters take 80,000 bytes as hex-coded UTF-8.
+    EXPECT_FALSE(reg.Update([](DeviceState& s) {
+        s.documentNumber = 6;
+        s.values["long"] = vontel::Text(20000, u'Ж');
+    }));
+    EXPECT_NE(reg.lastSaveError(), "");
+    EXPECT_EQ(reg.Snapshot().values.count("long"), 0u);
+    EXPECT_EQ(reg.Snapshot().documentNumber, 5);
+    DeviceState back;
+    ASSERT_TRUE(LoadStateFile(file.string(), back));
+    EXPECT_EQ(back.documentNumber, 5);
+}
+
+// A state file kept elsewhere through a link: read and written where the link leads, the link kept.
+TEST_F(StateFileTest, AStateFileThatIsALinkIsWrittenWhereItLeads)
+{
+    fs::create_directories(folder / "real");
+    const fs::path real = folder / "real" / "COM7.state";
+    fs::create_symlink(real, file);
+    // The file made, then changed.
+    for (const auto [before, number] : {std::pair{0, 4}, std::pair{4, 5}}) {
+        SCOPED_TRACE(number);
+        {
+            VirtualRegister reg(file.string());
+            EXPECT_EQ(reg.Snapshot().documentNumber, before);
+            ASSERT_TRUE(reg.Update([n = number](DeviceState& s) { s.documentNumber = n; }));
+        }
+        EXPECT_TRUE(fs::is_symlink(file));
+        DeviceState back;
+        ASSERT_TRUE(LoadStateFile(real.string(), back));
+        EXPECT_EQ(back.documentNumber, number);
+    }
 }
 
 // State files hold the tax inspector's, the service centre's and the Wi-Fi passwords.
@@ -401,6 +596,20 @@ TEST_F(StateFileTest, StateFilesAndTheirNewFoldersAreTheOwnersOnly)
     EXPECT_EQ(mode(DocumentsFileName(fresh.string())), 0600u);
     EXPECT_EQ(mode(folder / "new"), 0700u);
     EXPECT_EQ(mode(folder / "new" / "folder"), 0700u);
+
+    // A register whose first call prints: its tape shows what was sold.
+    const fs::path printing = folder / "printing" / "COM8.state";
+    {
+        auto reg = std::make_shared<VirtualRegister>(printing.string());
+        vontel::Vontel drv;
+        drv.setLink(std::make_shared<vontel::DirectLink>(reg));
+        drv.setStringForPrinting(u"СТРОКА");
+        ASSERT_EQ(drv.PrintString(), 0);
+        drv.setLink(nullptr);
+    }
+    EXPECT_EQ(mode(folder / "printing"), 0700u);
+    EXPECT_EQ(mode(fs::path(printing).replace_extension(".tape")), 0600u);
+    EXPECT_EQ(mode(fs::path(printing).replace_extension(".lock")), 0600u);
 
     // One an earlier run left readable by everyone.
     const StateFiles earlier = WithDocuments();
@@ -499,29 +708,6 @@ TEST_F(CounterLimits, AFullRegisterRefusesTheNextDocumentAndReadsItsStateBack)
     EXPECT_EQ(drv.CashIncome(), 0);
 }
 
-// What the register holds and has not written yet counts: with its writes behind (failing here, or
-// behind a fast run), it still refuses a change that would make its files larger than they may be.
-TEST_F(CounterLimits, AFullRegisterCountsWhatItHasNotWrittenYet)
-{
-    ASSERT_EQ(drv.GetECRStatus(), 0);
-    ASSERT_EQ(drv.FNOpenSession(), 0);
-    const std::string file = StateFileName("COM1");
-    device()->Update([](DeviceState& s) { s.cashInDrawer = 0; });
-    ASSERT_EQ(device()->lastSaveError(), "");
-    const fs::path documents = DocumentsFileName(file);
-    fs::remove(documents);
-    fs::create_directory(documents); // in its place: the writes fail from here
-    device()->Update([](DeviceState& s) { s.documents.Set("ej.doc.big", vontel::Text(3u << 20, u'x')); });
-    ASSERT_NE(device()->lastSaveError(), "");
-    SetMaxStateFileBytes(fs::file_size(file) + (4u << 20) + 64 * 1024);
-    struct Restore {
-        ~Restore() { SetMaxStateFileBytes(0); }
-    } restore;
-    drv.setSumm1(vontel::kCurrencyScale);
-    EXPECT_EQ(drv.CashIncome(), kMemoryFull);
-    EXPECT_EQ(device()->Snapshot().cashInDrawer, 0) << "refused whole";
-}
-
 TEST_F(CounterLimits, TheLastSessionNumberOpensNoOtherSession)
 {
     ASSERT_EQ(drv.GetECRStatus(), 0);
@@ -609,12 +795,12 @@ TEST_F(ReceiptRun, ItsDocumentsAreAppendedAsTheyComeAndAllReadBackAfterARestart)
     EXPECT_EQ(ReadAll(documents).substr(0, first.size()), first) << "appended to, never written over";
     DeviceState stateOnly;
     ASSERT_TRUE(LoadState(ReadAll(file), stateOnly));
-    EXPECT_TRUE(stateOnly.documents.entries().empty()) << "no document in the state file";
+    EXPECT_TRUE(stateOnly.documents.Entries().empty()) << "no document in the state file";
     VirtualRegister reopened(file);
     const DeviceState back = reopened.Snapshot();
     EXPECT_EQ(back.documentNumber, before.documentNumber);
-    EXPECT_GT(back.documents.entries().size(), 2u * 300);
-    EXPECT_EQ(back.documents.entries(), before.documents.entries());
+    EXPECT_GT(back.documents.Entries().size(), 2u * 300);
+    EXPECT_EQ(back.documents.Entries(), before.documents.Entries());
     const auto last = FindFNDocument(back, back.documentNumber);
     ASSERT_TRUE(last);
     EXPECT_EQ(last->type, kFNReceipt);

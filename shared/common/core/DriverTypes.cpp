@@ -1,6 +1,10 @@
 #include "DriverTypes.h"
 
+#include "UniqueFd.h"
+
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <pwd.h>
 #include <unistd.h>
@@ -15,6 +19,33 @@ std::string XdgFolder(const char* name, const char* underHome)
 {
     if (const char* xdg = std::getenv(name); xdg && xdg[0] == '/') return xdg;
     return UserHomeFolder() + underHome;
+}
+
+// A file beside the program may be anyone's to write: the copy is its owner's only, made new where
+// nothing is (a link there is not followed), and removed again when it could not be made whole.
+void CopyForOwner(const std::string& from, const std::string& to)
+{
+    UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!in) return;
+    UniqueFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out) return;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(in.Get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        bool written = n >= 0;
+        for (ssize_t done = 0; written && done < n;) {
+            const ssize_t w = ::write(out.Get(), buffer + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            written = w > 0;
+            done += w > 0 ? w : 0;
+        }
+        if (!written) {
+            ::unlink(to.c_str());
+            return;
+        }
+        if (n == 0) return;
+    }
 }
 
 } // namespace
@@ -57,8 +88,9 @@ std::string UserDataFile(const std::string& name, const std::string& formerFile)
 {
     const std::string file = GetUserLorvikPath() + '/' + name;
     std::error_code ec;
-    if (!formerFile.empty() && !std::filesystem::exists(file, ec) && std::filesystem::is_regular_file(formerFile, ec))
-        std::filesystem::copy_file(formerFile, file, std::filesystem::copy_options::skip_existing, ec);
+    if (!formerFile.empty() && !std::filesystem::exists(std::filesystem::symlink_status(file, ec)) &&
+        std::filesystem::is_regular_file(formerFile, ec))
+        CopyForOwner(formerFile, file);
     return file;
 }
 

@@ -16,7 +16,8 @@ std::string UserDataHome();
 std::string GetUserLorvikPath();
 // The file of that name in the per-user data folder. When it does not exist yet and formerFile
 // (where an earlier version kept it, beside the program) does, that one is copied there first, so
-// what it held is kept; the former file itself is left alone.
+// what it held is kept; the copy is its owner's only, and a link in its place is not written
+// through. The former file itself is left alone.
 std::string UserDataFile(const std::string& name, const std::string& formerFile);
 
 } // namespace common

@@ -85,6 +85,28 @@ TEST(UserFolders, WithoutHomeThePasswordDatabaseNamesTheFolder)
     EXPECT_EQ(UserDataHome(), "/home/someone/.local/share");
 }
 
+// A file an earlier version kept beside the program, perhaps writable by anyone, is taken over by
+// the user only.
+TEST(UserDataFile, TheFormerFileIsCopiedForItsOwnerOnlyAndNeverThroughALink)
+{
+    TempFolder folder;
+    EnvVar data("XDG_DATA_HOME", folder.path().c_str());
+    const fs::path former = folder.path() / "quorbin.dat";
+    WriteFileData(former, "earlier");
+    ASSERT_EQ(::chmod(former.c_str(), 0666), 0);
+    const std::string file = UserDataFile("quorbin.dat", former);
+    EXPECT_EQ(file, GetUserLorvikPath() + "/quorbin.dat");
+    EXPECT_EQ(ReadFileData(file), "earlier");
+    EXPECT_EQ(Mode(file), 0600u);
+    EXPECT_EQ(Mode(former), 0666u) << "left alone";
+
+    // A link where the copy would go, to a file not there yet: nothing is made through it.
+    const fs::path elsewhere = folder.path() / "elsewhere.txt";
+    fs::create_symlink(elsewhere, GetUserLorvikPath() + "/Receipt.txt");
+    EXPECT_EQ(UserDataFile("Receipt.txt", former), GetUserLorvikPath() + "/Receipt.txt");
+    EXPECT_FALSE(fs::exists(elsewhere));
+}
+
 TEST(WriteFileData, TheReplacedFileKeepsItsMode)
 {
     TempFolder folder;

@@ -58,7 +58,8 @@ void SaveReceipt(const std::string& fileName, const QStringList& lines)
 {
     const QByteArray bytes = EncodeReceipt(lines);
     if (bytes.isEmpty()) return;
-    const int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A link in the receipt file's place would have receipts appended to whatever it names.
+    const int fd = ::open(fileName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) RaiseFileError(fileName, errno);
     FileHandle file{fd};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) RaiseFileError(fileName, errno);

@@ -15,7 +15,8 @@ std::string GetReceiptFileName();
 QByteArray EncodeReceipt(const QStringList& lines);
 // Appends the receipt at the end of the file, created when missing, holding an exclusive lock so
 // no other writer mixes in. Nothing is written, and no file made, for no text. Raises
-// common::EFOpenError naming the file when it cannot be opened or another program holds it.
+// common::EFOpenError naming the file when it cannot be opened (a symbolic link is not followed) or
+// another program holds it.
 void SaveReceipt(const std::string& fileName, const QStringList& lines);
 
 } // namespace quorbin

@@ -122,6 +122,15 @@ TEST_F(ReceiptFileTest, FileHeldByAnotherWriterIsAnError)
     EXPECT_EQ(common::ReadFileData(name), std::string("1\0", 2));
 }
 
+TEST_F(ReceiptFileTest, ALinkInTheFilesPlaceIsNotAppendedThrough)
+{
+    const std::string target = dir / "other.txt";
+    common::WriteFileData(target, "kept");
+    std::filesystem::create_symlink(target, name);
+    EXPECT_THROW(SaveReceipt(name, {QStringLiteral("1")}), common::EFOpenError);
+    EXPECT_EQ(common::ReadFileData(target), "kept");
+}
+
 TEST(ReceiptFileName, InTheUsersDataFolderKeepingWhatWasBesideTheProgram)
 {
     const std::string beside = (std::filesystem::path(common::GetModuleFileName()).parent_path() / "Receipt.txt").string();

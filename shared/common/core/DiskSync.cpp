@@ -1,0 +1,106 @@
+#include "DiskSync.h"
+
+#include "UniqueFd.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <fcntl.h>
+#include <mutex>
+#include <set>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace common {
+
+namespace {
+
+void SyncPath(const std::string& path)
+{
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat st {};
+    if (!fd || ::fstat(fd.Get(), &st) != 0)
+        return; // gone since: nothing of it to keep
+    if (S_ISDIR(st.st_mode))
+        ::fsync(fd.Get());
+    else
+        ::fdatasync(fd.Get());
+}
+
+class Syncer {
+public:
+    void Add(const std::string& path)
+    {
+        std::lock_guard lock(mutex_);
+        if (queued_.empty())
+            due_ = std::chrono::steady_clock::now() + kDiskSyncDelay;
+        queued_.insert(path);
+        ++asked_;
+        if (!started_) {
+            started_ = true;
+            // Never joined: it may still wait when the process ends, whose writes are the kernel's.
+            std::thread([this] { Loop(); }).detach();
+        }
+        wake_.notify_all();
+    }
+
+    void Flush()
+    {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t target = asked_;
+        ++urgent_;
+        wake_.notify_all();
+        wake_.wait(lock, [&] { return synced_ >= target; });
+        --urgent_;
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return !queued_.empty(); });
+            // The writes of the next moments join this sync.
+            wake_.wait_until(lock, due_, [this] { return urgent_ > 0; });
+            const std::set<std::string> batch = std::move(queued_);
+            queued_.clear();
+            const std::uint64_t done = asked_;
+            lock.unlock();
+            for (const std::string& path : batch)
+                SyncPath(path);
+            lock.lock();
+            synced_ = done;
+            wake_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::set<std::string> queued_;
+    std::chrono::steady_clock::time_point due_{};
+    std::uint64_t asked_ = 0;  // paths asked for so far
+    std::uint64_t synced_ = 0; // of those, the ones on the disk
+    int urgent_ = 0;
+    bool started_ = false;
+};
+
+// Lives as long as the process: its thread may still run while static objects go.
+Syncer& TheSyncer()
+{
+    static Syncer* syncer = new Syncer;
+    return *syncer;
+}
+
+} // namespace
+
+void SyncSoon(const std::string& path)
+{
+    TheSyncer().Add(path);
+}
+
+void SyncPending()
+{
+    TheSyncer().Flush();
+}
+
+} // namespace common
