@@ -246,7 +246,11 @@ bool FNTicketReceived(const DeviceState& state, std::int32_t number)
     return number <= state.documentNumber - FNUnsentCount(state);
 }
 
-int FNRegistrationCount(const DeviceState& state) { return IntValue(state, "fn.regCount"); }
+// Each registration is a document: no more of them than document numbers, however the state file counts.
+int FNRegistrationCount(const DeviceState& state)
+{
+    return std::clamp(IntValue(state, "fn.regCount"), 0, kMaxDocumentNumber - 1);
+}
 
 void AddFNRegistration(DeviceState& state, std::int32_t documentNumber)
 {

@@ -64,6 +64,9 @@ Integer FNCloseSession(Call& c)
         return rc::NotInMode;
     if (c.device.transient().receiptOpen)
         return kReceiptOpen;
+    // A state file may hold a session open at the last number: it gets no number to close with.
+    if (c.state.sessionNumber >= kMaxSessionNumber)
+        return kMemoryFull;
     c.state.sessionOpen = false;
     ++c.state.sessionNumber;
     Document(c, 0);

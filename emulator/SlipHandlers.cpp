@@ -388,10 +388,16 @@ Integer PrintWareReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО ТОВ
 
 // ---- the report buffer
 
+// The reports in the buffer: no more than it holds, whatever the state file says.
+Integer ReportCount(const DeviceState& s)
+{
+    return std::clamp(IntValue(s, kReportCount), 0, kReportBufferSize);
+}
+
 // The Z report as the register prints it, kept in the buffer instead of on paper.
 Integer PrintZReportInBuffer(Call& c)
 {
-    const Integer count = IntValue(c.state, kReportCount);
+    const Integer count = ReportCount(c.state);
     if (count >= kReportBufferSize)
         return rc::BadOperation; // the buffer is full
     Transient& t = c.device.transient();
@@ -413,7 +419,7 @@ Integer PrintZReportInBuffer(Call& c)
 
 Integer PrintZReportFromBuffer(Call& c)
 {
-    const Integer count = IntValue(c.state, kReportCount);
+    const Integer count = ReportCount(c.state);
     if (count == 0)
         return rc::NoData;
     Transient& t = c.device.transient();
@@ -432,7 +438,7 @@ Integer ReadReportBufferLine(Call& c)
     const Integer format = c.in.PrintBufferFormat();
     if (format < 0 || format > 2)
         return rc::BadParameters;
-    if (report < 0 || report >= IntValue(c.state, kReportCount))
+    if (report < 0 || report >= ReportCount(c.state))
         return kReportBufferEnd;
     const auto it = c.state.values.find(kReportLine + std::to_string(report) + "." + std::to_string(line));
     if (line < 0 || it == c.state.values.end() || !std::holds_alternative<Text>(it->second))
