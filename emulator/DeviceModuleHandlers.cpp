@@ -131,10 +131,9 @@ Integer KPKValue(const DeviceState& s)
 
 void PutActivationResult(Call& c)
 {
-    const double now = vontel::DateFromUnixTime(DeviceNow(c.state)).value;
-    const double day = static_cast<double>(static_cast<std::int64_t>(now));
-    c.out.setDate(vontel::Date{day});
-    c.out.setTime(vontel::Date{now - day});
+    const vontel::DateAndTime now = vontel::SplitDateTime(vontel::DateFromUnixTime(DeviceNow(c.state)));
+    c.out.setDate(now.date);
+    c.out.setTime(now.time);
     c.out.setSerialNumber(vontel::FromUtf8(c.state.serialNumber));
     c.out.setINN(vontel::FromUtf8(c.state.inn));
     c.out.setSessionNumber(c.state.sessionNumber);

@@ -14,6 +14,12 @@ namespace {
 constexpr std::string_view kHeader = "# Lorvik virtual register state";
 // The keys of documents, which versions 1 and 2 kept among the named values.
 constexpr std::string_view kDocumentPrefixes[] = {"fn.doc.", "ej.doc."};
+// The device clock is set within 2000..2100 of a computer's clock: two centuries either way hold
+// every offset the register makes, and the sums with it stay far from overflow.
+constexpr std::int64_t kMaxClockOffset = std::int64_t{200} * 366 * 86400;
+// A moment of the calendar a date can show, 01.01.0100 to 31.12.9999, in Unix time.
+constexpr std::int64_t kFirstUnixTime = -59011459200;
+constexpr std::int64_t kLastUnixTime = 253402300799;
 
 bool IsDocumentKey(std::string_view key)
 {
@@ -304,14 +310,15 @@ bool TakeLine(std::string_view lineText, DeviceState& s, Reading& r)
         ok = IsHexText(value);
         s.inn = Unhex(value);
     } else if (key == "clockOffset") {
-        ok = ParseNumber(value, s.clockOffset);
+        ok = ParseNumber(value, s.clockOffset) && s.clockOffset >= -kMaxClockOffset && s.clockOffset <= kMaxClockOffset;
     } else if (key == "sessionNumber") {
         // The counters in the ranges the register keeps them in.
         ok = ParseNumber(value, s.sessionNumber) && s.sessionNumber >= 0 && s.sessionNumber <= kMaxSessionNumber;
     } else if (key == "sessionOpen") {
         s.sessionOpen = value == "1";
     } else if (key == "sessionOpenedAt") {
-        ok = ParseNumber(value, s.sessionOpenedAt);
+        ok = ParseNumber(value, s.sessionOpenedAt) && s.sessionOpenedAt >= kFirstUnixTime &&
+             s.sessionOpenedAt <= kLastUnixTime;
     } else if (key == "documentNumber") {
         ok = ParseNumber(value, s.documentNumber) && s.documentNumber >= 0;
     } else if (key == "logicalNumber") {

@@ -7,6 +7,7 @@
 #include "VirtualRegister.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ constexpr Integer kReceiptOpen = 0x4A; // a receipt is open
 constexpr Integer kDefaultBaudRate = 6; // 115200
 constexpr Integer kDefaultTimeout = 100;
 constexpr Integer kDefaultTCPPort = 7778;
+constexpr Integer kMaxLogicalDevices = 99;
 
 bool KnownInterface(Integer port)
 {
@@ -101,7 +103,8 @@ std::vector<LogicalDevice> LoadDevices(const DeviceState& s)
 {
     if (!s.values.count("ld.count"))
         return {LogicalDevice{1, vontel::FromUtf8("ЛУ 1"), 1, kDefaultBaudRate, {}, kDefaultTimeout}};
-    std::vector<LogicalDevice> list(static_cast<std::size_t>(std::max(0, IntValue(s, "ld.count"))));
+    // No more than the register keeps, whatever count the state file holds.
+    std::vector<LogicalDevice> list(static_cast<std::size_t>(std::clamp(IntValue(s, "ld.count"), 0, kMaxLogicalDevices)));
     for (std::size_t i = 0; i < list.size(); ++i) {
         list[i].number = IntValue(s, LdKey(i, "number"));
         list[i].name = TextValue(s, LdKey(i, "name"));
@@ -165,11 +168,14 @@ Integer AddLD(Call& c)
 {
     std::vector<LogicalDevice> list = LoadDevices(c.state);
     LogicalDevice d;
-    if (!ReadDevice(c.in, d) || list.size() >= 99)
+    if (!ReadDevice(c.in, d) || list.size() >= static_cast<std::size_t>(kMaxLogicalDevices))
         return rc::BadParameters;
     d.number = 1;
-    for (const LogicalDevice& other : list)
+    for (const LogicalDevice& other : list) {
+        if (other.number == std::numeric_limits<Integer>::max())
+            return rc::BadParameters; // no number is left after it
         d.number = std::max(d.number, other.number + 1);
+    }
     list.push_back(d);
     SaveDevices(c, list);
     PutDevice(c, list, list.size() - 1);

@@ -125,10 +125,9 @@ Integer FNGetUnconfirmedDocCount(Call& c)
 
 void SetDateTime(Call& c, std::int64_t unixTime)
 {
-    const double when = vontel::DateFromUnixTime(unixTime).value;
-    const double day = static_cast<double>(static_cast<std::int64_t>(when));
-    c.out.setDate(vontel::Date{day});
-    c.out.setTime(vontel::Date{when - day});
+    const vontel::DateAndTime when = vontel::SplitDateTime(vontel::DateFromUnixTime(unixTime));
+    c.out.setDate(when.date);
+    c.out.setTime(when.time);
 }
 
 // The operator's fiscal sign: 18 bytes derived from the document's own sign.
@@ -262,7 +261,7 @@ Integer FNSaveArchive(Call& c)
     }
     if (c.in.FileName().empty()) return rc::BadParameters;
     // The caller's driver writes the file.
-    c.out.setFileData(vontel::BytesToText(ArchiveBytes(c.state, docs, type == 1)));
+    GiveFile(c, ArchiveBytes(c.state, docs, type == 1));
     t.fnArchiveOpen = false;
     t.fnArchiveItems.clear();
     return rc::Ok;
@@ -295,7 +294,8 @@ Integer FNReadNotificationBlock(Call& c)
     if (!t.fnNoticesOpen) return rc::NotInMode;
     auto notice = NextFNNotification(c.state, t.fnNoticeNumber);
     if (!notice) return kNoMoreData;
-    if (notice->first != t.fnNoticeNumber) t.fnNoticeOffset = 0;
+    // Another notification, or this one changed under the reading: from its start.
+    if (notice->first != t.fnNoticeNumber || t.fnNoticeOffset >= notice->second.size()) t.fnNoticeOffset = 0;
     const auto& [number, data] = *notice;
     const std::string fault = NoticeFault(c.state, number);
     if (fault == "end" && t.fnNoticeOffset > 0) return kNoMoreData;

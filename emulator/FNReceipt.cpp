@@ -166,7 +166,7 @@ Integer CloseFNReceipt(Call& c, const FNReceiptClose& close)
     Currency paid = 0;
     for (Currency s : close.sums) {
         if (s < 0) return rc::BadParameters;
-        paid += s;
+        paid = AmountSum({paid, s});
     }
     for (Currency s : close.taxes)
         if (s < 0) return rc::BadParameters;
@@ -181,6 +181,8 @@ Integer CloseFNReceipt(Call& c, const FNReceiptClose& close)
     const Currency change = paid - due;
     const Currency cashMoved = cash - change;
     if (!CashComesIn(t.receiptType) && c.state.cashInDrawer < cashMoved) return kNotEnoughCash;
+    // The storage's totals take the receipt's sums, or the receipt is refused before anything changes.
+    for (int k = 1; k <= 16; ++k) AmountSum({FNTotal(c.state, t.receiptType, k), k == 1 ? due : close.sums[k - 1]});
 
     FinishItem(t);
     AddToDrawer(c.state, CashComesIn(t.receiptType) ? cashMoved : -cashMoved);

@@ -3,10 +3,13 @@
 #include "FNTagCoding.h"
 #include "FNTagDictionary.h"
 #include "NotificationCrc.h"
+#include "ReceiptSums.h"
 
 #include <cstdio>
 #include <ctime>
 #include <algorithm>
+#include <charconv>
+#include <string_view>
 
 namespace emu {
 
@@ -232,14 +235,22 @@ Integer FNLifePhase(const DeviceState& state)
     return FNRegistered(state) ? 0x03 : 0x01;
 }
 
-Integer FNUnsentCount(const DeviceState& state) { return IntValue(state, "ofd.unsent"); }
+// No more than the documents made, however the state file counts them.
+Integer FNUnsentCount(const DeviceState& state)
+{
+    return std::clamp(IntValue(state, "ofd.unsent"), 0, std::max(state.documentNumber, 0));
+}
 
 bool FNTicketReceived(const DeviceState& state, std::int32_t number)
 {
     return number <= state.documentNumber - FNUnsentCount(state);
 }
 
-int FNRegistrationCount(const DeviceState& state) { return IntValue(state, "fn.regCount"); }
+// Each registration is a document: no more of them than document numbers, however the state file counts.
+int FNRegistrationCount(const DeviceState& state)
+{
+    return std::clamp(IntValue(state, "fn.regCount"), 0, kMaxDocumentNumber - 1);
+}
 
 void AddFNRegistration(DeviceState& state, std::int32_t documentNumber)
 {
@@ -502,10 +513,16 @@ std::optional<std::string> FNNotification(const DeviceState& state, std::int32_t
 
 std::optional<std::pair<std::int32_t, std::string>> NextFNNotification(const DeviceState& state, std::int32_t number)
 {
-    auto it = state.values.lower_bound(NoticeKey(std::max<std::int32_t>(number, 0)));
-    if (it == state.values.end() || !it->first.starts_with(kNoticePrefix)) return std::nullopt;
-    const auto found = static_cast<std::int32_t>(std::stoul(it->first.substr(sizeof kNoticePrefix - 1)));
-    return std::make_pair(found, vontel::TextToBytes(vontel::ToText(it->second)));
+    constexpr std::string_view prefix = kNoticePrefix;
+    for (auto it = state.values.lower_bound(NoticeKey(std::max<std::int32_t>(number, 0)));
+         it != state.values.end() && it->first.starts_with(prefix); ++it) {
+        const std::string_view digits = std::string_view(it->first).substr(prefix.size());
+        std::uint32_t found = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), found);
+        if (error == std::errc() && end == digits.data() + digits.size() && found <= kMaxFNNotificationNumber)
+            return std::make_pair(static_cast<std::int32_t>(found), vontel::TextToBytes(vontel::ToText(it->second)));
+    }
+    return std::nullopt;
 }
 
 void RemoveFNNotification(DeviceState& state, std::int32_t number) { state.values.erase(NoticeKey(number)); }
@@ -541,7 +558,8 @@ vontel::Currency FNTotal(const DeviceState& state, int type, int index)
 
 void AddFNTotal(DeviceState& state, int type, int index, vontel::Currency amount)
 {
-    state.values["fn.total." + std::to_string(type) + "." + std::to_string(index)] = FNTotal(state, type, index) + amount;
+    state.values["fn.total." + std::to_string(type) + "." + std::to_string(index)] =
+        AmountSum({FNTotal(state, type, index), amount});
 }
 
 } // namespace emu

@@ -106,16 +106,20 @@ bool FNDocumentHasTag(const FNDocument& document, const std::string& kktSerial, 
 // next reading go wrong for notification N: "end N" answers 8 after its first block, "offset N"
 // gives its first block a non-zero offset, "overrun N" announces it one byte shorter than it is.
 inline constexpr std::size_t kFNNoticeBlock = 512;
+// The highest number a notification takes, so the number after it is still a number.
+inline constexpr std::int32_t kMaxFNNotificationNumber = 0x7FFFFFFE;
 void AddFNNotification(DeviceState& state, std::int32_t number, const std::string& bytes);
 std::optional<std::string> FNNotification(const DeviceState& state, std::int32_t number);
-// The first notification numbered number or above.
+// The first notification numbered number or above (an entry of the state file whose key is no
+// notification number is passed over).
 std::optional<std::pair<std::int32_t, std::string>> NextFNNotification(const DeviceState& state, std::int32_t number);
 void RemoveFNNotification(DeviceState& state, std::int32_t number);
 int FNNotificationCount(const DeviceState& state);
 // A notification of size bytes (at least 4) with its CRC at offsets 2 and 3; its number in bytes 4..7.
 std::string MakeFNNotification(std::int32_t number, std::size_t size);
 
-// Non-clearable totals by receipt type (1..4) and index (1..16), "fn.total.<type>.<index>".
+// Non-clearable totals by receipt type (1..4) and index (1..16), "fn.total.<type>.<index>". A
+// total that would pass what an amount holds raises CounterOverflow.
 vontel::Currency FNTotal(const DeviceState& state, int type, int index);
 void AddFNTotal(DeviceState& state, int type, int index, vontel::Currency amount);
 

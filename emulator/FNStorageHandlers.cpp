@@ -32,14 +32,13 @@ Integer IntValue(const DeviceState& s, const char* name)
 
 void SetDateTime(Call& c, std::int64_t unixTime, bool second)
 {
-    const double when = vontel::DateFromUnixTime(unixTime).value;
-    const double day = static_cast<double>(static_cast<std::int64_t>(when));
+    const vontel::DateAndTime when = vontel::SplitDateTime(vontel::DateFromUnixTime(unixTime));
     if (second) {
-        c.out.setDate2(vontel::Date{day});
-        c.out.setTime2(vontel::Date{when - day});
+        c.out.setDate2(when.date);
+        c.out.setTime2(when.time);
     } else {
-        c.out.setDate(vontel::Date{day});
-        c.out.setTime(vontel::Date{when - day});
+        c.out.setDate(when.date);
+        c.out.setTime(when.time);
     }
 }
 
@@ -84,8 +83,7 @@ Integer FNGetStatus(Call& c)
 
 Integer FNGetExpirationTime(Call& c)
 {
-    const double until = vontel::DateFromUnixTime(ValidUntil(c.state)).value;
-    c.out.setDate(vontel::Date{static_cast<double>(static_cast<std::int64_t>(until))});
+    c.out.setDate(vontel::SplitDateTime(vontel::DateFromUnixTime(ValidUntil(c.state))).date);
     const Integer done = std::max(FNRegistrationCount(c.state) - 1, 0);
     c.out.setRegistrationNumber(done);
     c.out.setFreeRegistration(kRegistrationsAllowed - done);

@@ -43,8 +43,7 @@ Integer Registrations(const DeviceState& s)
 
 vontel::Date Today(const DeviceState& s)
 {
-    const double now = vontel::DateFromUnixTime(DeviceNow(s)).value;
-    return vontel::Date{static_cast<double>(static_cast<std::int64_t>(now))};
+    return vontel::SplitDateTime(vontel::DateFromUnixTime(DeviceNow(s))).date;
 }
 
 double DateValue(const DeviceState& s, const std::string& name)
@@ -132,8 +131,10 @@ bool PutRange(Call& c)
 {
     if (Registrations(c.state) == 0)
         return false;
-    c.out.setFirstSessionNumber(IntValue(c.state, Key(1, "session")) + 1);
-    c.out.setLastSessionNumber(std::max<Integer>(c.state.sessionNumber, IntValue(c.state, Key(1, "session")) + 1));
+    // A session number as the register keeps them, whatever the state file holds.
+    const Integer first = std::clamp(IntValue(c.state, Key(1, "session")), 0, kMaxSessionNumber) + 1;
+    c.out.setFirstSessionNumber(first);
+    c.out.setLastSessionNumber(std::max<Integer>(c.state.sessionNumber, first));
     c.out.setFirstSessionDate(vontel::Date{DateValue(c.state, Key(1, "date"))});
     c.out.setLastSessionDate(Today(c.state));
     return true;

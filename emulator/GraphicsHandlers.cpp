@@ -58,12 +58,12 @@ bool Faulted(Call& c, int first, int last)
     if (line < first || line > last)
         return false;
     if (c.state.values.count(kFaultCount)) {
-        const Integer left = IntValue(c.state, kFaultCount) - 1;
-        if (left <= 0) {
+        const Integer count = IntValue(c.state, kFaultCount);
+        if (count <= 1) {
             c.state.values.erase(kFaultLine);
             c.state.values.erase(kFaultCount);
         } else {
-            c.state.values[kFaultCount] = left;
+            c.state.values[kFaultCount] = count - 1;
         }
         c.changed();
     }
@@ -77,13 +77,19 @@ std::string Padded(std::string_view bytes, int size)
     return line;
 }
 
+// Lines first to first + count - 1 are lines of the buffer (no sum past an integer is formed).
+bool LinesFit(int first, int count)
+{
+    return first >= 1 && first <= kLastLine && count >= 1 && count <= kLastLine - first + 1;
+}
+
 // Lines of size bytes from first on; the data must fit within the buffer's lines.
 Integer StoreLines(Call& c, std::map<int, std::string>& buffer, int first, std::string_view data, int size)
 {
     if (data.empty())
         return rc::BadParameters;
     const int count = static_cast<int>((data.size() + static_cast<std::size_t>(size) - 1) / static_cast<std::size_t>(size));
-    if (first < 1 || first + count - 1 > kLastLine)
+    if (!LinesFit(first, count))
         return rc::BadParameters;
     if (Faulted(c, first, first + count - 1))
         return rc::PrintingPrevious;
@@ -133,7 +139,7 @@ Integer LoadGraphics512(Call& c)
     if (TooLong(c, k512Overhead, data.size()))
         return rc::BadLength;
     const Integer first = c.in.FirstLineNumber();
-    if (first < 1 || first + count - 1 > kLastLine)
+    if (!LinesFit(first, count))
         return rc::BadParameters;
     if (Faulted(c, first, first + count - 1))
         return rc::PrintingPrevious;

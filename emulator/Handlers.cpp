@@ -33,6 +33,7 @@ const HandlerTable& Handlers()
         RegisterServiceHandlers(t);
         RegisterPaxmoHandlers(t);
         RegisterDeviceModuleHandlers(t);
+        RegisterFileHandlers(t);
         return t;
     }();
     return table;

@@ -90,6 +90,12 @@ void RegisterServiceHandlers(HandlerTable& table);
 void RegisterPrintHandlers(HandlerTable& table);
 void RegisterPaxmoHandlers(HandlerTable& table);
 void RegisterDeviceModuleHandlers(HandlerTable& table);
+void RegisterFileHandlers(HandlerTable& table);
+
+// A file for the caller's driver to write (ExportTables, FNSaveArchive): its first piece goes in
+// the answer's FileData; a file of more pieces (kFileDataPieceSize) is held for GetFileDataPiece
+// and the answer says how many there are.
+void GiveFile(Call& c, std::string bytes);
 
 // The electronic journal's view of every call: the lines it printed and the document it made.
 struct JournalMark {

@@ -9,8 +9,11 @@
 #include "ReceiptRecord.h"
 #include "VirtualRegister.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <sstream>
+#include <string_view>
 
 namespace emu {
 
@@ -63,13 +66,25 @@ bool LoadDocument(const DeviceState& s, Integer number, JournalDocument& d)
     return true;
 }
 
+// In the order of their numbers. Only the documents the journal holds are looked at, however far
+// the document counter has gone.
 std::vector<JournalDocument> SessionDocuments(const DeviceState& s, Integer session)
 {
+    constexpr std::string_view kPrefix = "ej.doc.";
     std::vector<JournalDocument> docs;
     JournalDocument d;
-    for (Integer n = 1; n <= s.documentNumber; ++n)
+    const DocumentStore::Map& entries = s.documents.entries();
+    for (auto it = entries.lower_bound(kPrefix); it != entries.end() && it->first.starts_with(kPrefix); ++it) {
+        const std::string_view digits = std::string_view(it->first).substr(kPrefix.size());
+        Integer n = 0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (error != std::errc() || end != digits.data() + digits.size() || n < 1 || n > s.documentNumber ||
+            it->first != DocKey(n))
+            continue;
         if (LoadDocument(s, n, d) && d.session == session)
             docs.push_back(d);
+    }
+    std::sort(docs.begin(), docs.end(), [](const JournalDocument& a, const JournalDocument& b) { return a.number < b.number; });
     return docs;
 }
 
@@ -180,8 +195,11 @@ Integer ReportLines(Call& c, bool byDepartment, bool byDates, Lines& out)
     Integer first = 0, last = 0;
     double fromDay = 0, toDay = 0;
     if (byDates) {
-        fromDay = static_cast<double>(static_cast<long long>(c.in.FirstSessionDate().value));
-        toDay = static_cast<double>(static_cast<long long>(c.in.LastSessionDate().value));
+        // Dates of the calendar only: anything else is no day to report on.
+        if (!vontel::DateInRange(c.in.FirstSessionDate()) || !vontel::DateInRange(c.in.LastSessionDate()))
+            return rc::BadParameters;
+        fromDay = vontel::SplitDateTime(c.in.FirstSessionDate()).date.value;
+        toDay = vontel::SplitDateTime(c.in.LastSessionDate()).date.value;
         if (fromDay > toDay)
             return rc::BadParameters;
         first = 1;
@@ -350,10 +368,9 @@ void PutCodeReport(Call& c, vontel::MethodId method)
     if (method == vontel::MethodId::GetEKLZCode1Report) {
         JournalDocument last;
         const bool any = LoadDocument(c.state, c.state.documentNumber, last);
-        const vontel::Date when = vontel::DateFromUnixTime(any ? last.time : DeviceNow(c.state));
-        const double day = static_cast<double>(static_cast<long long>(when.value));
-        c.out.setLastKPKDate(vontel::Date{day});
-        c.out.setLastKPKTime(vontel::Date{when.value - day});
+        const vontel::DateAndTime when = vontel::SplitDateTime(vontel::DateFromUnixTime(any ? last.time : DeviceNow(c.state)));
+        c.out.setLastKPKDate(when.date);
+        c.out.setLastKPKTime(when.time);
         c.out.setLastKPKDocumentResult(any ? last.total : 0);
         c.out.setLastKPKNumber(any ? last.number : 0);
         c.out.setEKLZNumber(vontel::FromUtf8(EKLZNumber(c.state)));

@@ -199,14 +199,15 @@ Integer Close(Call& c, const ClosePayment& pay, bool withKPK)
     const std::optional<Currency> off = PercentOf(t.receiptTotal, c.in.DiscountOnCheck());
     if (!off || pay.cash < 0 || pay.other < 0 || !TaxesValid(c))
         return rc::BadParameters;
-    const Currency total = t.receiptTotal - *off - pay.absoluteDiscount;
+    const Currency total = AmountDifference(AmountDifference(t.receiptTotal, *off), pay.absoluteDiscount);
     if (total < 0)
         return kBelowZero;
-    if (pay.cash + pay.other < total)
+    const Currency paid = AmountSum({pay.cash, pay.other});
+    if (paid < total)
         return kPaymentBelowTotal;
     if (pay.other > total)
         return rc::BadParameters; // change is given in cash only
-    const Currency change = pay.cash + pay.other - total;
+    const Currency change = paid - total;
     const Currency cashMoved = pay.cash - change;
     if (!CashComesIn(t.receiptType) && c.state.cashInDrawer < cashMoved)
         return kNotEnoughCash;
@@ -244,7 +245,7 @@ Integer Close(Call& c, const ClosePayment& pay, bool withKPK)
 
 ClosePayment FourSums(const Call& c)
 {
-    return {c.in.Summ1(), c.in.Summ2() + c.in.Summ3() + c.in.Summ4(), 0};
+    return {c.in.Summ1(), AmountSum({c.in.Summ2(), c.in.Summ3(), c.in.Summ4()}), 0};
 }
 
 Integer CloseCheck(Call& c) { return Close(c, FourSums(c), false); }
@@ -257,7 +258,7 @@ Integer CloseCheckEx(Call& c)
                          c.in.Summ11(), c.in.Summ12(), c.in.Summ13(), c.in.Summ14(), c.in.Summ15(), c.in.Summ16()}) {
         if (sum < 0)
             return rc::BadParameters;
-        pay.other += sum;
+        pay.other = AmountSum({pay.other, sum});
     }
     return Close(c, pay, false);
 }
@@ -271,7 +272,8 @@ Integer CloseCheckBel(Call& c)
         return rc::BadParameters;
     pay.absoluteDiscount = c.in.DiscountValue() - c.in.ChargeValue();
     if (c.in.UseTaxDiscountBel())
-        pay.absoluteDiscount += c.in.Discount1() + c.in.Discount2() + c.in.Discount3() + c.in.Discount4();
+        pay.absoluteDiscount = AmountSum({pay.absoluteDiscount, c.in.Discount1(), c.in.Discount2(), c.in.Discount3(),
+                                          c.in.Discount4()});
     return Close(c, pay, false);
 }
 
@@ -296,7 +298,7 @@ Integer ExcisableOperation(Call& c)
     }
     if (Integer code = Begin(c, type))
         return code;
-    c.device.transient().receiptTotal += price;
+    c.device.transient().receiptTotal = AmountSum({c.device.transient().receiptTotal, price});
     Print(c, vontel::ToUtf8(c.in.StringForPrinting()) + " " + AmountText(price));
     Print(c, line);
     return rc::Ok;
@@ -327,7 +329,7 @@ Integer AnnulmentRB(Call& c)
         if (sum < 0)
             return rc::BadParameters;
     }
-    return Annul(c, c.in.Summ1() + c.in.Summ2() + c.in.Summ3() + c.in.Summ4(), "АННУЛИРОВАНИЕ");
+    return Annul(c, AmountSum({c.in.Summ1(), c.in.Summ2(), c.in.Summ3(), c.in.Summ4()}), "АННУЛИРОВАНИЕ");
 }
 
 Integer Beep(Call&) { return rc::Ok; }

@@ -263,10 +263,9 @@ Integer FNGetKMServerExchangeStatus(Call& c)
     c.out.setMessageCount(FNNotificationCount(s));
     c.out.setMessageNumber(first ? first->first : 0);
     const Integer when = first ? IntValue(s, NoticeTimeKey(first->first)) : 0;
-    const double date = when != 0 ? vontel::DateFromUnixTime(when).value : 0;
-    const double day = static_cast<double>(static_cast<std::int64_t>(date));
-    c.out.setDate(vontel::Date{day});
-    c.out.setTime(vontel::Date{date - day});
+    const vontel::DateAndTime date = vontel::SplitDateTime(when != 0 ? vontel::DateFromUnixTime(when) : vontel::Date{});
+    c.out.setDate(date.date);
+    c.out.setTime(date.time);
     c.out.setFreeMemorySize(StoragePercent(s));
     return rc::Ok;
 }
@@ -338,8 +337,8 @@ void MarkedGoodsSold(Call& c)
     const std::string statuses = Bytes(s, kAcceptedStatus);
     if (statuses.empty()) return;
     const std::vector<std::string> codes = Split(Bytes(s, kAccepted), kRecordSeparator);
-    std::int32_t number = IntValue(s, kLastNotice) + 1;
-    while (FNNotification(s, number)) ++number;
+    std::int32_t number = std::clamp(IntValue(s, kLastNotice), 0, kMaxFNNotificationNumber - 1) + 1;
+    while (number < kMaxFNNotificationNumber && FNNotification(s, number)) ++number;
     // Head (format, CRC), the notification's and the receipt's numbers, then each code with its
     // planned status.
     std::string data(4, '\0');

@@ -13,9 +13,7 @@ using vontel::Integer;
 
 Integer FNGetInfoExchangeStatus(Call& c)
 {
-    auto it = c.state.values.find("ofd.unsent");
-    const Integer count =
-        it != c.state.values.end() && std::holds_alternative<Integer>(it->second) ? std::get<Integer>(it->second) : 0;
+    const Integer count = FNUnsentCount(c.state);
     c.out.setMessageCount(count);
     // The exchange status bits: a message waits for the OFD while documents are unsent; a test
     // or the state file adds others ("ofd.status") and the reading state ("ofd.messageState").
@@ -24,10 +22,9 @@ Integer FNGetInfoExchangeStatus(Call& c)
     const std::int32_t first = count > 0 ? c.state.documentNumber - count + 1 : 0;
     c.out.setDocumentNumber(first);
     if (auto d = FindFNDocument(c.state, first)) {
-        const double when = vontel::DateFromUnixTime(d->time).value;
-        const double day = static_cast<double>(static_cast<std::int64_t>(when));
-        c.out.setDate(vontel::Date{day});
-        c.out.setTime(vontel::Date{when - day});
+        const vontel::DateAndTime when = vontel::SplitDateTime(vontel::DateFromUnixTime(d->time));
+        c.out.setDate(when.date);
+        c.out.setTime(when.time);
     }
     return vontel::rc::Ok;
 }

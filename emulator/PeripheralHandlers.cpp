@@ -29,11 +29,9 @@ void PutStatusBytes(Call& c)
 
 Integer GetIBMStatus(Call& c)
 {
-    const std::int64_t now = DeviceNow(c.state);
-    vontel::Date date = vontel::DateFromUnixTime(now);
-    const double day = static_cast<double>(static_cast<std::int64_t>(date.value));
-    c.out.setDate(vontel::Date{day});
-    c.out.setTime(vontel::Date{date.value - day});
+    const vontel::DateAndTime now = vontel::SplitDateTime(vontel::DateFromUnixTime(DeviceNow(c.state)));
+    c.out.setDate(now.date);
+    c.out.setTime(now.time);
     c.out.setSessionNumber(c.state.sessionNumber);
     c.out.setIBMDocumentNumber(c.state.documentNumber);
     // The register keeps no count per receipt type in this mode.

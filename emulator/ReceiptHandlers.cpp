@@ -64,6 +64,9 @@ Integer FNCloseSession(Call& c)
         return rc::NotInMode;
     if (c.device.transient().receiptOpen)
         return kReceiptOpen;
+    // A state file may hold a session open at the last number: it gets no number to close with.
+    if (c.state.sessionNumber >= kMaxSessionNumber)
+        return kMemoryFull;
     c.state.sessionOpen = false;
     ++c.state.sessionNumber;
     Document(c, 0);
@@ -173,7 +176,7 @@ Integer BuildCorrection(Call& c, const Correction& k)
     for (Currency p : k.payments) {
         if (p < 0)
             return rc::BadParameters;
-        paid += p;
+        paid = AmountSum({paid, p});
     }
     for (Currency tax : k.taxes) {
         if (tax < 0)
@@ -186,6 +189,7 @@ Integer BuildCorrection(Call& c, const Correction& k)
     const Currency cash = k.payments[0];
     if (!CashComesIn(k.sign) && c.state.cashInDrawer < cash)
         return kNotEnoughCash;
+    AmountSum({FNTotal(c.state, k.sign, 1), k.total}); // refused before anything changes
     AddToDrawer(c.state, CashComesIn(k.sign) ? cash : -cash);
     FNDocument d = NextFNDocument(c, kFNCorrectionReceipt);
     d.fields["OperationType"] = k.sign;
@@ -220,10 +224,9 @@ Integer FNBuildCorrectionReceipt(Call& c)
     k.sign = c.in.CalculationSign() != 0 ? c.in.CalculationSign() : c.in.CheckType();
     k.taxType = c.in.TaxType();
     const Currency sums[5] = {c.in.Summ1(), c.in.Summ2(), c.in.Summ3(), c.in.Summ4(), c.in.Summ5()};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 5; ++i)
         k.payments[i] = sums[i];
-        k.total += sums[i];
-    }
+    k.total = AmountSum({sums[0], sums[1], sums[2], sums[3], sums[4]});
     if (c.in.Tax1() < 0 || c.in.Tax1() > 6)
         return rc::BadParameters;
     return BuildCorrection(c, k);

@@ -2,6 +2,7 @@
 
 #include "CurrencyText.h"
 #include "DecimalText.h"
+#include "DeviceState.h"
 #include "Money.h"
 
 namespace emu {
@@ -41,6 +42,24 @@ std::optional<vontel::Currency> PercentOf(vontel::Currency amount, double percen
     if (!hundredths || *hundredths < 0 || *hundredths > kMaxPercent) return std::nullopt;
     // Hundredths of a per cent are ten-thousandths of the amount.
     return common::KopecksOfProduct(amount, *hundredths, 4);
+}
+
+vontel::Currency AmountSum(std::initializer_list<vontel::Currency> amounts)
+{
+    vontel::Currency sum = 0;
+    for (vontel::Currency amount : amounts) {
+        if (__builtin_add_overflow(sum, amount, &sum))
+            throw CounterOverflow("amount");
+    }
+    return sum;
+}
+
+vontel::Currency AmountDifference(vontel::Currency from, vontel::Currency amount)
+{
+    vontel::Currency difference = 0;
+    if (__builtin_sub_overflow(from, amount, &difference))
+        throw CounterOverflow("amount");
+    return difference;
 }
 
 std::string AmountText(vontel::Currency value) { return common::CurrencyToFixed(value, 2, "."); }

@@ -6,6 +6,7 @@
 #include "Value.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -34,6 +35,12 @@ vontel::Currency ItemSumOf(vontel::Currency price, Quantity quantity);
 // A discount of percent (in hundredths of a per cent, as the register keeps it) of amount, in whole
 // kopecks. Nothing for a percentage below 0 or above 99.99.
 std::optional<vontel::Currency> PercentOf(vontel::Currency amount, double percent);
+
+// Sums and differences of amounts as the register forms them from what it is sent: one that does
+// not fit an amount raises CounterOverflow, so the operation is answered with the money overflow
+// (0x20) and changes nothing.
+vontel::Currency AmountSum(std::initializer_list<vontel::Currency> amounts);
+vontel::Currency AmountDifference(vontel::Currency from, vontel::Currency amount);
 
 // An amount as the tape shows it, in whole kopecks: "12.34", "-0.50".
 std::string AmountText(vontel::Currency value);

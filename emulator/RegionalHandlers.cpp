@@ -24,14 +24,12 @@ constexpr Integer kPaymentApproved = 3;
 
 vontel::Date DeviceDate(const DeviceState& s)
 {
-    const double now = vontel::DateFromUnixTime(DeviceNow(s)).value;
-    return vontel::Date{static_cast<double>(static_cast<std::int64_t>(now))};
+    return vontel::SplitDateTime(vontel::DateFromUnixTime(DeviceNow(s))).date;
 }
 
 vontel::Date DeviceTime(const DeviceState& s)
 {
-    const double now = vontel::DateFromUnixTime(DeviceNow(s)).value;
-    return vontel::Date{now - static_cast<double>(static_cast<std::int64_t>(now))};
+    return vontel::SplitDateTime(vontel::DateFromUnixTime(DeviceNow(s))).time;
 }
 
 void PutSKNOStatus(Call& c)

@@ -235,10 +235,9 @@ Integer ShowRegistration(Call& c, const std::optional<FNDocument>& d)
 {
     if (!d)
         return rc::NoData;
-    const double when = vontel::DateFromUnixTime(d->time).value;
-    const double day = static_cast<double>(static_cast<std::int64_t>(when));
-    c.out.setDate(vontel::Date{day});
-    c.out.setTime(vontel::Date{when - day});
+    const vontel::DateAndTime when = vontel::SplitDateTime(vontel::DateFromUnixTime(d->time));
+    c.out.setDate(when.date);
+    c.out.setTime(when.time);
     c.out.setINN(vontel::FromUtf8(d->Str("INN")));
     c.out.setINNOFD(vontel::FromUtf8(d->Str("INNOFD")));
     c.out.setKKTRegistrationNumber(vontel::FromUtf8(d->Str("KKTRegistrationNumber")));

@@ -25,6 +25,7 @@ namespace rc = vontel::rc;
 constexpr Integer kReportBufferEnd = 0xD1;  // 209: no such line (or report) in the report buffer
 constexpr int kReportBufferSize = 256;      // reports the buffer holds
 constexpr int kMaxSlipLine = 1000;          // lines of a sheet
+constexpr int kMaxSlipColumn = 255;         // a layout's offsets are one byte
 
 // Named values of the slip printer.
 constexpr char kDocumentOpen[] = "slip.open"; // the check type of the open slip document, -1 none
@@ -58,12 +59,15 @@ std::map<int, Text> Lines(const DeviceState& s, const std::string& prefix)
     return lines;
 }
 
-// Puts text into the document's line from column offset (1 = the first), over what is there.
-void Place(Call& c, int line, int offset, const std::string& text)
+// Puts text into the document's line first + layoutLine from column offset (1 = the first), over
+// what is there. Both come from outside: their sum is formed wide, and a column past what a layout
+// holds places nothing, as a line off the sheet does.
+void Place(Call& c, int first, int layoutLine, int offset, const std::string& text)
 {
-    if (line < 1 || line > kMaxSlipLine || text.empty())
+    const std::int64_t line = std::int64_t{first} + layoutLine;
+    if (line < 1 || line > kMaxSlipLine || offset > kMaxSlipColumn || text.empty())
         return;
-    const std::string key = Key(kDocumentLine, line);
+    const std::string key = Key(kDocumentLine, static_cast<int>(line));
     Text current = TextValue(c.state, key);
     const Text added = vontel::FromUtf8(text);
     const std::size_t column = static_cast<std::size_t>(std::max(offset, 1) - 1);
@@ -110,15 +114,18 @@ Integer Open(Call& c, bool standard)
     const Integer type = c.in.CheckType();
     if (type < 0 || type > 3)
         return rc::BadParameters;
+    // The document would get no number: refused as its closing would be.
+    if (c.state.documentNumber >= kMaxDocumentNumber)
+        throw CounterOverflow("document number");
     const Layout l(c, standard, 12);
     const int first = c.in.OperationBlockFirstString();
     EraseWithPrefix(c.state, kDocumentLine);
-    Place(c, first + l(4, "ClicheStringNumber"), l(8, "ClicheOffset"), std::string(Metrics().description));
-    Place(c, first + l(5, "HeaderStringNumber"), l(9, "HeaderOffset"),
+    Place(c, first, l(4, "ClicheStringNumber"), l(8, "ClicheOffset"), std::string(Metrics().description));
+    Place(c, first, l(5, "HeaderStringNumber"), l(9, "HeaderOffset"),
           std::string(kCheckTypeNames[type]) + " №" + std::to_string(c.state.documentNumber + 1));
-    Place(c, first + l(6, "EKLZStringNumber"), l(10, "EKLZOffset"), "ЗН ККТ " + c.state.serialNumber);
+    Place(c, first, l(6, "EKLZStringNumber"), l(10, "EKLZOffset"), "ЗН ККТ " + c.state.serialNumber);
     if (c.in.NumberOfCopies() > 0)
-        Place(c, first + l(7, "FMStringNumber"), l(12, "FMOffset"), "КОПИЙ: " + std::to_string(c.in.NumberOfCopies()));
+        Place(c, first, l(7, "FMStringNumber"), l(12, "FMOffset"), "КОПИЙ: " + std::to_string(c.in.NumberOfCopies()));
     c.state.values[kDocumentOpen] = type;
     c.state.values[kDocumentTotal] = Currency{0};
     c.changed();
@@ -132,7 +139,7 @@ void AddToTotal(Call& c, Currency amount)
 {
     const auto it = c.state.values.find(kDocumentTotal);
     const Currency total = it != c.state.values.end() ? vontel::ToCurrency(it->second) : 0;
-    c.state.values[kDocumentTotal] = total + amount;
+    c.state.values[kDocumentTotal] = AmountSum({total, amount});
 }
 
 Integer Registration(Call& c, bool standard)
@@ -146,11 +153,11 @@ Integer Registration(Call& c, bool standard)
     const Currency sum = ItemSumOf(price, *quantity);
     const Layout l(c, standard, 13);
     const int first = c.in.OperationBlockFirstString();
-    Place(c, first + l(2, "TextStringNumber"), l(17, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));
-    Place(c, first + l(3, "QuantityStringNumber"), l(18, "QuantityOffset"),
+    Place(c, first, l(2, "TextStringNumber"), l(17, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));
+    Place(c, first, l(3, "QuantityStringNumber"), l(18, "QuantityOffset"),
           QuantityText(*quantity, true) + " X " + AmountText(price));
-    Place(c, first + l(4, "SummStringNumber"), l(19, "SummOffset"), "=" + AmountText(sum));
-    Place(c, first + l(5, "DepartmentStringNumber"), l(20, "DepartmentOffset"),
+    Place(c, first, l(4, "SummStringNumber"), l(19, "SummOffset"), "=" + AmountText(sum));
+    Place(c, first, l(5, "DepartmentStringNumber"), l(20, "DepartmentOffset"),
           "ОТДЕЛ " + std::to_string(c.in.Department()));
     AddToTotal(c, sum);
     c.out.setStringQuantityInOperation(l(1, "StringQuantityInOperation"));
@@ -169,9 +176,9 @@ Integer DiscountOrCharge(Call& c, bool standard, bool charge)
         return rc::BadParameters;
     const Layout l(c, standard, 15);
     const int first = c.in.OperationBlockFirstString();
-    Place(c, first + l(1, "TextStringNumber"), l(9, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));
-    Place(c, first + l(2, "OperationNameStringNumber"), l(10, "OperationNameOffset"), charge ? "НАДБАВКА" : "СКИДКА");
-    Place(c, first + l(3, "SummStringNumber"), l(11, "SummOffset"), "=" + AmountText(sum));
+    Place(c, first, l(1, "TextStringNumber"), l(9, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));
+    Place(c, first, l(2, "OperationNameStringNumber"), l(10, "OperationNameOffset"), charge ? "НАДБАВКА" : "СКИДКА");
+    Place(c, first, l(3, "SummStringNumber"), l(11, "SummOffset"), "=" + AmountText(sum));
     AddToTotal(c, charge ? sum : -sum);
     c.out.setStringQuantityInOperation(l(0, "StringQuantityInOperation"));
     return rc::Ok;
@@ -191,24 +198,25 @@ Integer Close(Call& c, bool standard)
     const std::optional<Currency> discount = PercentOf(subtotal, c.in.DiscountOnCheck());
     if (!discount)
         return rc::BadParameters;
-    const Currency total = subtotal - *discount;
+    const Currency total = AmountDifference(subtotal, *discount);
     const Currency paid[4] = {c.in.Summ1(), c.in.Summ2(), c.in.Summ3(), c.in.Summ4()};
-    Currency payments = 0;
-    for (Currency p : paid)
-        payments += p;
+    const Currency payments = AmountSum({paid[0], paid[1], paid[2], paid[3]});
     if (payments < total)
         return 0x45; // payments less than the total
+    // Every amount formed before the document changes.
+    const Currency change = AmountDifference(payments, total);
+    const Currency cashIn = AmountDifference(paid[0], change);
     const Layout l(c, standard, 14);
     const int first = c.in.OperationBlockFirstString();
-    Place(c, first + l(2, "TextStringNumber"), l(77, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));
-    Place(c, first + l(16, "SubTotalStringNumber"), l(106, "SubTotalOffset"), "ПОДЫТОГ");
-    Place(c, first + l(16, "SubTotalStringNumber"), l(107, "SubTotalSumOffset"), "=" + AmountText(subtotal));
+    Place(c, first, l(2, "TextStringNumber"), l(77, "TextOffset"), vontel::ToUtf8(c.in.StringForPrinting()));
+    Place(c, first, l(16, "SubTotalStringNumber"), l(106, "SubTotalOffset"), "ПОДЫТОГ");
+    Place(c, first, l(16, "SubTotalStringNumber"), l(107, "SubTotalSumOffset"), "=" + AmountText(subtotal));
     if (*discount > 0) {
-        Place(c, first + l(17, "DiscountOnCheckStringNumber"), l(108, "DiscountOnCheckOffset"), "СКИДКА НА ЧЕК");
-        Place(c, first + l(17, "DiscountOnCheckStringNumber"), l(109, "DiscountOnCheckSumOffset"), "=" + AmountText(*discount));
+        Place(c, first, l(17, "DiscountOnCheckStringNumber"), l(108, "DiscountOnCheckOffset"), "СКИДКА НА ЧЕК");
+        Place(c, first, l(17, "DiscountOnCheckStringNumber"), l(109, "DiscountOnCheckSumOffset"), "=" + AmountText(*discount));
     }
-    Place(c, first + l(1, "TotalStringNumber"), l(78, "TotalOffset"), "ИТОГ");
-    Place(c, first + l(1, "TotalStringNumber"), l(79, "TotalSumOffset"), "=" + AmountText(total));
+    Place(c, first, l(1, "TotalStringNumber"), l(78, "TotalOffset"), "ИТОГ");
+    Place(c, first, l(1, "TotalStringNumber"), l(79, "TotalSumOffset"), "=" + AmountText(total));
     static const struct {
         int line, nameOffset, offset;
         const char *lineProperty, *nameProperty, *property, *name;
@@ -222,14 +230,14 @@ Integer Close(Call& c, bool standard)
         if (paid[i] == 0)
             continue;
         const auto& p = kPayments[i];
-        Place(c, first + l(p.line, p.lineProperty), l(p.nameOffset, p.nameProperty), p.name);
-        Place(c, first + l(p.line, p.lineProperty), l(p.offset, p.property), "=" + AmountText(paid[i]));
+        Place(c, first, l(p.line, p.lineProperty), l(p.nameOffset, p.nameProperty), p.name);
+        Place(c, first, l(p.line, p.lineProperty), l(p.offset, p.property), "=" + AmountText(paid[i]));
     }
-    Place(c, first + l(7, "ChangeStringNumber"), l(88, "ChangeOffset"), "СДАЧА");
-    Place(c, first + l(7, "ChangeStringNumber"), l(89, "ChangeSumOffset"), "=" + AmountText(payments - total));
+    Place(c, first, l(7, "ChangeStringNumber"), l(88, "ChangeOffset"), "СДАЧА");
+    Place(c, first, l(7, "ChangeStringNumber"), l(89, "ChangeSumOffset"), "=" + AmountText(change));
     NextDocumentNumber(c.state);
     c.out.setDocumentNumber(c.state.documentNumber);
-    AddToDrawer(c.state, paid[0] - (payments - total));
+    AddToDrawer(c.state, cashIn);
     c.state.values[kDocumentOpen] = Integer{-1};
     c.out.setStringQuantityInOperation(l(0, "StringQuantityInOperation"));
     c.changed();
@@ -380,10 +388,16 @@ Integer PrintWareReport(Call& c) { return PrintTitled(c, "ОТЧЕТ ПО ТОВ
 
 // ---- the report buffer
 
+// The reports in the buffer: no more than it holds, whatever the state file says.
+Integer ReportCount(const DeviceState& s)
+{
+    return std::clamp(IntValue(s, kReportCount), 0, kReportBufferSize);
+}
+
 // The Z report as the register prints it, kept in the buffer instead of on paper.
 Integer PrintZReportInBuffer(Call& c)
 {
-    const Integer count = IntValue(c.state, kReportCount);
+    const Integer count = ReportCount(c.state);
     if (count >= kReportBufferSize)
         return rc::BadOperation; // the buffer is full
     Transient& t = c.device.transient();
@@ -405,7 +419,7 @@ Integer PrintZReportInBuffer(Call& c)
 
 Integer PrintZReportFromBuffer(Call& c)
 {
-    const Integer count = IntValue(c.state, kReportCount);
+    const Integer count = ReportCount(c.state);
     if (count == 0)
         return rc::NoData;
     Transient& t = c.device.transient();
@@ -424,7 +438,7 @@ Integer ReadReportBufferLine(Call& c)
     const Integer format = c.in.PrintBufferFormat();
     if (format < 0 || format > 2)
         return rc::BadParameters;
-    if (report < 0 || report >= IntValue(c.state, kReportCount))
+    if (report < 0 || report >= ReportCount(c.state))
         return kReportBufferEnd;
     const auto it = c.state.values.find(kReportLine + std::to_string(report) + "." + std::to_string(line));
     if (line < 0 || it == c.state.values.end() || !std::holds_alternative<Text>(it->second))

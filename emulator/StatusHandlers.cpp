@@ -121,10 +121,9 @@ Integer GetECRStatus(Call& c)
     c.out.setOpenDocumentNumber(c.state.documentNumber);
     c.out.setPortNumber(0);
     c.out.setSessionNumber(c.state.sessionNumber);
-    vontel::Date now = vontel::DateFromUnixTime(DeviceNow(c.state));
-    double day = static_cast<double>(static_cast<std::int64_t>(now.value));
-    c.out.setDate(vontel::Date{day});
-    c.out.setTime(vontel::Date{now.value - day});
+    const vontel::DateAndTime now = vontel::SplitDateTime(vontel::DateFromUnixTime(DeviceNow(c.state)));
+    c.out.setDate(now.date);
+    c.out.setTime(now.time);
     c.out.setSerialNumber(vontel::FromUtf8(c.state.serialNumber));
     c.out.setINN(vontel::FromUtf8(c.state.inn));
     PutFlags(c);

@@ -133,7 +133,7 @@ Integer ExportTables(Call& c)
 {
     if (c.in.FileName().empty())
         return rc::BadParameters;
-    c.out.setFileData(vontel::BytesToText(ExportTableFile(c.state)));
+    GiveFile(c, ExportTableFile(c.state));
     return rc::Ok;
 }
 

@@ -110,6 +110,11 @@ struct Transient {
     int dumpDevice = -1;
     int dumpBlocks = 0;
     int dumpNext = 0;
+    // A file given in pieces (GiveFile) until its last piece is taken: its bytes, its pieces, and
+    // the driver object it was made for.
+    std::string fileOut;
+    std::int32_t fileOutPieces = 0;
+    const void* fileOutClient = nullptr;
 };
 
 // Printed lines a register keeps in memory (its print buffer and journal ribbon hold no more).

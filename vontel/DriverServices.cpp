@@ -203,13 +203,13 @@ Integer DriverServices::nextDocument(bool print, const Exchange& exchange)
 
 void DriverServices::show(const ReceiptRecord& r)
 {
-    const double day = static_cast<double>(static_cast<long long>(r.dateTime.value));
+    const DateAndTime when = SplitDateTime(r.dateTime);
     prop<Integer>(PropertyId::DocumentNumber) = r.documentNumber;
     prop<Integer>(PropertyId::SessionNumber) = r.sessionNumber;
     prop<Integer>(PropertyId::DBDocType) = r.docType;
     prop<Currency>(PropertyId::Summ1) = r.total;
-    prop<Date>(PropertyId::Date) = Date{day};
-    prop<Date>(PropertyId::Time) = Date{r.dateTime.value - day};
+    prop<Date>(PropertyId::Date) = when.date;
+    prop<Date>(PropertyId::Time) = when.time;
     prop<Text>(PropertyId::FiscalSignAsString) = FromUtf8(r.fiscalSign);
     prop<Text>(PropertyId::StringForPrinting) = FromUtf8(r.text);
 }

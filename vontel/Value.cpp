@@ -16,6 +16,21 @@ namespace {
 
 constexpr double kUnixEpochDays = 25569.0; // 01.01.1970 as an OLE date
 constexpr double kSecondsPerDay = 86400.0;
+// OLE dates run from 01.01.0100 to 31.12.9999 23:59:59 (before 1899 the time of day is a positive
+// fraction of a negative day).
+constexpr double kFirstOleDay = -657434.0;
+constexpr double kLastOleDay = 2958465.0;
+
+// The date itself within the range, else the nearest end of it (date 0 for no number): its parts
+// and Unix time are then of the calendar, and no conversion meets a value past an integer.
+double OleDateInRange(Date date)
+{
+    if (std::isnan(date.value))
+        return 0;
+    if (DateInRange(date))
+        return date.value;
+    return date.value < 0 ? kFirstOleDay : kLastOleDay + 1 - 1 / kSecondsPerDay;
+}
 
 std::string Narrow(std::u16string_view text)
 {
@@ -129,6 +144,9 @@ std::string DoubleText(double v)
 
 std::string DateText(Date date)
 {
+    // Past the calendar, a date shows as the number it is.
+    if (!DateInRange(date))
+        return DoubleText(date.value);
     int y, m, d, h, n, s;
     DateToParts(date, y, m, d, h, n, s);
     char buf[40];
@@ -417,20 +435,32 @@ Date DateFromParts(int year, int month, int day, int hour, int minute, int secon
     return Date{static_cast<double>(days) + (hour * 3600 + minute * 60 + second) / kSecondsPerDay};
 }
 
+bool DateInRange(Date date)
+{
+    return date.value > kFirstOleDay - 1 && date.value < kLastOleDay + 1;
+}
+
 void DateToParts(Date date, int& year, int& month, int& day, int& hour, int& minute, int& second)
 {
+    const double value = OleDateInRange(date);
     // OLE dates before 1899-12-30 keep the time as a positive fraction of a negative day number.
-    double whole = std::trunc(date.value);
-    double fraction = std::fabs(date.value - whole);
+    double whole = std::trunc(value);
+    double fraction = std::fabs(value - whole);
     auto secs = static_cast<std::int64_t>(std::llround(fraction * kSecondsPerDay));
     if (secs >= 86400) {
         secs -= 86400;
-        whole += date.value < 0 ? -1 : 1;
+        whole += value < 0 ? -1 : 1;
     }
     CivilFromDays(static_cast<std::int64_t>(whole) - static_cast<std::int64_t>(kUnixEpochDays), year, month, day);
     hour = static_cast<int>(secs / 3600);
     minute = static_cast<int>(secs / 60 % 60);
     second = static_cast<int>(secs % 60);
+}
+
+DateAndTime SplitDateTime(Date when)
+{
+    const double day = std::trunc(when.value);
+    return {Date{day}, Date{when.value - day}};
 }
 
 Date DateFromUnixTime(std::int64_t seconds)
@@ -440,7 +470,7 @@ Date DateFromUnixTime(std::int64_t seconds)
 
 std::int64_t DateToUnixTime(Date date)
 {
-    return std::llround((date.value - kUnixEpochDays) * kSecondsPerDay);
+    return std::llround((OleDateInRange(date) - kUnixEpochDays) * kSecondsPerDay);
 }
 
 Text BytesToText(std::string_view bytes)

@@ -66,9 +66,20 @@ Currency CurrencyFromDouble(double amount);
 bool CurrencyInRange(double amount);
 double CurrencyToDouble(Currency amount);
 Date DateFromParts(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
+// A date of the calendar an OLE date spans, 01.01.0100 to 31.12.9999 (false for NaN and infinities).
+bool DateInRange(Date date);
+// The parts, and the Unix time, of a date outside that range are those of its nearest end (of
+// 30.12.1899 for NaN), so a date from outside converts without overflow.
 void DateToParts(Date date, int& year, int& month, int& day, int& hour, int& minute, int& second);
 Date DateFromUnixTime(std::int64_t seconds);
 std::int64_t DateToUnixTime(Date date);
+// A moment as a register's Date and Time show it: the whole days, and the time of day as the rest
+// (46000.75 is 46000 and 0.75). Any value, also one past what an integer holds.
+struct DateAndTime {
+    Date date;
+    Date time;
+};
+DateAndTime SplitDateTime(Date when);
 
 // Binary data through text properties: each byte becomes one Windows-1251 character and back.
 Text BytesToText(std::string_view bytes);

@@ -358,7 +358,18 @@ Integer Vontel::exchangeLocked(MethodId id)
     }
     if (!DecodeAnswer(answerBytes_, answer_) || answer_.method != id)
         return finishLocked(rc::BadAnswer, nullptr);
-    const Integer fileResult = TakeCallerFile(id, fileName, answer_);
+    // A file given in pieces: the others come over the same link, with the same password.
+    const auto more = [this](const Request& request, Answer& answer) {
+        Request sent = request;
+        sent.password = request_.password;
+        std::string out;
+        std::string in;
+        EncodeRequest(sent, out);
+        if (const Integer code = link_->Exchange(out, in))
+            return code;
+        return DecodeAnswer(in, answer) && answer.method == sent.method ? rc::Ok : rc::BadAnswer;
+    };
+    const Integer fileResult = TakeCallerFile(id, fileName, answer_, more);
     // Convert every field before storing any, so a bad answer leaves the properties as they were.
     for (Field& f : answer_.fields) {
         const Kind kind = Info(f.id).kind;

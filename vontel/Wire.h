@@ -40,6 +40,10 @@ inline constexpr std::size_t kPartHeaderSize = 6;
 inline constexpr std::size_t kMaxMessageSize = 1u << 20;
 } // namespace serial
 
+// The bytes of a file the register gives in one answer (members.def, FileDataPieces): half a
+// message, so the answer's other fields always fit beside them.
+inline constexpr std::size_t kFileDataPieceSize = serial::kMaxMessageSize / 2;
+
 struct Field {
     PropertyId id;
     Value value;

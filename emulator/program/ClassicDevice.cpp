@@ -11,13 +11,22 @@ void ClassicDevice::Reset()
 void ClassicDevice::OtherRate(std::string_view bytes)
 {
     if (!inFrame_ && !bytes.empty() && bytes.front() == halvex::kACK)
-        held_.clear();
+        TakeAck();
     Reset();
+}
+
+void ClassicDevice::TakeAck()
+{
+    // The host took the answer: the exchange is over.
+    if (!held_.empty())
+        Ended();
+    held_.clear();
 }
 
 void ClassicDevice::Feed(std::string_view bytes, std::string& out)
 {
     while (!bytes.empty()) {
+        Began();
         if (inFrame_) {
             const halvex::DecodeResult r = decoder_.Feed(bytes);
             bytes.remove_prefix(r.consumed);
@@ -37,7 +46,7 @@ void ClassicDevice::Feed(std::string_view bytes, std::string& out)
             break;
         case halvex::kACK:
             bytes.remove_prefix(1);
-            held_.clear();
+            TakeAck();
             break;
         case halvex::kSTX:
             inFrame_ = true;

@@ -17,6 +17,7 @@ public:
     void OtherRate(std::string_view bytes) override;
 
 private:
+    void TakeAck();
     void Enq(std::string& out);
     void Command(std::string& out);
     // The held answer, spoilt when a bad-check fault is due.

@@ -4,6 +4,7 @@
 #include "DeviceCommands.h"
 #include "FaultPlan.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,6 +26,25 @@ public:
     // dropped. On a pseudo-terminal, though, the host may finish an exchange and change its rate
     // before the device has read the host's last byte, which on a wire went out at the old rate.
     virtual void OtherRate(std::string_view bytes) = 0;
+
+    // The exchanges the host finished: the device's answer given and, where the protocol has the
+    // host acknowledge it, acknowledged.
+    std::uint64_t Exchanges() const { return exchanges_; }
+    // Bytes came since the last exchange finished: the host is in the middle of one, or sends
+    // what begins none.
+    bool Pending() const { return pending_; }
+
+protected:
+    void Began() { pending_ = true; }
+    void Ended()
+    {
+        ++exchanges_;
+        pending_ = false;
+    }
+
+private:
+    std::uint64_t exchanges_ = 0;
+    bool pending_ = false;
 };
 
 // Protocol 2 for type 1, the classic protocol for any other value (as the host's factory picks).

@@ -10,6 +10,7 @@ void Protocol2Device::Reset()
 void Protocol2Device::Feed(std::string_view bytes, std::string& out)
 {
     while (!bytes.empty()) {
+        Began();
         // A raw 0x8F only ever starts a frame: one inside an unfinished frame means the host gave
         // that frame up and sends anew. Bytes before a frame are noise.
         const std::size_t start = bytes.find(halvex::kFrame2Start);
@@ -49,6 +50,7 @@ void Protocol2Device::Command(std::uint16_t frame, const std::string& data, std:
 {
     if (faults_.Take(FaultKind::Nak)) {
         out += halvex::kNAK;
+        Ended();
         return;
     }
     if (faults_.Take(FaultKind::WrongFrame)) {
@@ -75,6 +77,8 @@ void Protocol2Device::Command(std::uint16_t frame, const std::string& data, std:
 
 void Protocol2Device::SendFrame(std::string_view data, std::uint16_t frame, std::string& out)
 {
+    // Protocol 2 ends an exchange with the device's answer.
+    Ended();
     const std::string good = halvex::MakeDataFrame2(data, frame);
     if (!faults_.Take(FaultKind::BadCheck)) {
         out += good;

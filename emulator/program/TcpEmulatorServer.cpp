@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/socket.h>
@@ -135,17 +136,23 @@ void TcpEmulatorServer::Serve(int client)
     char buffer[4096];
     std::string out;
     bool frameOpen = false;
-    bool heard = false;
+    bool heard = false; // an exchange was finished
     auto lastByte = Clock::now();
+    // Between exchanges the client is quiet since the last one (or the connection); once it begins
+    // one, the message it is in must end within the message time-out, however it drips its bytes.
+    auto quietSince = Clock::now();
+    std::optional<Clock::time_point> messageStart;
+    std::uint64_t exchanges = 0;
     auto lastAnnouncement = Clock::now();
     for (;;) {
-        // A client that says nothing at first, or nothing for long, gives the register up.
-        const int quietLimit = heard ? options_.idleTimeoutMs : options_.firstRequestTimeoutMs;
-        if (quietLimit > 0 && MsSince(lastByte) >= quietLimit) return;
+        const int limit = messageStart ? options_.messageTimeoutMs
+                                       : heard ? options_.idleTimeoutMs : options_.firstRequestTimeoutMs;
+        const Clock::time_point since = messageStart ? *messageStart : quietSince;
+        if (limit > 0 && MsSince(since) >= limit) return;
         int wait = udp_.Valid() ? std::max(kAnnounceEveryMs - MsSince(lastAnnouncement), 0) : -1;
         auto within = [&wait](int left) { wait = wait < 0 ? left : std::min(wait, left); };
         if (frameOpen) within(std::max(kIdleResetMs - MsSince(lastByte), 0));
-        if (quietLimit > 0) within(std::max(quietLimit - MsSince(lastByte), 0));
+        if (limit > 0) within(std::max(limit - MsSince(since), 0));
         pollfd fds[2] = {{client, POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}};
         const int ready = ::poll(fds, 2, wait);
         if (ready < 0 && errno != EINTR) Fail("poll");
@@ -163,10 +170,22 @@ void TcpEmulatorServer::Serve(int client)
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
         if (n <= 0) return; // the host closed the connection
         frameOpen = true;
-        heard = true;
         lastByte = Clock::now();
         out.clear();
         protocol->Feed(std::string_view(buffer, static_cast<std::size_t>(n)), out);
+        const auto fed = Clock::now();
+        if (protocol->Exchanges() != exchanges) {
+            exchanges = protocol->Exchanges();
+            heard = true;
+            quietSince = fed;
+            messageStart.reset();
+        }
+        if (!protocol->Pending())
+            messageStart.reset();
+        else if (!messageStart)
+            messageStart = lastByte;
+        else
+            *messageStart += fed - lastByte; // the register's own time is not the client's
         if (!out.empty() && !SendAll(client, out, options_.writeTimeoutMs)) return;
     }
 }

@@ -20,10 +20,13 @@ struct TcpServerOptions {
     int port = 0;          // 0: any free port
     int announcePort = 16327; // 0: no announcements
     // As the server's own connections: a client must send its first bytes within the first
-    // time-out, is dropped after the idle one without a byte, and when a write waits longer than
-    // the write one (a client that never reads). Others wait while one is served.
+    // time-out, is dropped after the idle one between exchanges, and when a write waits longer
+    // than the write one (a client that never reads). An exchange begun (an ENQ, a frame's first
+    // byte, even noise) must end within the message time-out, so a client that stops in the
+    // middle or drips its bytes cannot hold the register while others wait. 0: no limit.
     int firstRequestTimeoutMs = 10000;
     int idleTimeoutMs = 100 * 60 * 1000;
+    int messageTimeoutMs = 10000;
     int writeTimeoutMs = 30000;
 };
 

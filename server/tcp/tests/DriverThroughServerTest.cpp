@@ -4,6 +4,7 @@
 #include "ServerTestSupport.h"
 
 #include "EmulatorProcess.h"
+#include "LargeArchive.h"
 #include "LiveServers.h"
 #include "PortMap.h"
 #include "ResultCodes.h"
@@ -75,6 +76,25 @@ TEST_P(DriverThroughServerTest, DriverReachesTheRegisterThroughTheServer)
     remote->setStringForPrinting(T(std::string(300, 'x')));
     EXPECT_EQ(remote->PrintString(), 0) << vontel::ToUtf8(remote->ResultCodeDescription());
     EXPECT_GT(remote->ECRInput().size(), 2 * 300u);
+}
+
+// An archive larger than a block of the server's protocol (1 MiB) comes through in pieces.
+TEST_P(DriverThroughServerTest, AnArchiveOverAMebibyteComesThroughWhole)
+{
+    emulator.reset();
+    const std::string state = (folder.Path() / "state").string();
+    std::filesystem::create_directories(state);
+    emu::testing::SeedLargeArchive(state + "/large.state");
+    emulator = std::make_unique<emu::EmulatorProcess>(std::vector<std::string>{
+        "--protocol", std::to_string(GetParam().protocolType), "--name", "large", "--state-dir", state});
+    common::PortMap().SetTarget(kCom, emulator->SlavePath());
+    auto remote = Driver(Tcp());
+    const std::string file = (folder.Path() / "archive.crpt").string();
+    ASSERT_EQ(emu::testing::SaveLargeArchive(*remote, file), 0) << vontel::ToUtf8(remote->ResultCodeDescription());
+    const auto documents = emu::testing::ReadArchiveFile(file);
+    ASSERT_EQ(documents.size(), std::size_t{emu::testing::kLargeArchiveDocuments});
+    EXPECT_EQ(documents.back().number, std::uint32_t{emu::testing::kLargeArchiveDocuments});
+    EXPECT_GT(std::filesystem::file_size(file), std::uintmax_t{1} << 20);
 }
 
 TEST_P(DriverThroughServerTest, TwoTcpDriversAndALocalOneShareTheRegisterAtOnce)

@@ -171,56 +171,78 @@ std::string ResolveFileLinks(const std::string& fileName)
 
 void WriteFileData(const std::string& fileName, std::string_view data, unsigned newFileMode)
 {
+    FileWriter writer(fileName, newFileMode);
+    writer.Append(data);
+    writer.Commit();
+}
+
+FileWriter::FileWriter(const std::string& fileName, unsigned newFileMode) : fileName_(fileName)
+{
     // Through a symbolic link to its target: renaming over the link would replace it by a plain file.
-    const std::string target = ResolveFileLinks(fileName);
+    target_ = ResolveFileLinks(fileName);
     struct stat targetStat {};
-    const bool exists = ::stat(target.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode);
+    const bool exists = ::stat(target_.c_str(), &targetStat) == 0 && S_ISREG(targetStat.st_mode);
     // A read-only file stays as it is: a rename would replace it where a write is refused.
-    if (exists && !MayWrite(target, targetStat))
+    if (exists && !MayWrite(target_, targetStat))
         RaiseOpenError(GetRes("Не удается записать файл"), fileName, EACCES);
-    const auto slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const auto slash = target_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target_.substr(0, slash);
     struct stat folderStat {};
     const bool folderWritable = ::stat(folder.c_str(), &folderStat) == 0 && MayWrite(folder, folderStat);
-    auto writeInPlace = [&] {
-        UniqueFd fd(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-        if (fd.Get() < 0) {
-            const int error = errno;
-            RaiseOpenError(GetRes("Не удается записать файл"), fileName, error);
-        }
-        auto fail = [&](int error) { RaiseOpenError(GetRes("Не удается записать файл"), fileName, error); };
-        WriteAll(fd.Get(), data, fail);
-        if (::fsync(fd.Get()) != 0) fail(errno);
-        if (::close(fd.Release()) != 0) fail(errno);
-    };
     // A file that may be written in a folder that may not: no temporary file can be made beside it.
-    if (exists && !folderWritable) {
-        writeInPlace();
+    if (exists && !folderWritable)
         return;
-    }
     if (!folderWritable) RaiseOpenError(GetRes("Не удается создать файл"), fileName, EACCES);
     // A name of this process and call, made with the usual permissions (mkstemp would make it private).
     static std::atomic<unsigned> counter{0};
-    const std::string temp = target + ".tmp" + std::to_string(::getpid()) + '.' + std::to_string(counter++);
-    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode & 0777)));
-    if (fd.Get() < 0) {
+    const std::string temp = target_ + ".tmp" + std::to_string(::getpid()) + '.' + std::to_string(counter++);
+    fd_.Reset(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(newFileMode & 0777)));
+    if (!fd_) {
         const int error = errno;
-        if (exists && (error == EACCES || error == EROFS || error == EPERM)) {
-            writeInPlace();
+        if (exists && (error == EACCES || error == EROFS || error == EPERM))
             return;
-        }
         RaiseOpenError(GetRes("Не удается создать файл"), fileName, error);
     }
-    auto fail = [&](int error) {
-        ::unlink(temp.c_str());
-        RaiseOpenError(GetRes("Не удается записать файл"), fileName, error);
-    };
+    temp_ = temp;
     // The file replaced keeps its mode: a private file must not become readable by a rewrite.
-    if (exists && ::fchmod(fd.Get(), targetStat.st_mode & 07777) != 0) fail(errno);
-    WriteAll(fd.Get(), data, fail);
-    if (::fsync(fd.Get()) != 0) fail(errno);
-    if (::close(fd.Release()) != 0) fail(errno);
-    if (::rename(temp.c_str(), target.c_str()) != 0) fail(errno);
+    if (exists && ::fchmod(fd_.Get(), targetStat.st_mode & 07777) != 0) Fail(errno);
+}
+
+FileWriter::~FileWriter()
+{
+    fd_.Reset();
+    if (!committed_ && !temp_.empty()) ::unlink(temp_.c_str());
+}
+
+void FileWriter::Fail(int error)
+{
+    fd_.Reset();
+    if (!temp_.empty()) ::unlink(temp_.c_str());
+    temp_.clear();
+    RaiseOpenError(GetRes("Не удается записать файл"), fileName_, error);
+}
+
+void FileWriter::Append(std::string_view data)
+{
+    if (temp_.empty()) {
+        inPlace_.append(data);
+        return;
+    }
+    WriteAll(fd_.Get(), data, [this](int error) { Fail(error); });
+}
+
+void FileWriter::Commit()
+{
+    auto fail = [this](int error) { Fail(error); };
+    if (temp_.empty()) {
+        fd_.Reset(::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+        if (!fd_) fail(errno);
+        WriteAll(fd_.Get(), inPlace_, fail);
+    }
+    if (::fsync(fd_.Get()) != 0) fail(errno);
+    if (::close(fd_.Release()) != 0) fail(errno);
+    if (!temp_.empty() && ::rename(temp_.c_str(), target_.c_str()) != 0) fail(errno);
+    committed_ = true;
 }
 
 } // namespace common

@@ -1,6 +1,7 @@
 #pragma once
 // Files of the running program and whole-file reads and writes.
 #include "EError.h"
+#include "UniqueFd.h"
 
 #include <string>
 #include <string_view>
@@ -33,6 +34,31 @@ std::string ReadFileData(const std::string& fileName, std::size_t maxSize);
 // may not be written (read-only) is refused, as a plain write would be; a file that may be written in
 // a folder that may not is written in place. Raises EFOpenError on failure.
 void WriteFileData(const std::string& fileName, std::string_view data, unsigned newFileMode = 0666);
+
+// A file written as WriteFileData writes it, its bytes given in steps: they go to the temporary file
+// as they come, and the file takes them all at Commit or keeps what it held. A writer dropped
+// before Commit (a step that failed) removes its temporary file. Raises EFOpenError on failure.
+class FileWriter {
+public:
+    explicit FileWriter(const std::string& fileName, unsigned newFileMode = 0666);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    void Append(std::string_view data);
+    void Commit();
+
+private:
+    // Drops the temporary file and raises the write error.
+    [[noreturn]] void Fail(int error);
+
+    std::string fileName_;
+    std::string target_;  // the file the name stands for, its links followed
+    std::string temp_;    // empty when the file is written in place
+    std::string inPlace_; // in place, the bytes wait for Commit, so a failure before keeps the file
+    UniqueFd fd_;
+    bool committed_ = false;
+};
 // Renames file to <file>.damaged-<time stamp>[-n] beside it, so what it holds is kept while a new
 // file takes its name; the new name, or empty when it could not be moved.
 std::string MoveFileAside(const std::string& file);

@@ -275,7 +275,8 @@ QByteArrayView LineEndAt(QByteArrayView bytes)
 RegistryText::RegistryText(const QByteArray& content)
 {
     const QByteArrayView data(content);
-    qsizetype pos = data.startsWith(kUtf8Mark) ? kUtf8Mark.size() : 0;
+    const qsizetype markEnd = data.startsWith(kUtf8Mark) ? kUtf8Mark.size() : 0;
+    qsizetype pos = markEnd;
     qsizetype gapStart = 0;
     QString prefix;
     IniLine line;
@@ -294,7 +295,12 @@ RegistryText::RegistryText(const QByteArray& content)
         } else if (line.equals < 0) {
             piece.kind = Piece::Broken;
         } else {
-            const QString key = UnescapedKey(text.first(line.equals - line.start).trimmed());
+            // The reader takes the file's mark as the first bytes of its first line, and a key drops
+            // one mark it starts with: there a second mark, or blanks after the first, are the key's.
+            const bool afterMark = markEnd > 0 && data.sliced(markEnd, line.start - markEnd).trimmed().isEmpty() &&
+                                   !data.first(line.start).contains('\n') && !data.first(line.start).contains('\r');
+            const qsizetype keyStart = afterMark ? 0 : line.start;
+            const QString key = UnescapedKey(data.sliced(keyStart, line.equals - keyStart).trimmed());
             piece.kind = Piece::Entry;
             piece.name = prefix + key;
             piece.value = line.equals - line.start + 1;

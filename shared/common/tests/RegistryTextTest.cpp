@@ -104,6 +104,10 @@ TEST(RegistryText, ReadsKeysAsTheFormsReaderDoes)
         {"a carriage return ends a line", "[SOFTWARE]\nLorvik\\K=str:a\rLorvik\\L=str:b\r\n", {"SOFTWARE/Lorvik/K", "SOFTWARE/Lorvik/L"}},
         {"comments", "; note\n[SOFTWARE] ; note\nLorvik\\K=str:1 ; note=2\n", {"SOFTWARE/Lorvik/K"}},
         {"byte-order mark", "\xEF\xBB\xBF[SOFTWARE]\nLorvik\\K=str:1\n", {"SOFTWARE/Lorvik/K"}},
+        // The mark belongs to the first line: a second one, or blanks after it, are part of its key.
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBFze=str:1\nze=str:2\n", {QStringLiteral("\uFEFFze"), "ze"}},
+        {"blanks after the byte-order mark", "\xEF\xBB\xBF  ze=str:1\n", {"  ze"}},
+        {"a byte-order mark before a later key", "\xEF\xBB\xBF\n\xEF\xBB\xBFze=str:1\n", {"ze"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
