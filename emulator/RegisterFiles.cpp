@@ -318,6 +318,8 @@ bool RegisterFiles::documentsGone(const DeviceState& state) const
 vontel::Integer RegisterFiles::write(DeviceState& state)
 {
     if (stateFile_.empty()) {
+        // Without files the state kept is what a later refused call goes back to.
+        written_ = WithoutDocuments(state);
         state.documents.KeepInMemory();
         state.documents.EndUndo();
         return vontel::rc::Ok;
