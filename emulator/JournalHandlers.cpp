@@ -73,7 +73,7 @@ std::vector<JournalDocument> SessionDocuments(const DeviceState& s, Integer sess
     constexpr std::string_view kPrefix = "ej.doc.";
     std::vector<JournalDocument> docs;
     JournalDocument d;
-    const DocumentStore::Map& entries = s.documents.entries();
+    const DocumentStore::Map entries = s.documents.WithPrefix(kPrefix);
     for (auto it = entries.lower_bound(kPrefix); it != entries.end() && it->first.starts_with(kPrefix); ++it) {
         const std::string_view digits = std::string_view(it->first).substr(kPrefix.size());
         Integer n = 0;
