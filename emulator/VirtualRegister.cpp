@@ -221,6 +221,7 @@ void VirtualRegister::reloadIfChangedLocked()
     DeviceState loaded;
     if (LoadStateFile(stateFile_, loaded)) {
         state_ = std::move(loaded);
+        transient_.ejIndex.Forget();
         // What the files hold: a register opened near its bound checks its first change.
         lastSize_ = static_cast<std::size_t>(stamp.size) + state_.documents.file().bytes;
     } else
@@ -425,6 +426,7 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
             documents.Undo();
             state_ = std::move(*before);
             state_.documents = std::move(documents);
+            transient_.ejIndex.Forget();
             answer.fields.clear();
             answer.resultCode = kMemoryFull;
             return;
@@ -470,6 +472,7 @@ void VirtualRegister::Update(const std::function<void(DeviceState&)>& change)
     std::lock_guard lock(mutex_);
     reloadIfChangedLocked();
     change(state_);
+    transient_.ejIndex.Forget();
     saveLocked();
 }
 

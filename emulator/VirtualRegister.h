@@ -16,6 +16,7 @@
 // only the newest lines (Transient::printed): the paper of a long run is in the file.
 #include "DeviceState.h"
 #include "Handlers.h"
+#include "JournalIndex.h"
 #include "Register.h"
 
 #include <chrono>
@@ -89,6 +90,8 @@ struct Transient {
     std::deque<std::string> ejLines;
     std::vector<std::string> ejPending;
     int ejResultCode = -1;
+    // The journal's documents by session and day; forgotten wherever the state changes but by a call.
+    JournalIndex ejIndex;
     // The file being written to the SD card: its type (-1: none) and the next block expected.
     int sdFileType = -1;
     int sdNextBlock = 0;

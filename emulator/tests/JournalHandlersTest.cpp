@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -111,6 +112,20 @@ protected:
         drv.setSessionNumber(session);
         return Read(drv.GetEKLZJournal());
     }
+    // A receipt of one item sold and closed: its document number.
+    Integer Sell(Currency total)
+    {
+        drv.setCheckType(1);
+        drv.setQuantity(1);
+        drv.setPrice(total);
+        drv.setSumm1(0);
+        drv.setDepartment(1);
+        drv.setStringForPrinting(FromUtf8("Товар"));
+        EXPECT_EQ(drv.FNOperation(), 0);
+        drv.setSumm1(total);
+        EXPECT_EQ(drv.FNCloseCheckEx(), 0);
+        return drv.DocumentNumber();
+    }
     Lines SessionTotal(Integer session)
     {
         drv.setSessionNumber(session);
@@ -197,30 +212,27 @@ TEST_F(JournalHandlers, ASessionsTapeAndTotalsHoldItsDocumentsInOrder)
     EXPECT_EQ(drv.GetEKLZJournal(), rc::BadParameters);
 }
 
-// A receipt closed after a report and a document changed in the state are in the next report.
+// Receipts closed after a report, and documents changed in the state, by this process or another, are
+// in the next report.
 TEST_F(JournalHandlers, ReportsFollowNewReceiptsAndChangedDocuments)
 {
     ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
     ASSERT_EQ(drv.Summ1(), 250000);
-    drv.setCheckType(1);
-    drv.setQuantity(2);
-    drv.setPrice(Currency{120000});
-    drv.setSumm1(0);
-    drv.setDepartment(1);
-    drv.setStringForPrinting(FromUtf8("Товар"));
-    ASSERT_EQ(drv.FNOperation(), 0);
-    drv.setSumm1(Currency{240000});
-    ASSERT_EQ(drv.FNCloseCheckEx(), 0);
-    const Integer receipt = drv.DocumentNumber();
-    ASSERT_GT(receipt, 14);
-
+    // The first takes the number of the entry past the last document, the second a new one.
+    const Integer first = Sell(240000);
+    ASSERT_EQ(first, 15);
     ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
     EXPECT_EQ(drv.Summ1(), 250000 + 240000);
+    const Integer second = Sell(10000);
+    ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
+    EXPECT_EQ(drv.Summ1(), 250000 + 240000 + 10000);
     const Lines day3 = DatesReport(false, false, 3, 3);
-    EXPECT_EQ(day3[day3.size() - 5], "ПРОДАЖА        59.00");
+    EXPECT_EQ(day3[day3.size() - 5], "ПРОДАЖА        60.00");
+    EXPECT_EQ(day3.back(), "ДОКУМЕНТОВ     5");
     const Lines tape = Journal(5);
-    EXPECT_NE(std::find(tape.begin(), tape.end(), "ДОКУМЕНТ " + std::to_string(receipt) + " 04.05.2024 12:00"),
-              tape.end());
+    for (Integer receipt : {first, second})
+        EXPECT_NE(std::find(tape.begin(), tape.end(), "ДОКУМЕНТ " + std::to_string(receipt) + " 04.05.2024 12:00"),
+                  tape.end());
 
     device()->Update([](emu::DeviceState& s) {
         Put(s, "2", Header(2, 1, 1500000, kDay0 + kDayLength)); // moved to session 2, day 1
@@ -235,6 +247,11 @@ TEST_F(JournalHandlers, ReportsFollowNewReceiptsAndChangedDocuments)
     EXPECT_EQ(DatesReport(false, false, 1, 1),
               (Lines{"ОТЧЕТ ПО СМЕНАМ КРАТКИЙ", "ДАТЫ 02.05.2024 - 02.05.2024", "ВСЕГО", "ПРОДАЖА        150.00",
                      "ПОКУПКА        30.00", "ВОЗВР. ПРОДАЖИ 0.00", "ВОЗВР. ПОКУПКИ 0.00", "ДОКУМЕНТОВ     2"}));
+
+    // Another process's register on the same state file drops the last receipt.
+    emu::VirtualRegister other(device()->stateFile());
+    other.Update([&](emu::DeviceState& s) { s.documents.Set("ej.doc." + std::to_string(second), FromUtf8("gone")); });
+    EXPECT_TRUE(vontel::testing::WaitFor([&] { return drv.GetEKLZCode2Report() == 0 && drv.Summ1() == 250000 + 240000; }));
 }
 
 } // namespace
