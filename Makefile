@@ -103,6 +103,7 @@ fuzz: deps
 bench: build-programs
 	$(BUILD)/bin/vontel-bench
 	$(BUILD)/bin/quorbin-bench
+	$(BUILD)/bin/quorbin-x-bench
 	$(BUILD)/bin/serial-bench
 	$(BUILD)/bin/pellingo-search-bench
 	$(BUILD)/bin/pindrel-bench
