@@ -110,7 +110,7 @@ fuzz: deps
 	scripts/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # Every benchmark runs, also after one that missed its target; make bench then fails naming them.
-BENCHES ?= vontel-bench quorbin-bench serial-bench pellingo-search-bench pindrel-bench halvex-load-bench \
+BENCHES ?= vontel-bench quorbin-bench quorbin-x-bench serial-bench pellingo-search-bench pindrel-bench halvex-load-bench \
            graphics-bench fn-archive-bench load-test-bench
 bench: build-programs
 	@missed=""; for b in $(BENCHES); do echo "== $$b"; $(BUILD)/bin/$$b || missed="$$missed $$b"; done; \

@@ -1,9 +1,13 @@
 // Quorbin's start-up: the main window with its settings loaded, shown; then saved and destroyed.
 // Targets: a shown window within 150 ms of the start and under 60 MB resident; the exit status is 1
 // when one is missed. A tab's page is made when it is first shown, so the bench then opens every
-// page once and reports what that first opening takes (no target).
+// page once and reports what that first opening takes (no target). Last, the window closes on a
+// large settings file: its own values among 10 and 50 MB of other programs' entries, and each of its
+// values on two lines among 50 MB; targets: the time per MB of the file at 50 MB within 1.5 times
+// that at 10 MB, and the file with the doubled lines within 1.5 times the other of 50 MB (a close that
+// takes time linear in the file's size, whatever lines its keys have).
 //
-//   quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]]
+//   quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]] [--settings-mb N]
 //
 // Settings and data go to a temporary folder, so the figures do not depend on the user's own. The
 // first cycle includes the application's own start (fonts, platform, catalogue); the others show
@@ -15,11 +19,13 @@
 #include "PageControl.h"
 #include "PageList.h"
 #include "ProcStatus.h"
+#include "RegistryKey.h"
 #include "StartupDialogs.h"
 #include "TabbedPage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QListWidget>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -39,27 +45,34 @@ namespace {
 constexpr double kTargetStartMs = 150;
 constexpr double kTargetRssMb = 60;
 
+constexpr double kLinearCloseRatio = 1.5;
+
 struct Options {
     int cycles = 5;
     const char* screenshot = nullptr;
     int group = 1;
     int tab = 0;
+    int settingsMb = 50;
 };
 
 Options Parse(int argc, char** argv)
 {
     bench::Args args(argc, argv,
-                     "quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]]\n"
+                     "quorbin-bench [--cycles N] [--screenshot FILE [--group N] [--tab N]] [--settings-mb N]\n"
                      "  the main window shown and closed N times (default 5), then every page opened\n"
-                     "  once (its first opening, when a tab's page is made, is timed);\n"
+                     "  once (its first opening, when a tab's page is made, is timed); then the window\n"
+                     "  closed on settings files of N/5 and N MB (default 50) and with its values doubled;\n"
                      "  with --screenshot, the window showing group N (1 to 18) and tab N saved as PNG.\n"
                      "  Targets: the first window shown within 150 ms of the start, under 60 MB peak\n"
-                     "  resident; exits with 1 when one is missed");
+                     "  resident, closing time per MB at N MB within 1.5 times that at N/5 MB and\n"
+                     "  with the values doubled within 1.5 times that at N MB;\n"
+                     "  exits with 1 when one is missed");
     Options o;
     o.cycles = static_cast<int>(args.OptionNumber("cycles", o.cycles, 1, 100000));
     o.screenshot = args.OptionText("screenshot");
     o.group = static_cast<int>(args.OptionNumber("group", o.group, 1, 18));
     o.tab = static_cast<int>(args.OptionNumber("tab", o.tab, 0, 99));
+    o.settingsMb = static_cast<int>(args.OptionNumber("settings-mb", o.settingsMb, 5, 1000));
     args.Done();
     return o;
 }
@@ -111,6 +124,88 @@ std::vector<PageOpening> OpenEveryPage(quorbin::TfmMain& window)
         }
     }
     return openings;
+}
+
+QByteArray ReadAll(const QString& name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The window made with every page, on the settings file holding content, then closed: the time the
+// closing takes (saving the settings, freeing the pages).
+double CloseOn(const QByteArray& content)
+{
+    const QString name = common::RegistryKey::fileName();
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) return -1;
+    file.close();
+    auto window = std::make_unique<quorbin::TfmMain>();
+    window->show();
+    QApplication::processEvents();
+    OpenEveryPage(*window);
+    QElapsedTimer timer;
+    timer.start();
+    window.reset();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Other programs' entries of the section, unique keys, up to bytes.
+QByteArray OtherEntries(qsizetype bytes)
+{
+    QByteArray out;
+    out.reserve(bytes + 128);
+    for (int i = 0; out.size() < bytes; ++i)
+        out += "Lorvik\\Other\\Program\\Value" + QByteArray::number(i) + "=str:" + QByteArray(40, 'x') + '\n';
+    return out;
+}
+
+// Closing on large settings files; false when the time per MB grows with the file.
+bool CloseOnLargeSettings(const Options& o)
+{
+    // What the window saved with every page made: its own values, in the section of its key.
+    const QByteArray own = ReadAll(common::RegistryKey::fileName());
+    QByteArray doubled;
+    int values = 0;
+    for (const QByteArray& line : own.split('\n')) {
+        if (line.isEmpty()) continue;
+        doubled += line + '\n';
+        if (line.contains('=')) {
+            doubled += line + '\n';
+            ++values;
+        }
+    }
+    if (values == 0) {
+        CPrintf("  no settings saved: the closing on large files is not measured\n");
+        return false;
+    }
+    const qsizetype mb = 1 << 20;
+    const qsizetype small = qsizetype(o.settingsMb) * mb / 5;
+    const qsizetype large = qsizetype(o.settingsMb) * mb;
+    struct Case {
+        const char* name;
+        QByteArray content;
+        double ms = 0;
+        double perMb() const { return ms * (1 << 20) / content.size(); }
+    } cases[] = {
+        {"its own values alone", own},
+        {"other programs' entries", own + OtherEntries(small - own.size())},
+        {"other programs' entries", own + OtherEntries(large - own.size())},
+        {"the same, its values on two lines", doubled + OtherEntries(large - doubled.size())},
+    };
+    bool ok = true;
+    CPrintf("closing with every page made (%d values of its own), on a settings file of:\n", values);
+    for (Case& c : cases) {
+        c.ms = CloseOn(c.content);
+        ok = ok && c.ms >= 0;
+        CPrintf("  %-36s %7.2f MB %9.1f ms %9.2f ms per MB\n", c.name, c.content.size() / double(mb), c.ms, c.perMb());
+    }
+    const bool linear = cases[2].perMb() < kLinearCloseRatio * cases[1].perMb();
+    const bool duplicates = cases[3].ms < kLinearCloseRatio * cases[2].ms;
+    CPrintf("  per MB at %d MB within %.1f x that at %d MB: %s; with its values on two lines within %.1f x: %s\n",
+            o.settingsMb, kLinearCloseRatio, o.settingsMb / 5, linear ? "ok" : "MISSED", kLinearCloseRatio,
+            duplicates ? "ok" : "MISSED");
+    return ok && linear && duplicates;
 }
 
 } // namespace
@@ -179,7 +274,8 @@ int main(int argc, char** argv)
     }
     CPrintf("  resident now %.1f MB, peak %.1f MB      target < %.0f MB\n", rss, peak, kTargetRssMb);
     CPrintf("  peak with every page made:            %8.1f MB\n", peakAllPages);
-    const bool met = shown.front() < kTargetStartMs && peak < kTargetRssMb;
+    const bool linear = CloseOnLargeSettings(options);
+    const bool met = shown.front() < kTargetStartMs && peak < kTargetRssMb && linear;
     CPrintf("  %s\n", met ? "targets met" : "TARGET MISSED");
     return met ? 0 : 1;
 }

@@ -1,20 +1,30 @@
 // Calls per second of a status read through DirectLink to the virtual register, with and without
 // the journal, and the heap in use before and after a million calls (it must not grow). Targets:
 // 400,000 short status reads a second, 200,000 full ones; the exit status is 1 when one is missed.
+// Then the electronic journal's (ЭКЛЗ) reports on a register at its last session, 65,535 (one a day, each
+// opened, with a receipt, and closed): each report over its last day or session, 30 of them and
+// all, timed per document in its range. Target: under 20 µs a document in the range and under
+// 20 ms for a report of one day or session, whatever the number of sessions before it.
 #include "BenchArgs.h"
 #include "CPrintf.h"
 #include "Journal.h"
+#include "ProcStatus.h"
 #include "StateDirectory.h"
+#include "VirtualRegister.h"
 #include "Vontel.h"
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 using bench::CPrintf;
 
@@ -49,16 +59,126 @@ Result Run(vontel::Vontel& drv, vontel::Integer (vontel::Vontel::*method)())
     return {kCalls / seconds, growth, failures};
 }
 
+constexpr int kJournalSessions = 0xFFFF; // the last session number a register takes
+constexpr int kDocumentsPerSession = 3; // its opening, a receipt, its closing
+constexpr double kJournalUsPerDocument = 20;
+constexpr double kJournalSmallRangeMs = 20;
+constexpr std::int64_t kDaySeconds = 24 * 3600;
+
+double Ms(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// sessions sessions on a register of its own, one a day, the last of them today.
+bool FillJournal(vontel::Vontel& drv, emu::VirtualRegister& reg, int sessions)
+{
+    reg.Update([sessions](emu::DeviceState& s) { s.clockOffset = -kDaySeconds * sessions; });
+    for (int session = 1; session <= sessions; ++session) {
+        reg.Update([](emu::DeviceState& s) { s.clockOffset += kDaySeconds; });
+        const vontel::Currency price = 10000 * (session % 100 + 1);
+        drv.setCheckType(1);
+        drv.setQuantity(1);
+        drv.setPrice(price);
+        drv.setSumm1(0);
+        drv.setDepartment(1);
+        drv.setStringForPrinting(u"Товар");
+        bool made = drv.FNOpenSession() == 0 && drv.FNOperation() == 0;
+        drv.setSumm1(price);
+        made = made && drv.FNCloseCheckEx() == 0 && drv.FNCloseSession() == 0;
+        if (!made) {
+            CPrintf("the journal's session %d could not be made: %d\n", session, drv.ResultCode());
+            return false;
+        }
+    }
+    return true;
+}
+
+// A full report over the last span days or sessions (0: all of them) through GetEKLZData's request;
+// the lines it prepares are dropped again.
+bool Report(vontel::Vontel& drv, bool byDates, int span, int sessions)
+{
+    drv.setReportType(true);
+    const double today = std::floor(vontel::DateFromUnixTime(std::time(nullptr)).value);
+    const int days = span ? span : sessions;
+    drv.setFirstSessionDate(vontel::Date{today - days + 1});
+    drv.setLastSessionDate(vontel::Date{today});
+    drv.setFirstSessionNumber(sessions - days + 1);
+    drv.setLastSessionNumber(sessions);
+    const bool ok = (byDates ? drv.GetEKLZSessionReportInDatesRange() : drv.GetEKLZSessionReportInSessionsRange()) == 0;
+    drv.EKLZInterrupt();
+    return ok;
+}
+
+bool JournalReports(int sessions)
+{
+    vontel::Vontel drv;
+    auto reg = std::make_shared<emu::VirtualRegister>(std::string()); // in memory: the reports, not the disk
+    drv.setLink(std::make_shared<vontel::DirectLink>(reg));
+    auto start = std::chrono::steady_clock::now();
+    if (!FillJournal(drv, *reg, sessions))
+        return false;
+    const int documents = sessions * kDocumentsPerSession;
+    CPrintf("\nelectronic journal at session %d: %d documents made in %.1f s, resident %.0f MB\n", sessions,
+            documents, Ms(std::chrono::steady_clock::now() - start) / 1000, bench::ProcStatusMb("self", "VmRSS"));
+    // The register's first report reads the first line of every journal document once.
+    start = std::chrono::steady_clock::now();
+    bool met = Report(drv, false, 1, sessions);
+    const double firstMs = Ms(std::chrono::steady_clock::now() - start);
+    CPrintf("first report since the register was opened: %.1f ms (%.2f us a document held)\n", firstMs,
+            firstMs * 1000 / documents);
+    CPrintf("%-30s %10s %12s %12s %14s\n", "full report, 7 times", "documents", "median, ms", "slowest, ms",
+            "us/document");
+    struct Row {
+        const char* name;
+        bool byDates;
+        int span;
+    } rows[] = {
+        {"by dates, the last day", true, 1},     {"by dates, the last 30 days", true, 30},
+        {"by dates, every day", true, 0},        {"by sessions, the last one", false, 1},
+        {"by sessions, the last 30", false, 30}, {"by sessions, every one", false, 0},
+    };
+    for (const Row& row : rows) {
+        std::vector<double> times;
+        bool ok = true;
+        for (int i = 0; i < 7; ++i) {
+            start = std::chrono::steady_clock::now();
+            ok = Report(drv, row.byDates, row.span, sessions) && ok;
+            times.push_back(Ms(std::chrono::steady_clock::now() - start));
+        }
+        std::sort(times.begin(), times.end());
+        const double median = times[times.size() / 2];
+        const int inRange = (row.span ? std::min(row.span, sessions) : sessions) * kDocumentsPerSession;
+        const double perDocument = median * 1000 / inRange;
+        ok = ok && perDocument < kJournalUsPerDocument && (row.span != 1 || median < kJournalSmallRangeMs);
+        CPrintf("%-30s %10d %12.3f %12.3f %14.2f  %s\n", row.name, inRange, median, times.back(), perDocument,
+                ok ? "ok" : "MISSED");
+        met = met && ok;
+    }
+    CPrintf("targets: under %.0f us a document in the range, under %.0f ms for one day or session\n",
+            kJournalUsPerDocument, kJournalSmallRangeMs);
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    bench::Args(argc, argv,
-                "vontel-bench\n  calls per second of a status read through the in-process register, with and\n"
-                "  without the journal, and the heap before and after a million calls.\n"
-                "  Targets: 400000 short and 200000 full status reads a second, no heap growth;\n"
-                "  exits with 1 when one is missed")
-        .Done();
+    bench::Args args(argc, argv,
+                     "vontel-bench [--sessions N] [--only status|eklz]\n"
+                     "  calls per second of a status read through the in-process register, with and\n"
+                     "  without the journal, and the heap before and after a million calls;\n"
+                     "  then the electronic journal's (EKLZ) reports at session N (default 65535).\n"
+                     "  Targets: 400000 short and 200000 full status reads a second, no heap growth;\n"
+                     "  a report under 20 us a document in its range and under 20 ms for one day or\n"
+                     "  session; exits with 1 when one is missed");
+    const int sessions = static_cast<int>(args.OptionNumber("sessions", kJournalSessions, 1, kJournalSessions));
+    const std::string only = args.OptionText("only") ? args.OptionText("only") : "";
+    args.Done();
+    if (!only.empty() && only != "status" && only != "eklz") {
+        std::fprintf(stderr, "--only takes status or eklz\n");
+        return 2;
+    }
     // The virtual register keeps its state in a folder of its own, away from the user's.
     std::string folder = (std::filesystem::temp_directory_path() / "vontel-bench-XXXXXX").string();
     if (!::mkdtemp(folder.data())) {
@@ -67,6 +187,14 @@ int main(int argc, char** argv)
     }
     emu::SetStateDirectory(folder);
     ::setenv("XDG_CONFIG_HOME", folder.c_str(), 1); // COM1 -> the virtual register
+    // The driver's copies of the receipts (synced to disk one by one) go to memory where there is a
+    // memory file system: the journal's reports are measured, not the disk.
+    std::string data = std::filesystem::is_directory("/dev/shm") ? "/dev/shm/vontel-bench-XXXXXX" : folder + "/data-XXXXXX";
+    if (!::mkdtemp(data.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
 
     struct Case {
         const char* name;
@@ -80,8 +208,11 @@ int main(int argc, char** argv)
         {"GetECRStatus + journal", &vontel::Vontel::GetECRStatus, true, kFullTargetPerSecond},
     };
     bool ok = true;
-    CPrintf("%-30s %14s %10s %16s\n", "status read via DirectLink", "calls/s", "target", "heap growth, B");
+    if (only != "eklz")
+        CPrintf("%-30s %14s %10s %16s\n", "status read via DirectLink", "calls/s", "target", "heap growth, B");
     for (const Case& c : cases) {
+        if (only == "eklz")
+            break;
         vontel::Vontel drv;
         if (c.journal)
             drv.setJournal(std::make_shared<vontel::MemoryJournal>(1024)); // bounded: a test's journal
@@ -91,8 +222,15 @@ int main(int argc, char** argv)
                 met ? "ok" : "MISSED", r.failures ? "  (calls failed)" : "");
         ok = ok && met;
     }
-    CPrintf("targets: the calls/s above, no heap growth over %d calls: %s\n", kCalls, ok ? "met" : "NOT met");
+    if (only != "eklz")
+        CPrintf("targets: the calls/s above, no heap growth over %d calls: %s\n", kCalls, ok ? "met" : "NOT met");
+    if (only != "status") {
+        const bool met = JournalReports(sessions);
+        CPrintf("the journal's reports: %s\n", met ? "met" : "NOT met");
+        ok = ok && met;
+    }
     std::error_code ec;
+    std::filesystem::remove_all(data, ec);
     std::filesystem::remove_all(folder, ec);
     return ok ? 0 : 1;
 }

@@ -4,16 +4,15 @@
 // driver (DBRecord) for its receipt database.
 #include "DeviceModel.h"
 #include "Handlers.h"
+#include "JournalIndex.h"
 #include "NamedValues.h"
 #include "ReceiptSums.h"
 #include "ReceiptRecord.h"
 #include "VirtualRegister.h"
 
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
+#include <map>
 #include <sstream>
-#include <string_view>
 
 namespace emu {
 
@@ -28,64 +27,53 @@ constexpr Integer kJournalState = 0xA4;        // the journal's state does not a
 constexpr std::size_t kMaxDocumentLines = 200; // lines kept per document
 constexpr char kDefaultFNSerial[] = "9999078900012345";
 
-// One document as the journal keeps it.
-struct JournalDocument {
-    Integer number = 0;
-    Integer session = 0;
-    int type = 0; // receipt type 1..4; 0 other documents
-    Currency total = 0;
-    std::int64_t time = 0;
+// One document as the journal keeps it: its first line, then the lines printed for it.
+struct JournalDocument : JournalEntry {
     std::vector<std::string> lines;
 };
 
-std::string DocKey(Integer number) { return "ej.doc." + std::to_string(number); }
-
 void SaveDocument(DeviceState& s, const JournalDocument& d)
 {
-    std::string text = std::to_string(d.session) + "|" + std::to_string(d.type) + "|" + std::to_string(d.total) + "|" +
-                       std::to_string(d.time);
+    std::string text = JournalHeader(d);
     for (const std::string& line : d.lines)
         text += "\n" + line;
-    s.documents.Set(DocKey(d.number), vontel::FromUtf8(text));
+    s.documents.Set(JournalKey(d.number), vontel::FromUtf8(text));
 }
 
 bool LoadDocument(const DeviceState& s, Integer number, JournalDocument& d)
 {
-    const std::optional<vontel::Value> stored = s.documents.Find(DocKey(number));
+    const std::optional<vontel::Value> stored = s.documents.Find(JournalKey(number));
     if (!stored || !std::holds_alternative<vontel::Text>(*stored))
         return false;
     std::istringstream in(vontel::ToUtf8(std::get<vontel::Text>(*stored)));
     std::string header, line;
     std::getline(in, header);
-    long long session = 0, type = 0, total = 0, time = 0;
-    if (std::sscanf(header.c_str(), "%lld|%lld|%lld|%lld", &session, &type, &total, &time) != 4)
+    d = JournalDocument{};
+    d.number = number;
+    if (!ReadJournalHeader(header, d))
         return false;
-    d = JournalDocument{number, static_cast<Integer>(session), static_cast<int>(type), total, time, {}};
     while (std::getline(in, line))
         d.lines.push_back(line);
     return true;
 }
 
-// In the order of their numbers. Only the documents the journal holds are looked at, however far
-// the document counter has gone.
-std::vector<JournalDocument> SessionDocuments(const DeviceState& s, Integer session)
+// The journal's documents by session and day, as the register's documents are now.
+const JournalIndex& Index(Call& c)
 {
-    constexpr std::string_view kPrefix = "ej.doc.";
-    std::vector<JournalDocument> docs;
-    JournalDocument d;
-    const DocumentStore::Map entries = s.documents.WithPrefix(kPrefix);
-    for (auto it = entries.lower_bound(kPrefix); it != entries.end() && it->first.starts_with(kPrefix); ++it) {
-        const std::string_view digits = std::string_view(it->first).substr(kPrefix.size());
-        Integer n = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (error != std::errc() || end != digits.data() + digits.size() || n < 1 || n > s.documentNumber ||
-            it->first != DocKey(n))
-            continue;
-        if (LoadDocument(s, n, d) && d.session == session)
-            docs.push_back(d);
-    }
-    std::sort(docs.begin(), docs.end(), [](const JournalDocument& a, const JournalDocument& b) { return a.number < b.number; });
-    return docs;
+    JournalIndex& index = c.device.transient().ejIndex;
+    index.Take(c.state.documents);
+    return index;
+}
+
+// visit(entry) for the documents of sessions first to last; numbers past the last document the
+// register made are no documents of its journal.
+template <class Visit>
+void VisitSessions(Call& c, Integer first, Integer last, const Visit& visit)
+{
+    Index(c).Sessions(first, last, [&](const JournalEntry& e) {
+        if (e.number <= c.state.documentNumber)
+            visit(e);
+    });
 }
 
 Integer CurrentSession(const DeviceState& s) { return s.sessionOpen ? s.sessionNumber + 1 : s.sessionNumber; }
@@ -145,12 +133,16 @@ Integer JournalLines(Call& c, Lines& out)
     if (session < 1 || session > CurrentSession(c.state))
         return rc::BadParameters;
     out = {"КОНТРОЛЬНАЯ ЛЕНТА", "СМЕНА " + std::to_string(session), "ЭКЛЗ " + EKLZNumber(c.state)};
-    const auto docs = SessionDocuments(c.state, session);
-    for (const JournalDocument& d : docs) {
+    bool any = false;
+    VisitSessions(c, session, session, [&](const JournalEntry& e) {
+        JournalDocument d;
+        if (!LoadDocument(c.state, e.number, d))
+            return;
+        any = true;
         out.push_back("ДОКУМЕНТ " + std::to_string(d.number) + " " + DateText(d.time));
         out.insert(out.end(), d.lines.begin(), d.lines.end());
-    }
-    if (docs.empty())
+    });
+    if (!any)
         out.push_back("НЕТ ДОКУМЕНТОВ");
     return rc::Ok;
 }
@@ -159,11 +151,17 @@ Integer JournalLines(Call& c, Lines& out)
 struct Totals {
     Currency sums[5] = {};
     int count = 0;
-    void add(const JournalDocument& d)
+    void add(const JournalEntry& d)
     {
         ++count;
         if (d.type >= 1 && d.type <= 4)
             sums[d.type] += d.total;
+    }
+    void add(const Totals& other)
+    {
+        count += other.count;
+        for (int type = 1; type <= 4; ++type)
+            sums[type] += other.sums[type];
     }
     void put(Lines& out) const
     {
@@ -182,8 +180,7 @@ Integer SessionTotalLines(Call& c, Lines& out)
         return rc::BadParameters;
     out = {"ИТОГИ СМЕНЫ " + std::to_string(session)};
     Totals totals;
-    for (const JournalDocument& d : SessionDocuments(c.state, session))
-        totals.add(d);
+    VisitSessions(c, session, session, [&](const JournalEntry& e) { totals.add(e); });
     totals.put(out);
     return rc::Ok;
 }
@@ -221,17 +218,19 @@ Integer ReportLines(Call& c, bool byDepartment, bool byDates, Lines& out)
         out.push_back("СМЕНЫ " + std::to_string(first) + " - " + std::to_string(last));
     if (byDepartment)
         out.push_back("ОТДЕЛ " + std::to_string(c.in.Department()));
+    // Each session's sums, the sessions in order: only the documents of the range are read.
+    std::map<Integer, Totals> sessions;
+    if (byDates)
+        Index(c).Days(static_cast<std::int64_t>(fromDay), static_cast<std::int64_t>(toDay), [&](const JournalEntry& e) {
+            if (e.number <= c.state.documentNumber && e.session >= first && e.session <= last)
+                sessions[e.session].add(e);
+        });
+    else
+        VisitSessions(c, first, last, [&](const JournalEntry& e) { sessions[e.session].add(e); });
     Totals all;
-    for (Integer session = first; session <= last; ++session) {
-        Totals one;
-        for (const JournalDocument& d : SessionDocuments(c.state, session)) {
-            const double day = vontel::DateFromUnixTime(d.time).value;
-            if (byDates && (day < fromDay || day >= toDay + 1))
-                continue;
-            one.add(d);
-            all.add(d);
-        }
-        if (full && one.count > 0) {
+    for (const auto& [session, one] : sessions) {
+        all.add(one);
+        if (full) {
             out.push_back("СМЕНА " + std::to_string(session));
             one.put(out);
         }
@@ -386,8 +385,8 @@ void PutCodeReport(Call& c, vontel::MethodId method)
         c.out.setEKLZFlags(flags);
     } else if (method == vontel::MethodId::GetEKLZCode2Report) {
         Totals totals;
-        for (const JournalDocument& d : SessionDocuments(c.state, CurrentSession(c.state)))
-            totals.add(d);
+        const Integer session = CurrentSession(c.state);
+        VisitSessions(c, session, session, [&](const JournalEntry& e) { totals.add(e); });
         c.out.setSumm1(totals.sums[1]);
         c.out.setSumm2(totals.sums[2]);
         c.out.setSumm3(totals.sums[3]);
@@ -435,6 +434,7 @@ void RecordJournal(Call& c, const JournalMark& before, vontel::MethodId method, 
     d.lines = std::move(t.ejPending);
     t.ejPending.clear();
     SaveDocument(c.state, d);
+    t.ejIndex.Add(d);
     c.changed();
     if (!receipt)
         return;

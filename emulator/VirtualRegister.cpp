@@ -149,6 +149,10 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
 {
     std::lock_guard lock(mutex_);
     RegisterFiles::Transaction transaction(files_, state_);
+    // Documents another process wrote (or a register read anew) are not in the journal's index.
+    if (state_.documents.file() != journalSeen_)
+        transient_.ejIndex.Forget();
+    journalSeen_ = state_.documents.file();
     if (const auto now = std::chrono::steady_clock::now(); now - lastFaultCheck_ >= kFaultFileInterval) {
         lastFaultCheck_ = now;
         takeFaultFileLocked();
@@ -182,18 +186,22 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
         answer.resultCode = entry.handler(call);
     } catch (const CounterOverflow&) {
         transaction.Abort();
+        transient_.ejIndex.Forget();
         answer.resultCode = vontel::rc::MoneyOverflow;
     } catch (const vontel::CurrencyRangeError&) {
         // A price times a quantity past what an amount holds.
         transaction.Abort();
+        transient_.ejIndex.Forget();
         answer.resultCode = vontel::rc::MultiplicationOverflow;
     } catch (const vontel::ConversionError&) {
         // An input of the wrong kind is a bad parameter of the command.
         transaction.Abort();
+        transient_.ejIndex.Forget();
         answer.resultCode = vontel::rc::BadParameters;
     } catch (const common::EFOpenError&) {
         // A document the files no longer hold as they were written.
         transaction.Abort();
+        transient_.ejIndex.Forget();
         answer.fields.clear();
         answer.resultCode = kStorageFault;
         return;
@@ -202,10 +210,12 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
     if (call.isChanged()) {
         // A change that cannot be kept is refused as a whole, as a register whose memory failed.
         if (const vontel::Integer refused = transaction.Commit(); refused != vontel::rc::Ok) {
+            transient_.ejIndex.Forget();
             answer.fields.clear();
             answer.resultCode = refused;
         }
     }
+    journalSeen_ = state_.documents.file();
     appendTapeLocked(printedBefore);
     TrimPrinted(transient_);
 }
@@ -243,6 +253,7 @@ bool VirtualRegister::Update(const std::function<void(DeviceState&)>& change)
     std::lock_guard lock(mutex_);
     RegisterFiles::Transaction transaction(files_, state_);
     change(state_);
+    transient_.ejIndex.Forget();
     return transaction.Commit() == vontel::rc::Ok;
 }
 

@@ -13,6 +13,7 @@
 // only the newest lines (Transient::printed): the paper of a long run is in the file.
 #include "DeviceState.h"
 #include "Handlers.h"
+#include "JournalIndex.h"
 #include "Register.h"
 #include "RegisterFiles.h"
 
@@ -85,6 +86,8 @@ struct Transient {
     std::deque<std::string> ejLines;
     std::vector<std::string> ejPending;
     int ejResultCode = -1;
+    // The journal's documents by session and day; forgotten wherever the state changes but by a call.
+    JournalIndex ejIndex;
     // The file being written to the SD card: its type (-1: none) and the next block expected.
     int sdFileType = -1;
     int sdNextBlock = 0;
@@ -163,6 +166,7 @@ private:
     std::string stateFile_;
     DeviceState state_;
     Transient transient_;
+    DocumentStore::FileMark journalSeen_; // the documents file as the journal's index last knew it
     std::deque<Fault> faults_;
     std::chrono::steady_clock::time_point lastFaultCheck_{};
     int tapeFd_ = -1; // the tape file, opened at the first line printed

@@ -134,6 +134,9 @@ TEST_F(SharedRegister, ProcessesPrintingAtOnceGetUniqueNumbersAndKeepEveryReceip
 {
     constexpr int kProcesses = 4;
     constexpr int kReceipts = 20;
+    // The session's sales as this process's journal counts them before the others print.
+    ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
+    const vontel::Currency salesBefore = drv.Summ1();
     std::vector<std::unique_ptr<PrintingProcess>> processes;
     for (int i = 0; i < kProcesses; ++i)
         processes.push_back(std::make_unique<PrintingProcess>(Folder(), kReceipts));
@@ -151,8 +154,10 @@ TEST_F(SharedRegister, ProcessesPrintingAtOnceGetUniqueNumbersAndKeepEveryReceip
     for (int number : numbers)
         EXPECT_EQ(number, ++expected);
 
-    // This process's register reads the others' receipts back at its next call.
+    // This process's register reads the others' receipts back at its next call, its journal too.
     ASSERT_EQ(drv.GetECRStatus(), 0);
+    ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
+    EXPECT_EQ(drv.Summ1(), salesBefore + kProcesses * kReceipts * 10 * vontel::kCurrencyScale);
     const emu::DeviceState state = emu::OpenVirtualRegister("COM1")->Snapshot();
     EXPECT_EQ(state.documentNumber, opened + kProcesses * kReceipts);
     ExpectReceipts(state, {numbers.begin(), numbers.end()});

@@ -18,18 +18,7 @@ using ::testing::ElementsAre;
 
 namespace {
 
-// Polls the condition until it holds or two seconds have passed.
-template <class F>
-bool WaitFor(F condition)
-{
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition())
-            return true;
-        std::this_thread::yield();
-    }
-    return condition();
-}
+using vontel::testing::WaitFor;
 
 // A driver object on the virtual register named "COM1", state in a temporary folder.
 class Emulated : public vontel::testing::IsolatedState {

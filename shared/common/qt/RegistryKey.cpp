@@ -198,8 +198,7 @@ bool Save(const QString& name, RegistryKey::File& file)
     }
     QSaveFile out(name);
     out.setDirectWriteFallback(true);
-    const QByteArray bytes = file.text.content();
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) return false;
+    if (!out.open(QIODevice::WriteOnly) || !file.text.write(out) || !out.commit()) return false;
     file.changes.clear();
     file.stamp = Stamp(name);
     return true;

@@ -272,18 +272,23 @@ QByteArrayView LineEndAt(QByteArrayView bytes)
 
 } // namespace
 
-RegistryText::RegistryText(const QByteArray& content)
+RegistryText::RegistryText(const QByteArray& content) : m_source(content)
 {
+    // The lines as read point into the file's bytes; only lines that change get bytes of their own.
+    const auto slice = [this](qsizetype start, qsizetype size) {
+        return QByteArray::fromRawData(m_source.constData() + start, size);
+    };
     const QByteArrayView data(content);
     const qsizetype markEnd = data.startsWith(kUtf8Mark) ? kUtf8Mark.size() : 0;
     qsizetype pos = markEnd;
     qsizetype gapStart = 0;
     QString prefix;
+    const Piece* section = nullptr;
     IniLine line;
     while (NextIniLine(data, pos, line)) {
-        if (line.start > gapStart) m_pieces.push_back(Piece::gap(content.sliced(gapStart, line.start - gapStart)));
+        if (line.start > gapStart) m_pieces.push_back(Piece::gap(slice(gapStart, line.start - gapStart)));
         gapStart = line.end;
-        Piece piece = Piece::gap(content.sliced(line.start, line.end - line.start));
+        Piece piece = Piece::gap(slice(line.start, line.end - line.start));
         const QByteArrayView text = data.sliced(line.start, line.end - line.start);
         if (line.joined) {
             piece.kind = Piece::Broken;
@@ -307,39 +312,76 @@ RegistryText::RegistryText(const QByteArray& content)
         }
         if (piece.kind == Piece::Broken && m_brokenLine == 0)
             m_brokenLine = std::size_t(data.first(line.start).count('\n')) + 1;
-        m_pieces.push_back(std::move(piece));
+        const bool header = piece.kind == Piece::Section;
+        piece.section = section;
+        const Iter added = m_pieces.insert(m_pieces.end(), std::move(piece));
+        if (header) section = added->section = &*added;
+        index(added);
     }
-    if (gapStart < content.size()) m_pieces.push_back(Piece::gap(content.sliced(gapStart)));
+    if (gapStart < content.size()) m_pieces.push_back(Piece::gap(slice(gapStart, content.size() - gapStart)));
+}
+
+void RegistryText::index(Iter piece)
+{
+    if (piece->kind == Piece::Gap) return;
+    if (piece->kind == Piece::Entry) m_entries[piece->name].push_back(piece);
+    if (piece->section) m_sectionEnds.insert(piece->section->name, piece);
+}
+
+template <typename Put>
+void RegistryText::forEachRun(Put put) const
+{
+    // Lines that follow each other in the bytes read go together.
+    const char* run = nullptr;
+    qsizetype size = 0;
+    for (const Piece& p : m_pieces) {
+        if (p.bytes.isEmpty()) continue;
+        if (run && p.bytes.constData() == run + size) {
+            size += p.bytes.size();
+            continue;
+        }
+        if (run && !put(run, size)) return;
+        run = p.bytes.constData();
+        size = p.bytes.size();
+    }
+    if (run) put(run, size);
 }
 
 QByteArray RegistryText::content() const
 {
-    qsizetype size = 0;
-    for (const Piece& p : m_pieces) size += p.bytes.size();
     QByteArray out;
-    out.reserve(size);
-    for (const Piece& p : m_pieces) out += p.bytes;
+    out.reserve(m_source.size());
+    forEachRun([&out](const char* data, qsizetype size) {
+        out.append(data, size);
+        return true;
+    });
     return out;
 }
 
-qsizetype RegistryText::find(const QString& key) const
+bool RegistryText::write(QIODevice& device) const
 {
-    for (qsizetype i = qsizetype(m_pieces.size()) - 1; i >= 0; --i) {
-        if (m_pieces[i].kind == Piece::Entry && m_pieces[i].name == key) return i;
-    }
-    return -1;
+    bool written = true;
+    forEachRun([&](const char* data, qsizetype size) { return written = device.write(data, size) == size; });
+    return written;
+}
+
+std::optional<RegistryText::Iter> RegistryText::find(const QString& key) const
+{
+    const auto it = m_entries.constFind(key);
+    if (it == m_entries.cend()) return std::nullopt;
+    return it->back();
 }
 
 bool RegistryText::contains(const QString& key) const
 {
-    return find(key) >= 0;
+    return m_entries.contains(key);
 }
 
 std::optional<QString> RegistryText::text(const QString& key) const
 {
-    const qsizetype i = find(key);
-    if (i < 0) return std::nullopt;
-    const Piece& p = m_pieces[i];
+    const std::optional<Iter> line = find(key);
+    if (!line) return std::nullopt;
+    const Piece& p = **line;
     const std::optional<QString> value = UnescapedValue(QByteArrayView(p.bytes).sliced(p.value));
     if (!value) return std::nullopt;
     return TextOf(*value);
@@ -349,39 +391,41 @@ QStringList RegistryText::childKeys(const QString& group) const
 {
     const QString prefix = group + u'/';
     QStringList names;
-    for (const Piece& p : m_pieces) {
-        if (p.kind != Piece::Entry || !p.name.startsWith(prefix)) continue;
-        const QString name = p.name.sliced(prefix.size());
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (!it.key().startsWith(prefix)) continue;
+        const QString name = it.key().sliced(prefix.size());
         if (!name.contains(u'/')) names << name;
     }
     names.sort();
-    names.removeDuplicates();
     return names;
 }
 
 bool RegistryText::hasEntriesIn(const QString& group) const
 {
     const QString prefix = group + u'/';
-    return std::any_of(m_pieces.begin(), m_pieces.end(),
-                       [&](const Piece& p) { return p.kind == Piece::Entry && p.name.startsWith(prefix); });
+    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+        if (it.key().startsWith(prefix)) return true;
+    }
+    return false;
 }
 
 void RegistryText::setText(const QString& key, const QString& text)
 {
     const QString name = Normalized(key);
-    const qsizetype last = find(name);
-    if (last < 0) {
+    const auto entry = m_entries.find(name);
+    if (entry == m_entries.end()) {
         const qsizetype slash = name.indexOf(u'/');
         const QByteArray line = escapedKey(name.sliced(slash + 1)) + '=' + escapedText(text);
         add(slash < 0 ? QString() : name.first(slash), name, line);
         return;
     }
-    Piece& p = m_pieces[last];
-    p.bytes = p.bytes.first(p.value) + escapedText(text);
-    // The lines before it were read over; one line is left for the key.
-    for (qsizetype i = last - 1; i >= 0; --i) {
-        if (m_pieces[i].kind == Piece::Entry && m_pieces[i].name == name) removeAt(i);
-    }
+    // The lines before the last were read over; one line is left for the key.
+    std::vector<Iter> lines = std::move(*entry);
+    const Iter last = lines.back();
+    lines.pop_back();
+    *entry = {last};
+    last->bytes = last->bytes.first(last->value) + escapedText(text);
+    for (const Iter line : lines) removeAt(line);
 }
 
 void RegistryText::remove(const QString& key)
@@ -400,40 +444,52 @@ void RegistryText::removeGroup(const QString& group)
 template <typename Drop>
 void RegistryText::removeIf(Drop drop)
 {
-    for (qsizetype i = qsizetype(m_pieces.size()) - 1; i >= 0; --i) {
-        if (m_pieces[i].kind == Piece::Entry && drop(m_pieces[i].name)) removeAt(i);
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (!drop(it.key())) {
+            ++it;
+            continue;
+        }
+        for (const Iter line : *it) removeAt(line);
+        it = m_entries.erase(it);
     }
 }
 
-// The line goes, with the line end after it.
-void RegistryText::removeAt(qsizetype index)
+// The line goes, with the line end after it. Its entry's list of lines is the caller's to mend.
+void RegistryText::removeAt(Iter piece)
 {
-    m_pieces.erase(m_pieces.begin() + index);
-    if (index < qsizetype(m_pieces.size()) && m_pieces[index].kind == Piece::Gap) {
-        QByteArray& gap = m_pieces[index].bytes;
+    // The end of its section moves back to the line before it that is no gap: the header at least.
+    if (piece->section) {
+        const auto end = m_sectionEnds.find(piece->section->name);
+        if (end != m_sectionEnds.end() && *end == piece) {
+            Iter before = piece;
+            do --before;
+            while (before->kind == Piece::Gap);
+            *end = before;
+        }
+    }
+    const Iter next = m_pieces.erase(piece);
+    if (next != m_pieces.end() && next->kind == Piece::Gap) {
+        QByteArray& gap = next->bytes;
         gap.remove(0, LineEndAt(gap).size());
-        if (gap.isEmpty()) m_pieces.erase(m_pieces.begin() + index);
+        if (gap.isEmpty()) m_pieces.erase(next);
     }
 }
 
 void RegistryText::add(const QString& section, const QString& key, const QByteArray& line)
 {
-    const Piece entry{line, Piece::Entry, key, line.indexOf('=') + 1};
     const QString prefix = section.isEmpty() ? QString() : section + u'/';
+    Piece entry{line, Piece::Entry, key, line.indexOf('=') + 1, nullptr};
     // After the last line of the section's last part, or in a new section at the end.
-    qsizetype after = -1;
-    bool inside = false;
-    for (qsizetype i = 0; i < qsizetype(m_pieces.size()); ++i) {
-        const Piece& p = m_pieces[i];
-        if (p.kind == Piece::Section) inside = p.name == prefix;
-        if (inside && p.kind != Piece::Gap) after = i;
-    }
-    if (after >= 0) {
-        const bool last = after + 1 == qsizetype(m_pieces.size());
-        const QByteArray end = !last && m_pieces[after + 1].bytes.startsWith("\r\n") ? "\r\n" : "\n";
-        std::vector<Piece> added{Piece::gap(end), entry};
-        if (last) added.push_back(Piece::gap(end));
-        m_pieces.insert(m_pieces.begin() + after + 1, added.begin(), added.end());
+    if (const auto end = m_sectionEnds.constFind(prefix); end != m_sectionEnds.cend()) {
+        const Iter after = *end;
+        const Iter next = std::next(after);
+        const bool last = next == m_pieces.end();
+        const QByteArray lineEnd = !last && next->bytes.startsWith("\r\n") ? "\r\n" : "\n";
+        entry.section = after->section;
+        m_pieces.insert(next, Piece::gap(lineEnd));
+        const Iter added = m_pieces.insert(next, std::move(entry));
+        if (last) m_pieces.insert(next, Piece::gap(lineEnd));
+        index(added);
         return;
     }
     QByteArray header = escapedKey(section);
@@ -446,9 +502,12 @@ void RegistryText::add(const QString& section, const QString& key, const QByteAr
     if (!tail.isEmpty() && tail != "\n" && tail != "\r") lead += '\n';
     if (!tail.isEmpty()) lead += '\n';
     if (!lead.isEmpty()) m_pieces.push_back(Piece::gap(lead));
-    m_pieces.push_back({header, Piece::Section, prefix, 0});
+    const Iter added = m_pieces.insert(m_pieces.end(), Piece{header, Piece::Section, prefix, 0, nullptr});
+    added->section = &*added;
+    index(added);
     m_pieces.push_back(Piece::gap("\n"));
-    m_pieces.push_back(entry);
+    entry.section = &*added;
+    index(m_pieces.insert(m_pieces.end(), std::move(entry)));
     m_pieces.push_back(Piece::gap("\n"));
 }
 

@@ -221,3 +221,47 @@ TEST(RegistryText, ChangesOnlyTheLinesOfWhatChanges)
     EXPECT_TRUE(text.hasEntriesIn("SOFTWARE/Lorvik/Sub"));
     EXPECT_FALSE(text.hasEntriesIn("SOFTWARE/Lorv"));
 }
+
+// A section in two parts: a new key goes after the last line left in its later part, whatever went
+// before it, and a key with lines in both parts keeps the later one.
+TEST(RegistryText, NewKeysGoAfterTheLastLineLeftInTheirSection)
+{
+    const QByteArray stored = "[SOFTWARE]\nLorvik\\A=int:1\nLorvik\\B=int:2\n\n[Other]\nx=1\n[SOFTWARE]\nLorvik\\A=int:3\n"
+                              "Lorvik\\C=int:4\n";
+    const struct {
+        const char* name;
+        std::function<void(RegistryText&)> change;
+        QByteArray expected;
+    } cases[] = {
+        {"the section's last line removed",
+         [](RegistryText& t) {
+             t.remove("SOFTWARE/Lorvik/C");
+             t.setText("SOFTWARE/Lorvik/D", "int:5");
+         },
+         "[SOFTWARE]\nLorvik\\A=int:1\nLorvik\\B=int:2\n\n[Other]\nx=1\n[SOFTWARE]\nLorvik\\A=int:3\nLorvik\\D=int:5\n"},
+        {"a key with lines in both parts set",
+         [](RegistryText& t) {
+             t.setText("SOFTWARE/Lorvik/A", "int:6");
+             t.setText("SOFTWARE/Lorvik/D", "int:5");
+         },
+         "[SOFTWARE]\nLorvik\\B=int:2\n\n[Other]\nx=1\n[SOFTWARE]\nLorvik\\A=int:6\nLorvik\\C=int:4\nLorvik\\D=int:5\n"},
+        {"the later part emptied", [](RegistryText& t) {
+             t.removeGroup("SOFTWARE/Lorvik");
+             t.setText("SOFTWARE/Lorvik/D", "int:5");
+         },
+         "[SOFTWARE]\n\n[Other]\nx=1\n[SOFTWARE]\nLorvik\\D=int:5\n"},
+        {"a key added and removed again", [](RegistryText& t) {
+             t.setText("SOFTWARE/Lorvik/D", "int:5");
+             t.remove("SOFTWARE/Lorvik/D");
+             t.setText("SOFTWARE/Lorvik/E", "int:7");
+         },
+         "[SOFTWARE]\nLorvik\\A=int:1\nLorvik\\B=int:2\n\n[Other]\nx=1\n[SOFTWARE]\nLorvik\\A=int:3\nLorvik\\C=int:4\n"
+         "Lorvik\\E=int:7\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegistryText text(stored);
+        c.change(text);
+        EXPECT_EQ(text.content(), c.expected);
+    }
+}

@@ -20,7 +20,7 @@ class TValueListEditor;
 class TSlipLayoutPage : public TPage {
     Q_OBJECT
     // Its defaults go into the slip parameter store at set-up, which is saved whole at exit.
-    Q_CLASSINFO("MadeWithWindow", "true")
+    Q_CLASSINFO("FillsParamsStore", "true")
 public:
     TSlipLayoutPage(const TSlipLayout& layout, QWidget* parent);
     ~TSlipLayoutPage() override;

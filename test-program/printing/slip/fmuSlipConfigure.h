@@ -16,7 +16,7 @@ struct TSlipConfiguration;
 class TfmSlipConfigure : public TPage {
     Q_OBJECT
     // Its defaults go into the slip parameter store at set-up, which is saved whole at exit.
-    Q_CLASSINFO("MadeWithWindow", "true")
+    Q_CLASSINFO("FillsParamsStore", "true")
 public:
     explicit TfmSlipConfigure(QWidget* parent = nullptr);
     ~TfmSlipConfigure() override;

@@ -226,6 +226,13 @@ TfmMain::~TfmMain()
     // window once its destruction has begun.
     for (QObject* child : findChildren<QObject*>()) child->disconnect(this);
     SaveParams();
+    // A slip parameter file that did not load is written whole: the pages not shown put their
+    // defaults in it now (their controls' stored values are left as they are).
+    if (!TestParams().ParamsLoaded()) {
+        for (int i = 0; i < FPages->Count(); ++i) {
+            if (!FPages->MadeItems(i) && FillsParamsStore(FPages->ItemClass(i))) FPages->Items(i);
+        }
+    }
     FPage = nullptr;
     FPages.reset();
     PageNotifier().SetOnChange(nullptr);
@@ -265,7 +272,6 @@ void TfmMain::CreatePages(std::span<const TPageGroup> groups)
                 const TPageClass pageClass = RegisteredPageClass(className);
                 auto make = FPages->AddDeferred(pageClass, [this, entry, container, tab] { return MakeTabPage(entry, container, tab); });
                 container->AddDeferredPage(common::GetResQ(entry.caption), SheetName(className), make);
-                if (MadeWithWindow(pageClass)) make();
                 ++tab;
             }
             groupPage = container;

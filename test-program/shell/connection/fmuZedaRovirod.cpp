@@ -7,12 +7,8 @@
 #include "ListenerText.h"
 #include "MemoReport.h"
 #include "QtText.h"
+#include "SocketListener.h"
 #include "ui_fmuZedaRovirod.h"
-
-#include <QNetworkDatagram>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QUdpSocket>
 
 namespace quorbin {
 
@@ -34,40 +30,29 @@ quint16 PortOf(const QString& text)
 TfmZedaRovirod::TfmZedaRovirod(QWidget* parent)
     : TPage(parent)
     , FUi(std::make_unique<Ui::TfmZedaRovirod>())
-    , FUDPServer(new QUdpSocket(this))
-    , FTCPServer(new QTcpServer(this))
+    , FListener(new TSocketListener(this))
 {
     FUi->setupUi(this);
     connect(FUi->btnOpen, &QPushButton::clicked, this, [this] { common::Guarded([this] { OpenPort(); }, this); });
     connect(FUi->btnClose, &QPushButton::clicked, this, &TfmZedaRovirod::ClosePort);
     connect(FUi->btnClear, &QPushButton::clicked, this, &TfmZedaRovirod::Clear);
     connect(FUi->btnSave, &QPushButton::clicked, this, [this] { common::Guarded([this] { Save(); }, this); });
-    connect(FTCPServer, &QTcpServer::newConnection, this, &TfmZedaRovirod::AcceptConnections);
-    connect(FUDPServer, &QUdpSocket::readyRead, this, &TfmZedaRovirod::ReadDatagrams);
+    connect(FListener, &TSocketListener::DataArrived, this, &TfmZedaRovirod::DataArrived);
 }
 
 TfmZedaRovirod::~TfmZedaRovirod() = default;
 
 quint16 TfmZedaRovirod::ListeningPort() const
 {
-    if (FTCPServer->isListening()) return FTCPServer->serverPort();
-    if (FUDPServer->state() == QAbstractSocket::BoundState) return FUDPServer->localPort();
-    return 0;
+    return FListener->Port();
 }
 
 void TfmZedaRovirod::OpenPort()
 {
     FLineCount = 0;
     const quint16 port = PortOf(FUi->edtPort->text());
-    if (FUi->rbTCP->isChecked()) {
-        FTCPServer->close();
-        if (!FTCPServer->listen(QHostAddress::Any, port))
-            throw common::EError(common::GetRes("Не удалось открыть порт") + ": " + FTCPServer->errorString().toStdString());
-    } else {
-        FUDPServer->close();
-        if (!FUDPServer->bind(QHostAddress::Any, port))
-            throw common::EError(common::GetRes("Не удалось открыть порт") + ": " + FUDPServer->errorString().toStdString());
-    }
+    if (QString error; !FListener->Listen(!FUi->rbTCP->isChecked(), port, error))
+        throw common::EError(common::GetRes("Не удалось открыть порт") + ": " + error.toStdString());
     FUi->lblCount->setText(QString::number(FLineCount));
     FUi->btnOpen->setEnabled(false);
     FUi->btnClose->setEnabled(true);
@@ -76,26 +61,11 @@ void TfmZedaRovirod::OpenPort()
 
 void TfmZedaRovirod::ClosePort()
 {
-    FTCPServer->close();
     // The connections it accepted go with it.
-    for (QTcpSocket* socket : FTCPServer->findChildren<QTcpSocket*>()) socket->abort();
-    FUDPServer->close();
+    FListener->Close();
     FUi->btnClose->setEnabled(false);
     FUi->btnOpen->setEnabled(true);
     FUi->btnOpen->setFocus();
-}
-
-void TfmZedaRovirod::AcceptConnections()
-{
-    while (QTcpSocket* socket = FTCPServer->nextPendingConnection()) {
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { DataArrived(socket->readAll()); });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-}
-
-void TfmZedaRovirod::ReadDatagrams()
-{
-    while (FUDPServer->hasPendingDatagrams()) DataArrived(FUDPServer->receiveDatagram().data());
 }
 
 void TfmZedaRovirod::DataArrived(const QByteArray& bytes)

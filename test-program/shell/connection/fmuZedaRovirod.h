@@ -6,14 +6,13 @@
 
 #include <memory>
 
-class QTcpServer;
-class QUdpSocket;
-
 namespace Ui {
 class TfmZedaRovirod;
 }
 
 namespace quorbin {
+
+class TSocketListener;
 
 class TfmZedaRovirod : public TPage {
     Q_OBJECT
@@ -31,15 +30,12 @@ private:
     void ClosePort();
     void Clear();
     void Save();
-    void AcceptConnections();
-    void ReadDatagrams();
     void DataArrived(const QByteArray& bytes);
     void AppendText(const QString& text);
 
     std::unique_ptr<Ui::TfmZedaRovirod> FUi;
     int FLineCount = 0;
-    QUdpSocket* FUDPServer;
-    QTcpServer* FTCPServer;
+    TSocketListener* FListener;
 };
 
 } // namespace quorbin

@@ -109,10 +109,10 @@ void TPage::PageOperation(const std::function<void()>& body)
     common::ShowException(error, this);
 }
 
-bool MadeWithWindow(TPageClass AClass)
+bool FillsParamsStore(TPageClass AClass)
 {
     if (!AClass) return false;
-    const int index = AClass->indexOfClassInfo("MadeWithWindow");
+    const int index = AClass->indexOfClassInfo("FillsParamsStore");
     return index >= 0 && qstrcmp(AClass->classInfo(index).value(), "true") == 0;
 }
 

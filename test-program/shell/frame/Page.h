@@ -16,7 +16,8 @@
 //     kept between runs under the path of object names (ControlParams.h).
 //   - a tab's page is made when its tab is first shown or the page is first asked for (TPages,
 //     TfmTabbedPage::TabPage); it then gets Initialize, its stored values and ParamsLoaded, in that
-//     order, before it first shows. A page whose Initialize must run at start says so (MadeWithWindow).
+//     order, before it first shows. A page whose Initialize must run in every run says so
+//     (FillsParamsStore).
 //
 //   TfmDeviceStatus::TfmDeviceStatus(QWidget* parent)
 //       : TPage(parent), FUi(std::make_unique<Ui::TfmDeviceStatus>())
@@ -122,10 +123,11 @@ private:
 // A page class, as the list of pages asks for it.
 using TPageClass = const QMetaObject*;
 
-// A page class declaring Q_CLASSINFO("MadeWithWindow", "true") is made with the main window, never
-// later: its Initialize fills a store that is saved whole at exit (the slip pages' parameter file),
-// so a page not made would leave its part empty. Unknown classes (nullptr) are made later.
-bool MadeWithWindow(TPageClass AClass);
+// A page class declaring Q_CLASSINFO("FillsParamsStore", "true") puts its defaults into a store that
+// is saved whole at exit (the slip pages' parameter file) when its Initialize finds the store did not
+// load: the window then makes such a page before it closes if it was never shown, so that no part of
+// the file is left empty. Unknown classes (nullptr) do not.
+bool FillsParamsStore(TPageClass AClass);
 
 // The pages of the main window in the order they were made. A page enters and leaves only through
 // TPage::SetOwner; the list deletes the pages that are still in it when it is destroyed.
@@ -147,6 +149,8 @@ public:
     TPage* Items(int Index);
     // The page at Index when it is made; nullptr for a place whose page is not made yet.
     TPage* MadeItems(int Index) const { return FList.at(static_cast<std::size_t>(Index)).page; }
+    // The class of the page at Index, made or not (nullptr when it is not known before it is made).
+    TPageClass ItemClass(int Index) const { return FList.at(static_cast<std::size_t>(Index)).pageClass; }
     // The first page in list order of that class or a descendant; nullptr when none is. A kept place
     // of that class makes its page; one whose class is unknown (nullptr) is made to see.
     TPage* PageByClass(TPageClass AClass);

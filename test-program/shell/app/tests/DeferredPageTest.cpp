@@ -84,15 +84,31 @@ TEST_F(ShellTest, APageNotShownYetActsWithItsStoredValuesAndShowsThemWhenOpened)
 }
 
 // The slip pages fill the parameter store with their defaults at set-up and it is saved whole at
-// exit: a run that shows none of them still leaves a file the next run takes, as before.
+// exit: a run that shows none of them, or only one, still leaves a file the next run takes whole,
+// with what was changed in it.
 TEST_F(ShellTest, ARunThatShowsNoSlipPageStillSavesTheWholeSlipStore)
 {
     std::remove(GetParamsFileName().c_str());
     Open();
-    ASSERT_NE(window->findChild<QWidget*>("fmSlipClose"), nullptr) << "made with the window";
-    EXPECT_EQ(window->findChild<QWidget*>("fmSlipBuffer"), nullptr) << "keeps nothing in the store";
+    EXPECT_EQ(window->findChild<QWidget*>("fmSlipClose"), nullptr) << "made only when first needed";
     Close();
     EXPECT_TRUE(TestParams().ParamsLoaded()) << "none of the five lists is empty";
+    FreeTestParams();
+
+    std::remove(GetParamsFileName().c_str());
+    Open();
+    auto* slips = qobject_cast<TfmTabbedPage*>(window->GroupPage(7));
+    ASSERT_NE(slips, nullptr);
+    window->ListBox()->setCurrentRow(7);
+    ClickTab(slips->PageControl(), 1);
+    ASSERT_EQ(slips->ActivePage()->objectName(), "fmSlipOpen");
+    ASSERT_FALSE(TestParams().SlipOpen().isEmpty());
+    TestParams().SlipOpen().back() = QStringLiteral("7"); // as an edit on the page stores it
+    EXPECT_EQ(window->findChild<QWidget*>("fmSlipClose"), nullptr);
+    Close();
+    FreeTestParams();
+    EXPECT_TRUE(TestParams().ParamsLoaded());
+    EXPECT_EQ(TestParams().SlipOpen().back(), "7");
     FreeTestParams();
     std::remove(GetParamsFileName().c_str());
 }

@@ -142,5 +142,34 @@ TEST_F(ListenerTest, APortThatCannotBeOpenedLeavesTheButtons)
     EXPECT_FALSE(Find<QWidget>("btnClose")->isEnabled());
 }
 
+// It listens on every address: a sender over IPv6 reaches it as one over IPv4 does, and a
+// connection that closes leaves the others and the listener as they were.
+TEST_F(ListenerTest, SendersOverIpv6AndClosedConnections)
+{
+    if (QUdpSocket probe; !probe.bind(QHostAddress::LocalHostIPv6, 0)) GTEST_SKIP() << "no IPv6 loopback";
+    auto& listener = OpenListener(false);
+    QTcpSocket kept;
+    kept.connectToHost(QHostAddress::LocalHost, listener.ListeningPort());
+    ASSERT_TRUE(kept.waitForConnected(5000));
+    {
+        QTcpSocket gone;
+        gone.connectToHost(QHostAddress::LocalHostIPv6, listener.ListeningPort());
+        ASSERT_TRUE(gone.waitForConnected(5000));
+        gone.write("one\n");
+        ASSERT_TRUE(gone.waitForBytesWritten(5000));
+        gone.disconnectFromHost();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(Count(), 1, 5000);
+    kept.write("two\n");
+    QTRY_COMPARE_WITH_TIMEOUT(Count(), 2, 5000);
+    EXPECT_EQ(Memo().toStdString(), "one\ntwo\n");
+    Click("btnClose");
+
+    auto& udp = OpenListener(true);
+    QUdpSocket sender;
+    ASSERT_EQ(sender.writeDatagram("three", QHostAddress::LocalHostIPv6, udp.ListeningPort()), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(Count(), 1, 5000);
+}
+
 } // namespace
 } // namespace quorbin::testing
