@@ -84,7 +84,8 @@ TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
         UseClient(*c.clientSet);
         settings.caFile = c.caFile ? trusted.caCrt : QString();
         settings.keyPassPhrase = QLatin1String(c.passPhrase);
-        settings.readTimeoutMs = 300;
+        // Long enough for a handshake and a request on a busy machine: only the silent server waits it out.
+        settings.readTimeoutMs = 1500;
         StartServer(*c.serverSet);
         std::vector<Answer> script = c.script;
         if (std::string(c.name) == "redirect to plain http")
