@@ -65,11 +65,14 @@ void TakeAllButDocuments(DeviceState& state, const DeviceState& other)
     state.documents = std::move(documents);
 }
 
+// How often a register that keeps its lock looks whether its files were replaced by hand.
+constexpr auto kLookInterval = std::chrono::milliseconds(100);
+
 } // namespace
 
 RegisterFiles::RegisterFiles(std::string stateFile)
     : stateFile_(std::move(stateFile)), documentsFile_(stateFile_.empty() ? "" : DocumentsFileName(stateFile_)),
-      lock_(stateFile_)
+      lock_(stateFile_, true)
 {
     if (!stateFile_.empty()) {
         MakeStateFilePrivate(stateFile_);
@@ -101,9 +104,16 @@ std::string RegisterFiles::lastError() const
 RegisterFiles::Transaction::Transaction(RegisterFiles& files, DeviceState& state)
     : files_(files), state_(state), lock_(files.mutex_)
 {
+    // Under a lock kept since the call before nobody else wrote, so the files are looked at only
+    // now and then, and by a call that changes them (write), for files replaced or removed by hand.
     if (!files_.stateFile_.empty()) {
-        files_.lock_.Lock();
-        files_.catchUp(state_);
+        const bool kept = files_.lock_.Lock();
+        const auto now = std::chrono::steady_clock::now();
+        files_.unchecked_ = kept && files_.loaded_ && !files_.failing_ && now - files_.checked_ < kLookInterval;
+        if (!files_.unchecked_) {
+            files_.catchUp(state_);
+            files_.checked_ = now;
+        }
     }
     state_.documents.BeginUndo();
 }
@@ -333,6 +343,13 @@ vontel::Integer RegisterFiles::write(DeviceState& state)
         }
         if (!StateFileWritable(stateFile_))
             throw Refusal(kStorageFault, stateFile_ + ": the file did not load and is not written over");
+        if (unchecked_ && stateFd_ && !anew_) {
+            struct stat st {};
+            if (::stat(stateFile_.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+                anew_ = true; // removed: written anew, as a call that had looked would
+            else if (IdOf(st) != stateId_)
+                throw Refusal(kStorageFault, stateFile_ + ": replaced by another file; it is read at the next call");
+        }
         if (anew_ || !stateFd_ || state.documents.WholePending() || documentsGone(state))
             writeAnew(state);
         else

@@ -89,6 +89,8 @@ private:
     std::uint64_t snapshotEnd_ = 0; // the end of the state written whole
     std::uint64_t seenSize_ = 0;    // its size when the call began: more than stateEnd_ is a write that did not finish
     bool anew_ = false;             // the files went or did not load: the next write writes them anew
+    bool unchecked_ = false;        // this call did not look at the files (its lock was kept)
+    std::chrono::steady_clock::time_point checked_{};
     std::shared_ptr<const DocumentSource> documents_;
     DeviceState written_; // the state as the files hold it, its documents but their mark
     std::string error_;

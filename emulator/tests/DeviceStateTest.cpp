@@ -533,6 +533,43 @@ TEST_F(StateFileTest, AChangeThatCannotBeWrittenIsRefusedAndUndone)
     }
 }
 
+// Files replaced by hand while a program works on the register (its lock kept between calls): a
+// change answered 0 is in the files that stand there now, never in the ones replaced.
+TEST_F(StateFileTest, AChangeAfterTheFilesWereReplacedByHandLandsInTheNewOnes)
+{
+    const fs::path other = folder / "COM8.state";
+    {
+        auto second = std::make_shared<VirtualRegister>(other.string());
+        vontel::Vontel drv;
+        drv.setLink(std::make_shared<vontel::DirectLink>(second));
+        ASSERT_EQ(drv.FNOpenSession(), 0);
+        ASSERT_TRUE(second->Update([](DeviceState& s) { s.cashInDrawer = 70000; }));
+        drv.setLink(nullptr);
+    }
+    auto reg = std::make_shared<VirtualRegister>(file.string());
+    vontel::Vontel drv;
+    drv.setLink(std::make_shared<vontel::DirectLink>(reg));
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    drv.setSumm1(3 * vontel::kCurrencyScale);
+    ASSERT_EQ(drv.CashIncome(), 0);
+    ASSERT_EQ(drv.GetShortECRStatus(), 0);
+    fs::rename(other, file);
+    fs::rename(DocumentsFileName(other.string()), DocumentsFileName(file.string()));
+    drv.setSumm1(5 * vontel::kCurrencyScale);
+    vontel::Integer code = drv.CashIncome();
+    if (code != 0) {
+        // Told at once: refused, and the next call works on the new files.
+        EXPECT_EQ(code, kStorageFault);
+        code = drv.CashIncome();
+    }
+    ASSERT_EQ(code, 0) << reg->lastSaveError();
+    DeviceState back;
+    ASSERT_TRUE(LoadStateFile(file.string(), back));
+    EXPECT_EQ(back.cashInDrawer, 70000 + 5 * vontel::kCurrencyScale);
+    EXPECT_EQ(reg->Snapshot().cashInDrawer, back.cashInDrawer);
+    drv.setLink(nullptr);
+}
+
 // A value whose text in the state file is past the bound, though the value itself is within it.
 TEST_F(StateFileTest, AValuePastTheBoundOnceWrittenIsRefused)
 {
