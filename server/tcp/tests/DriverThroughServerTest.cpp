@@ -89,6 +89,8 @@ TEST_P(DriverThroughServerTest, AnArchiveOverAMebibyteComesThroughWhole)
         "--protocol", std::to_string(GetParam().protocolType), "--name", "large", "--state-dir", state});
     common::PortMap().SetTarget(kCom, emulator->SlavePath());
     auto remote = Driver(Tcp());
+    // A piece is half a mebibyte for the register to make and the line to carry: room for a busy machine.
+    remote->setTimeout(5000);
     const std::string file = (folder.Path() / "archive.crpt").string();
     ASSERT_EQ(emu::testing::SaveLargeArchive(*remote, file), 0) << vontel::ToUtf8(remote->ResultCodeDescription());
     const auto documents = emu::testing::ReadArchiveFile(file);
