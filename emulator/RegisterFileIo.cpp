@@ -27,6 +27,11 @@ FileId IdOf(int fd)
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0)
         return {};
+    return IdOf(st);
+}
+
+FileId IdOf(const struct stat& st)
+{
     return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 }
 

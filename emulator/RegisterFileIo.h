@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+struct stat;
+
 namespace emu {
 
 // The file's identity: the same file as long as both are equal, however it was renamed.
@@ -15,6 +17,7 @@ struct FileId {
     friend bool operator==(const FileId&, const FileId&) = default;
 };
 FileId IdOf(int fd);
+FileId IdOf(const struct stat& st);
 
 // An existing file opened for appending, or only for reading where it may not be written (its
 // next write then fails and is reported).

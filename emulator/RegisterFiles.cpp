@@ -32,11 +32,6 @@ public:
     vontel::Integer code;
 };
 
-FileId IdOf(const struct stat& st)
-{
-    return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
-}
-
 // The state but its documents, whose mark it keeps.
 DeviceState WithoutDocuments(const DeviceState& state)
 {

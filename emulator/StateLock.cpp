@@ -77,9 +77,7 @@ void StateLock::open()
 bool StateLock::sameFile()
 {
     struct stat st {};
-    return ::lstat(file_.c_str(), &st) == 0 &&
-           FileId{static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)} ==
-               IdOf(fd_.Get());
+    return ::lstat(file_.c_str(), &st) == 0 && IdOf(st) == IdOf(fd_.Get());
 }
 
 void StateLock::take()
