@@ -192,7 +192,7 @@ int main(int argc, char** argv)
     ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     bool ok = true;
     {
-        auto device = std::make_shared<emu::VirtualRegister>(folder + "/bench.state");
+        auto device = std::make_shared<emu::VirtualRegister>(folder + "/bench.db");
         vontel::Vontel drv;
         drv.setLink(std::make_shared<vontel::DirectLink>(device));
         auto clock = std::make_shared<CallClock>();
@@ -220,10 +220,8 @@ int main(int argc, char** argv)
         const std::uintmax_t size = std::filesystem::file_size(file, ec);
         return ec ? 0.0 : static_cast<double>(size);
     };
-    const double state = bytes(folder + "/bench.state");
-    const double documents = bytes(folder + "/bench.documents");
-    CPrintf("%-22s state files %.1f MB after the last write (state file %.1f KB, documents %.1f MB)\n", "",
-            (state + documents) / 1e6, state / 1e3, documents / 1e6);
+    const double database = bytes(folder + "/bench.db") + bytes(folder + "/bench.db-wal");
+    CPrintf("%-22s database %.1f MB after the last write, its log included\n", "", database / 1e6);
     try {
         emu::EmulatorProcess emulator({"--state-dir", folder + "/emulator"});
         common::PortMap().SetTarget(kPortNumber, emulator.SlavePath());

@@ -3,31 +3,18 @@
 #include "NumberText.h"
 
 #include <charconv>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
 namespace emu {
 
 namespace {
 
-constexpr std::string_view kHeader = "# Lorvik virtual register state";
-// The keys of documents, which versions 1 and 2 kept among the named values.
-constexpr std::string_view kDocumentPrefixes[] = {"fn.doc.", "ej.doc."};
 // The device clock is set within 2000..2100 of a computer's clock: two centuries either way hold
 // every offset the register makes, and the sums with it stay far from overflow.
 constexpr std::int64_t kMaxClockOffset = std::int64_t{200} * 366 * 86400;
 // A moment of the calendar a date can show, 01.01.0100 to 31.12.9999, in Unix time.
 constexpr std::int64_t kFirstUnixTime = -59011459200;
 constexpr std::int64_t kLastUnixTime = 253402300799;
-
-bool IsDocumentKey(std::string_view key)
-{
-    for (std::string_view prefix : kDocumentPrefixes)
-        if (key.starts_with(prefix))
-            return true;
-    return false;
-}
 
 template <class T>
 bool ParseNumber(std::string_view s, T& out)
@@ -63,13 +50,6 @@ bool ParseDouble(std::string_view s, double& out)
     std::string point(s);
     point[comma] = '.';
     return common::StrToDouble(point, out);
-}
-
-template <class T>
-bool ParseHex(std::string_view s, T& out)
-{
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out, 16);
-    return ec == std::errc() && ptr == s.data() + s.size();
 }
 
 bool IsHexText(std::string_view s)
@@ -174,19 +154,19 @@ void AddToDrawer(DeviceState& state, std::int64_t amount)
 
 namespace {
 
-// The lines of the fields, in the order the file has them.
-template <class Line>
-void ScalarLines(const DeviceState& s, Line line)
+// The rows of the fields, in the order of the struct.
+template <class Row>
+void ScalarRows(const DeviceState& s, Row row)
 {
-    line("serial", Hex(s.serialNumber));
-    line("inn", Hex(s.inn));
-    line("clockOffset", std::to_string(s.clockOffset));
-    line("sessionNumber", std::to_string(s.sessionNumber));
-    line("sessionOpen", s.sessionOpen ? "1" : "0");
-    line("sessionOpenedAt", std::to_string(s.sessionOpenedAt));
-    line("documentNumber", std::to_string(s.documentNumber));
-    line("logicalNumber", std::to_string(s.logicalNumber));
-    line("cashInDrawer", std::to_string(s.cashInDrawer));
+    row("serial", Hex(s.serialNumber));
+    row("inn", Hex(s.inn));
+    row("clockOffset", std::to_string(s.clockOffset));
+    row("sessionNumber", std::to_string(s.sessionNumber));
+    row("sessionOpen", s.sessionOpen ? "1" : "0");
+    row("sessionOpenedAt", std::to_string(s.sessionOpenedAt));
+    row("documentNumber", std::to_string(s.documentNumber));
+    row("logicalNumber", std::to_string(s.logicalNumber));
+    row("cashInDrawer", std::to_string(s.cashInDrawer));
 }
 
 std::string ParamKey(int number)
@@ -205,347 +185,197 @@ std::string ValueKey(const std::string& name)
     return "value." + Hex(name);
 }
 
-void PutLine(std::string& out, std::string_view key, std::string_view value)
-{
-    out += key;
-    out += '=';
-    out += value;
-    out += '\n';
-}
-
-void PutDocumentsMark(std::string& out, const DocumentStore::FileMark& documents)
-{
-    char hash[17];
-    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(documents.hash));
-    PutLine(out, "documents", std::to_string(documents.bytes));
-    PutLine(out, "documentsHash", hash);
-}
-
-// The last line of a section says how long the section is before it: a section cut short (a
-// crash, a full disk) lacks it.
-void PutEnd(std::string& out, std::size_t sectionStart)
-{
-    PutLine(out, "end", std::to_string(out.size() - sectionStart));
-}
-
 bool SameValue(const vontel::Value& a, const vontel::Value& b)
 {
     // A value that is not equal to itself (NaN) is the same when it is written the same.
     return a == b || ValueToField(a) == ValueToField(b);
 }
 
-// The lines that make the map before into now: changed and new entries, "-key" for those gone.
+// The rows that make the map before into now: changed and new entries, null for those gone.
 template <class Map, class Key>
-void MapChanges(const Map& now, const Map& before, Key key, std::string& out)
+void MapChanges(const Map& now, const Map& before, Key key, const StateChange& change)
 {
     auto a = now.begin();
     auto b = before.begin();
     while (a != now.end() || b != before.end()) {
         if (b == before.end() || (a != now.end() && a->first < b->first)) {
-            PutLine(out, key(a->first), ValueToField(a->second));
+            const std::string value = ValueToField(a->second);
+            change(key(a->first), &value);
             ++a;
         } else if (a == now.end() || b->first < a->first) {
-            out += '-';
-            out += key(b->first);
-            out += '\n';
+            change(key(b->first), nullptr);
             ++b;
         } else {
-            if (!SameValue(a->second, b->second))
-                PutLine(out, key(a->first), ValueToField(a->second));
+            if (!SameValue(a->second, b->second)) {
+                const std::string value = ValueToField(a->second);
+                change(key(a->first), &value);
+            }
             ++a;
             ++b;
         }
     }
 }
 
-// What the lines read so far said of the file.
-struct Reading {
-    int version = 0;
-    bool changes = false; // a change section: "-key" lines remove
-    DocumentStore::FileMark documents;
-};
-
-// One line of a section but its end line; false when it does not read.
-bool TakeLine(std::string_view lineText, DeviceState& s, Reading& r)
+bool ParseCell(std::string_view key, std::tuple<int, int, int>& cell)
 {
-    if (r.changes && lineText.starts_with('-')) {
-        const std::string_view key = lineText.substr(1);
+    auto parts = Split(key, '.');
+    int t = 0, r = 0, f = 0;
+    if (parts.size() != 3 || !ParseNumber(parts[0], t) || !ParseNumber(parts[1], r) || !ParseNumber(parts[2], f))
+        return false;
+    cell = {t, r, f};
+    return true;
+}
+
+} // namespace
+
+void StateRows(const DeviceState& s, const StateRow& row)
+{
+    ScalarRows(s, [&row](std::string_view key, const std::string& value) { row(key, value); });
+    for (const auto& [number, value] : s.modelParams)
+        row(ParamKey(number), ValueToField(value));
+    for (const auto& [cell, value] : s.tableCells)
+        row(CellKey(cell), ValueToField(value));
+    for (const auto& [name, value] : s.values)
+        row(ValueKey(name), ValueToField(value));
+}
+
+void StateChanges(const DeviceState& now, const DeviceState& before, const StateChange& change)
+{
+    std::vector<std::string> was;
+    ScalarRows(before, [&was](std::string_view, const std::string& value) { was.push_back(value); });
+    std::size_t i = 0;
+    ScalarRows(now, [&](std::string_view key, const std::string& value) {
+        if (value != was[i++])
+            change(key, &value);
+    });
+    MapChanges(now.modelParams, before.modelParams, ParamKey, change);
+    MapChanges(now.tableCells, before.tableCells, CellKey, change);
+    MapChanges(now.values, before.values, ValueKey, change);
+}
+
+bool TakeStateRow(std::string_view key, const std::string* valueText, DeviceState& s)
+{
+    if (!valueText) {
+        // A row gone: a field's row is never removed, the others name an entry of a map.
         if (key.starts_with("param.")) {
             int number = 0;
             if (!ParseNumber(key.substr(6), number))
                 return false;
             s.modelParams.erase(number);
-            return true;
-        }
-        if (key.starts_with("cell.")) {
-            auto parts = Split(key.substr(5), '.');
-            int t = 0, rw = 0, f = 0;
-            if (parts.size() != 3 || !ParseNumber(parts[0], t) || !ParseNumber(parts[1], rw) || !ParseNumber(parts[2], f))
+        } else if (key.starts_with("cell.")) {
+            std::tuple<int, int, int> cell;
+            if (!ParseCell(key.substr(5), cell))
                 return false;
-            s.tableCells.erase({t, rw, f});
-            return true;
-        }
-        if (key.starts_with("value.") && IsHexText(key.substr(6))) {
+            s.tableCells.erase(cell);
+        } else if (key.starts_with("value.")) {
+            if (!IsHexText(key.substr(6)))
+                return false;
             s.values.erase(Unhex(key.substr(6)));
-            return true;
-        }
-        return false;
-    }
-    std::size_t eq = lineText.find('=');
-    if (eq == std::string_view::npos)
-        return false;
-    std::string_view key = lineText.substr(0, eq);
-    std::string_view value = lineText.substr(eq + 1);
-    bool ok = true;
-    if (key == "version") {
-        ok = !r.changes && ParseNumber(value, r.version) && r.version >= 1 && r.version <= 4;
-    } else if (key == "documents") {
-        ok = ParseNumber(value, r.documents.bytes);
-    } else if (key == "documentsHash") {
-        ok = value.size() == 16 && IsHexText(value) && ParseHex(value, r.documents.hash);
-    } else if (key == "serial") {
-        ok = IsHexText(value);
-        s.serialNumber = Unhex(value);
-    } else if (key == "inn") {
-        ok = IsHexText(value);
-        s.inn = Unhex(value);
-    } else if (key == "clockOffset") {
-        ok = ParseNumber(value, s.clockOffset) && s.clockOffset >= -kMaxClockOffset && s.clockOffset <= kMaxClockOffset;
-    } else if (key == "sessionNumber") {
-        // The counters in the ranges the register keeps them in.
-        ok = ParseNumber(value, s.sessionNumber) && s.sessionNumber >= 0 && s.sessionNumber <= kMaxSessionNumber;
-    } else if (key == "sessionOpen") {
-        s.sessionOpen = value == "1";
-    } else if (key == "sessionOpenedAt") {
-        ok = ParseNumber(value, s.sessionOpenedAt) && s.sessionOpenedAt >= kFirstUnixTime &&
-             s.sessionOpenedAt <= kLastUnixTime;
-    } else if (key == "documentNumber") {
-        ok = ParseNumber(value, s.documentNumber) && s.documentNumber >= 0;
-    } else if (key == "logicalNumber") {
-        ok = ParseNumber(value, s.logicalNumber);
-    } else if (key == "cashInDrawer") {
-        ok = ParseNumber(value, s.cashInDrawer) && s.cashInDrawer >= -kMaxCashInDrawer && s.cashInDrawer <= kMaxCashInDrawer;
-    } else if (key.substr(0, 6) == "param.") {
-        int number = 0;
-        vontel::Value v;
-        ok = ParseNumber(key.substr(6), number) && ValueFromField(value, v);
-        if (ok)
-            s.modelParams[number] = v;
-    } else if (key.substr(0, 5) == "cell.") {
-        auto parts = Split(key.substr(5), '.');
-        int t = 0, rw = 0, f = 0;
-        vontel::Value v;
-        ok = parts.size() == 3 && ParseNumber(parts[0], t) && ParseNumber(parts[1], rw) && ParseNumber(parts[2], f) &&
-             ValueFromField(value, v);
-        if (ok)
-            s.tableCells[{t, rw, f}] = v;
-    } else if (key.substr(0, 6) == "value.") {
-        vontel::Value v;
-        ok = IsHexText(key.substr(6)) && ValueFromField(value, v);
-        if (ok) {
-            std::string name = Unhex(key.substr(6));
-            if (IsDocumentKey(name))
-                s.documents.Load(std::move(name), std::move(v)); // moved to the documents file at the next write
-            else
-                s.values[std::move(name)] = std::move(v);
-        }
-    }
-    return ok;
-}
-
-// A section's end line: "end=<bytes of the section before it>", with its line end.
-bool IsEndLine(std::string_view text, std::size_t sectionStart, std::size_t lineStart, std::size_t lineEnd)
-{
-    std::string_view line = text.substr(lineStart, lineEnd - lineStart);
-    std::size_t bytes = 0;
-    return lineEnd < text.size() && line.starts_with("end=") && ParseNumber(line.substr(4), bytes) &&
-           bytes == lineStart - sectionStart;
-}
-
-// Where the end line of the section starting at start begins, when the section is whole.
-std::optional<std::size_t> EndLineOf(std::string_view text, std::size_t start)
-{
-    for (std::size_t pos = start;;) {
-        const std::size_t lineEnd = text.find('\n', pos);
-        if (lineEnd == std::string_view::npos)
-            return std::nullopt;
-        if (IsEndLine(text, start, pos, lineEnd))
-            return pos;
-        pos = lineEnd + 1;
-    }
-}
-
-} // namespace
-
-std::size_t CompleteSections(std::string_view text)
-{
-    std::size_t taken = 0;
-    while (const std::optional<std::size_t> end = EndLineOf(text, taken))
-        taken = text.find('\n', *end) + 1;
-    return taken;
-}
-
-std::string SaveState(const DeviceState& s)
-{
-    std::string out;
-    // One allocation for the whole text: a large state is written often.
-    out.reserve(512 + 48 * (s.modelParams.size() + s.tableCells.size()) + 96 * s.values.size());
-    out += kHeader;
-    out += "\nversion=4\n";
-    ScalarLines(s, [&out](std::string_view key, const std::string& value) { PutLine(out, key, value); });
-    for (const auto& [number, value] : s.modelParams)
-        PutLine(out, ParamKey(number), ValueToField(value));
-    for (const auto& [cell, value] : s.tableCells)
-        PutLine(out, CellKey(cell), ValueToField(value));
-    for (const auto& [name, value] : s.values)
-        PutLine(out, ValueKey(name), ValueToField(value));
-    if (const DocumentStore::FileMark& documents = s.documents.file(); documents.bytes != 0)
-        PutDocumentsMark(out, documents);
-    PutEnd(out, 0);
-    return out;
-}
-
-std::string StateChanges(const DeviceState& now, const DeviceState& before)
-{
-    std::string out;
-    std::vector<std::string> was;
-    ScalarLines(before, [&was](std::string_view, const std::string& value) { was.push_back(value); });
-    std::size_t i = 0;
-    ScalarLines(now, [&](std::string_view key, const std::string& value) {
-        if (value != was[i++])
-            PutLine(out, key, value);
-    });
-    MapChanges(now.modelParams, before.modelParams, ParamKey, out);
-    MapChanges(now.tableCells, before.tableCells, CellKey, out);
-    MapChanges(now.values, before.values, ValueKey, out);
-    return out;
-}
-
-std::string ChangeSection(std::string lines, const DocumentStore::FileMark* documents)
-{
-    if (documents)
-        PutDocumentsMark(lines, *documents);
-    PutEnd(lines, 0);
-    return lines;
-}
-
-std::optional<std::size_t> ApplyStateChanges(std::string_view text, DeviceState& s, StateLayout* layout,
-                                             std::uint64_t offset)
-{
-    std::size_t taken = 0;
-    DocumentStore::FileMark documents = s.documents.file();
-    for (;;) {
-        // A section is read once its end line is there: one that did not finish changes nothing.
-        const std::optional<std::size_t> end = EndLineOf(text, taken);
-        if (!end)
-            return taken;
-        Reading r;
-        r.changes = true;
-        r.documents = documents;
-        for (std::size_t pos = taken; pos < *end;) {
-            const std::size_t lineEnd = text.find('\n', pos);
-            std::string_view lineText = text.substr(pos, lineEnd - pos);
-            if (!lineText.empty() && lineText.back() == '\r')
-                lineText.remove_suffix(1);
-            if (!lineText.empty() && lineText.front() != '#' && !TakeLine(lineText, s, r))
-                return std::nullopt;
-            pos = lineEnd + 1;
-        }
-        // The documents file only grows while the state file does.
-        if (r.documents.bytes < documents.bytes)
-            return std::nullopt;
-        documents = r.documents;
-        s.documents.SetFile(documents);
-        taken = text.find('\n', *end) + 1;
-        if (layout) {
-            layout->sections.push_back({offset + taken, documents});
-            layout->complete = offset + taken;
-        }
-    }
-}
-
-bool LoadState(std::string_view text, DeviceState& s, StateLayout* layout)
-{
-    if (text.substr(0, kHeader.size()) != kHeader)
-        return false;
-    // Files from version 2 on end their text written whole with "end=<offset of that line>";
-    // version 1 files had no end line. Version 4 files go on with the sections of changes.
-    Reading r;
-    std::size_t pos = 0;
-    std::size_t ended = std::string_view::npos;
-    while (pos < text.size()) {
-        std::size_t lineEnd = text.find('\n', pos);
-        if (lineEnd == std::string_view::npos)
-            lineEnd = text.size();
-        std::string_view lineText = text.substr(pos, lineEnd - pos);
-        if (!lineText.empty() && lineText.back() == '\r')
-            lineText.remove_suffix(1);
-        const std::size_t next = lineEnd + 1;
-        pos = next;
-        if (lineText.empty() || lineText.front() == '#')
-            continue;
-        if (lineText.starts_with("end=")) {
-            if (!IsEndLine(text, 0, static_cast<std::size_t>(lineText.data() - text.data()), lineEnd))
-                return false;
-            ended = next;
-            break;
-        }
-        if (!TakeLine(lineText, s, r))
+        } else {
             return false;
-    }
-    // The version line is always there: a file cut just after its header is no state.
-    if (r.version == 0 || (r.version >= 2 && ended == std::string_view::npos))
-        return false;
-    s.documents.SetFile(r.documents);
-    const std::size_t whole = ended == std::string_view::npos ? text.size() : ended;
-    if (layout) {
-        layout->sections = {{whole, r.documents}};
-        layout->complete = whole;
-    }
-    if (whole == text.size())
+        }
         return true;
-    // Earlier versions end with their end line.
-    if (r.version < 4)
-        return false;
-    const std::optional<std::size_t> changes = ApplyStateChanges(text.substr(whole), s, layout, whole);
-    return changes.has_value();
+    }
+    const std::string_view value = *valueText;
+    if (key == "serial" || key == "inn") {
+        if (!IsHexText(value))
+            return false;
+        (key == "serial" ? s.serialNumber : s.inn) = Unhex(value);
+        return true;
+    }
+    if (key == "clockOffset") {
+        std::int64_t offset = 0;
+        if (!ParseNumber(value, offset) || offset < -kMaxClockOffset || offset > kMaxClockOffset)
+            return false;
+        s.clockOffset = offset;
+        return true;
+    }
+    if (key == "sessionNumber") {
+        // The counters in the ranges the register keeps them in.
+        std::int32_t number = 0;
+        if (!ParseNumber(value, number) || number < 0 || number > kMaxSessionNumber)
+            return false;
+        s.sessionNumber = number;
+        return true;
+    }
+    if (key == "sessionOpen") {
+        s.sessionOpen = value == "1";
+        return true;
+    }
+    if (key == "sessionOpenedAt") {
+        std::int64_t at = 0;
+        if (!ParseNumber(value, at) || at < kFirstUnixTime || at > kLastUnixTime)
+            return false;
+        s.sessionOpenedAt = at;
+        return true;
+    }
+    if (key == "documentNumber") {
+        std::int32_t number = 0;
+        if (!ParseNumber(value, number) || number < 0)
+            return false;
+        s.documentNumber = number;
+        return true;
+    }
+    if (key == "logicalNumber")
+        return ParseNumber(value, s.logicalNumber);
+    if (key == "cashInDrawer") {
+        std::int64_t cash = 0;
+        if (!ParseNumber(value, cash) || cash < -kMaxCashInDrawer || cash > kMaxCashInDrawer)
+            return false;
+        s.cashInDrawer = cash;
+        return true;
+    }
+    vontel::Value v;
+    if (key.starts_with("param.")) {
+        int number = 0;
+        if (!ParseNumber(key.substr(6), number) || !ValueFromField(value, v))
+            return false;
+        s.modelParams[number] = std::move(v);
+        return true;
+    }
+    if (key.starts_with("cell.")) {
+        std::tuple<int, int, int> cell;
+        if (!ParseCell(key.substr(5), cell) || !ValueFromField(value, v))
+            return false;
+        s.tableCells[cell] = std::move(v);
+        return true;
+    }
+    if (key.starts_with("value.")) {
+        if (!IsHexText(key.substr(6)) || !ValueFromField(value, v))
+            return false;
+        s.values[Unhex(key.substr(6))] = std::move(v);
+        return true;
+    }
+    return true; // a row of a later build: skipped
 }
 
-std::string DocumentRecord(std::string_view key, const vontel::Value& value)
+void CopyAllButDocuments(const DeviceState& from, DeviceState& to)
 {
-    std::string record = Hex(key);
-    record += '=';
-    record += ValueToField(value);
-    record += '\n';
-    return record;
+    to.serialNumber = from.serialNumber;
+    to.inn = from.inn;
+    to.clockOffset = from.clockOffset;
+    to.sessionNumber = from.sessionNumber;
+    to.sessionOpen = from.sessionOpen;
+    to.sessionOpenedAt = from.sessionOpenedAt;
+    to.documentNumber = from.documentNumber;
+    to.logicalNumber = from.logicalNumber;
+    to.cashInDrawer = from.cashInDrawer;
+    to.modelParams = from.modelParams;
+    to.tableCells = from.tableCells;
+    to.values = from.values;
 }
 
-bool ParseDocumentRecord(std::string_view record, std::string& key, vontel::Value& value)
+std::string HexText(std::string_view bytes)
 {
-    const std::size_t eq = record.find('=');
-    if (eq == std::string_view::npos || !IsHexText(record.substr(0, eq)) || !ValueFromField(record.substr(eq + 1), value))
+    return Hex(bytes);
+}
+
+bool FromHexText(std::string_view hex, std::string& bytes)
+{
+    if (!IsHexText(hex))
         return false;
-    key = Unhex(record.substr(0, eq));
+    bytes = Unhex(hex);
     return true;
-}
-
-bool LoadDocuments(std::string_view text, DeviceState& s)
-{
-    const DocumentStore::FileMark named = s.documents.file();
-    if (text.size() != named.bytes || DocumentStore::Hash(DocumentStore::kHashBasis, text) != named.hash)
-        return false;
-    s.documents.SetFile({});
-    s.documents.SetSource(std::make_shared<DocumentSource>(std::string(text)));
-    return s.documents.TakeIn(text);
-}
-
-StateFiles SaveStateFiles(DeviceState state)
-{
-    StateFiles files;
-    files.documents = state.documents.WholeText();
-    state.documents.Rewritten(std::make_shared<DocumentSource>(files.documents), files.documents);
-    files.state = SaveState(state);
-    return files;
 }
 
 } // namespace emu

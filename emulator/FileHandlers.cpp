@@ -20,14 +20,14 @@ void Release(Transient& t)
 {
     std::string().swap(t.fileOut);
     t.fileOutPieces = 0;
-    t.fileOutClient = nullptr;
+    t.fileOutClient = {};
 }
 
 Integer GetFileDataPiece(Call& c)
 {
     Transient& t = c.device.transient();
     // Nothing held for this driver object: its file was taken whole, or another one's replaced it.
-    if (t.fileOutPieces == 0 || t.fileOutClient != c.client)
+    if (t.fileOutPieces == 0 || t.fileOutClient != ClientOf(c.client))
         return rc::NoData;
     const Integer n = c.in.FileDataPiece();
     if (n < 0 || n >= t.fileOutPieces)
@@ -54,7 +54,7 @@ void GiveFile(Call& c, std::string bytes)
     c.out.setFileDataPieces(static_cast<Integer>(pieces));
     t.fileOut = std::move(bytes);
     t.fileOutPieces = static_cast<Integer>(pieces);
-    t.fileOutClient = c.client;
+    t.fileOutClient = ClientOf(c.client);
 }
 
 void RegisterFileHandlers(HandlerTable& table)

@@ -4,7 +4,7 @@
 // driver (DBRecord) for its receipt database.
 #include "DeviceModel.h"
 #include "Handlers.h"
-#include "JournalIndex.h"
+#include "JournalEntry.h"
 #include "NamedValues.h"
 #include "ReceiptSums.h"
 #include "ReceiptRecord.h"
@@ -57,20 +57,12 @@ bool LoadDocument(const DeviceState& s, Integer number, JournalDocument& d)
     return true;
 }
 
-// The journal's documents by session and day, as the register's documents are now.
-const JournalIndex& Index(Call& c)
-{
-    JournalIndex& index = c.device.transient().ejIndex;
-    index.Take(c.state.documents);
-    return index;
-}
-
 // visit(entry) for the documents of sessions first to last; numbers past the last document the
 // register made are no documents of its journal.
 template <class Visit>
 void VisitSessions(Call& c, Integer first, Integer last, const Visit& visit)
 {
-    Index(c).Sessions(first, last, [&](const JournalEntry& e) {
+    c.state.documents.JournalSessions(first, last, [&](const JournalEntry& e) {
         if (e.number <= c.state.documentNumber)
             visit(e);
     });
@@ -110,7 +102,8 @@ Integer Deliver(Call& c, std::vector<std::string> lines, bool print)
         for (std::string& line : lines)
             t.printed.push_back(std::move(line));
     } else {
-        t.ejLines.assign(lines.begin(), lines.end());
+        t.ejLines = std::move(lines);
+        t.ejNext = 0;
     }
     return rc::Ok;
 }
@@ -221,7 +214,7 @@ Integer ReportLines(Call& c, bool byDepartment, bool byDates, Lines& out)
     // Each session's sums, the sessions in order: only the documents of the range are read.
     std::map<Integer, Totals> sessions;
     if (byDates)
-        Index(c).Days(static_cast<std::int64_t>(fromDay), static_cast<std::int64_t>(toDay), [&](const JournalEntry& e) {
+        c.state.documents.JournalDays(static_cast<std::int64_t>(fromDay), static_cast<std::int64_t>(toDay), [&](const JournalEntry& e) {
             if (e.number <= c.state.documentNumber && e.session >= first && e.session <= last)
                 sessions[e.session].add(e);
         });
@@ -256,7 +249,9 @@ Integer Request(Call& c)
     Integer code = 0;
     if (TakeSetCode(c, code))
         return code;
-    c.device.transient().ejLines.clear();
+    Transient& t = c.device.transient();
+    t.ejLines.clear();
+    t.ejNext = 0;
     Lines lines;
     if (Integer failed = Make(c, lines))
         return failed;
@@ -274,17 +269,19 @@ Integer GetEKLZData(Call& c)
     Integer code = 0;
     if (TakeSetCode(c, code))
         return code;
-    auto& lines = c.device.transient().ejLines;
-    if (lines.empty())
+    // The lines stay as they were prepared: the one given next moves on.
+    Transient& t = c.device.transient();
+    if (t.ejNext >= t.ejLines.size())
         return kNoMoreData;
-    c.out.setEKLZData(vontel::FromUtf8(lines.front()));
-    lines.pop_front();
+    c.out.setEKLZData(vontel::FromUtf8(t.ejLines[t.ejNext++]));
     return rc::Ok;
 }
 
 Integer EKLZInterrupt(Call& c)
 {
-    c.device.transient().ejLines.clear();
+    Transient& t = c.device.transient();
+    t.ejLines.clear();
+    t.ejNext = 0;
     return rc::Ok;
 }
 
@@ -434,7 +431,6 @@ void RecordJournal(Call& c, const JournalMark& before, vontel::MethodId method, 
     d.lines = std::move(t.ejPending);
     t.ejPending.clear();
     SaveDocument(c.state, d);
-    t.ejIndex.Add(d);
     c.changed();
     if (!receipt)
         return;

@@ -398,19 +398,23 @@ Integer LoadFont(Call& c)
 // register behind a serial line, whose server keeps its own locks) always gets it.
 Integer LockPort(Call& c)
 {
-    Transient& t = c.device.transient();
-    if (c.client && t.portLockHolder && t.portLockHolder != c.client)
+    const ClientId caller = ClientOf(c.client);
+    if (!caller)
+        return rc::Ok;
+    // A holder whose process ended holds nothing: the system closed its port.
+    const ClientId holder = c.device.view().portLockHolder;
+    if (holder && holder != caller && ClientAlive(holder))
         return kPortLocked;
-    if (c.client)
-        t.portLockHolder = c.client;
+    if (holder != caller)
+        c.device.transient().portLockHolder = caller;
     return rc::Ok;
 }
 
 Integer UnlockPort(Call& c)
 {
-    Transient& t = c.device.transient();
-    if (c.client && t.portLockHolder == c.client)
-        t.portLockHolder = nullptr;
+    const ClientId caller = ClientOf(c.client);
+    if (caller && c.device.view().portLockHolder == caller)
+        c.device.transient().portLockHolder = {};
     return rc::Ok;
 }
 

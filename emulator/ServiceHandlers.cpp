@@ -64,12 +64,12 @@ Integer LoadBlockOnSDCard(Call& c)
     if (block == 0) {
         t.sdFileType = type;
         t.sdNextBlock = 0;
-        t.sdData.clear();
+        t.sdBytes = 0;
     }
     // Blocks come in order, of the file begun with block 0.
-    if (type != t.sdFileType || block != t.sdNextBlock || t.sdData.size() + data.size() > kMaxCardFile)
+    if (type != t.sdFileType || block != t.sdNextBlock || t.sdBytes + data.size() > kMaxCardFile)
         return rc::BadParameters;
-    const std::string file = SDCardFileName(c.device.stateFile(), type);
+    const std::string file = SDCardFileName(c.device.file(), type);
     if (!file.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
@@ -78,7 +78,7 @@ Integer LoadBlockOnSDCard(Call& c)
         if (!out)
             return rc::BadOperation;
     }
-    t.sdData += data;
+    t.sdBytes += data.size();
     ++t.sdNextBlock;
     c.out.setBlockNumber(block);
     return rc::Ok;

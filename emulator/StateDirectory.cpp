@@ -39,14 +39,9 @@ void SetStateDirectory(std::string folder)
     gFolder = std::move(folder);
 }
 
-std::string StateFileName(const std::string& name)
+std::string DatabaseFileName(const std::string& name)
 {
-    return StateDirectory() + "/" + name + ".state";
-}
-
-std::string DocumentsFileName(const std::string& stateFile)
-{
-    return std::filesystem::path(stateFile).replace_extension(".documents").string();
+    return StateDirectory() + "/" + name + ".db";
 }
 
 void MakeStateFolder(const std::string& stateFile)

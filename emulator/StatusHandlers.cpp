@@ -74,7 +74,7 @@ const vontel::Text& WideDescription(int mode)
 void PutMode(Call& c)
 {
     // A receipt in progress is an open document (mode 8), as a register reports it.
-    const int mode = c.device.transient().receiptOpen ? 8 : EcrMode(c.state);
+    const int mode = c.device.view().receiptOpen ? 8 : EcrMode(c.state);
     c.out.setECRMode(mode);
     c.out.setECRModeDescription(WideDescription<15, EcrModeDescription>(mode));
     c.out.setECRAdvancedMode(0);

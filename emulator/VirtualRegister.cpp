@@ -2,8 +2,11 @@
 
 #include "DeviceModel.h"
 #include "FileUtils.h"
+#include "RegisterReports.h"
 #include "StateDirectory.h"
 
+#include <array>
+#include <atomic>
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -46,12 +49,31 @@ void TrimPrinted(Transient& t)
     t.printedDropped += drop;
 }
 
+// Whether a method changed the register before in this process: such a method takes the
+// database's write lock before it reads, so it never reads what another process changes meanwhile.
+std::array<std::atomic<bool>, vontel::kMethodCount>& Writers()
+{
+    static std::array<std::atomic<bool>, vontel::kMethodCount> writers{};
+    return writers;
+}
+
+// The reports of a call reach the program once the call has let the register go.
+struct HeldReports {
+    HeldReports() { HoldStateFileReports(); }
+    ~HeldReports() { ReleaseStateFileReports(); }
+    HeldReports(const HeldReports&) = delete;
+    HeldReports& operator=(const HeldReports&) = delete;
+};
+
 } // namespace
 
-VirtualRegister::VirtualRegister(std::string stateFile) : stateFile_(std::move(stateFile)), files_(stateFile_)
+VirtualRegister::VirtualRegister(std::string file) : store_(std::move(file))
 {
+    HeldReports reports;
     std::lock_guard lock(mutex_);
-    RegisterFiles::Transaction read(files_, state_);
+    std::lock_guard database(store_.mutex());
+    if (store_.Begin(RegisterStore::Access::Read, state_, transient_) == vontel::rc::Ok)
+        store_.End();
 }
 
 VirtualRegister::~VirtualRegister()
@@ -64,19 +86,20 @@ VirtualRegister::~VirtualRegister()
 void VirtualRegister::appendTapeLocked(std::size_t from)
 {
     const std::vector<std::string>& printed = transient_.printed;
-    if (stateFile_.empty() || from >= printed.size())
+    const std::size_t dropped = transient_.printedDropped;
+    if (file().empty() || from >= dropped + printed.size())
         return;
     if (tapeFd_ < 0) {
-        // The paper shows what was sold: the owner's only, as the state.
-        MakeStateFolder(stateFile_);
-        const std::string tape = std::filesystem::path(stateFile_).replace_extension(".tape").string();
+        // The paper shows what was sold: the owner's only, as the database.
+        MakeStateFolder(file());
+        const std::string tape = std::filesystem::path(file()).replace_extension(".tape").string();
         MakeStateFilePrivate(tape);
-        tapeFd_ = ::open(tape.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kStateFileMode);
+        tapeFd_ = ::open(tape.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, kStateFileMode);
         if (tapeFd_ < 0)
             return;
     }
     std::string lines;
-    for (std::size_t i = from; i < printed.size(); ++i)
+    for (std::size_t i = std::max(from, dropped) - dropped; i < printed.size(); ++i)
         lines.append(printed[i]).push_back('\n');
     // One write a call: a reader in another process sees whole calls' lines.
     std::string_view rest(lines);
@@ -92,9 +115,9 @@ void VirtualRegister::appendTapeLocked(std::size_t from)
 
 void VirtualRegister::takeFaultFileLocked()
 {
-    if (stateFile_.empty())
+    if (file().empty())
         return;
-    std::string name = FaultFileName(stateFile_);
+    std::string name = FaultFileName(file());
     std::error_code ec;
     if (!std::filesystem::is_regular_file(name, ec))
         return;
@@ -140,84 +163,114 @@ void VirtualRegister::Execute(const vontel::Request& request, vontel::Answer& an
 
 void VirtualRegister::ClientGone(const void* client)
 {
+    HeldReports reports;
     std::lock_guard lock(mutex_);
-    if (client && transient_.portLockHolder == client)
-        transient_.portLockHolder = nullptr;
+    std::lock_guard database(store_.mutex());
+    const ClientId gone = ClientOf(client);
+    if (!gone || store_.Begin(RegisterStore::Access::Write, state_, transient_) != vontel::rc::Ok)
+        return;
+    const bool held = transient_.portLockHolder == gone;
+    if (held)
+        transient_.portLockHolder = {};
+    if (!held || store_.Commit(state_, transient_, false, true) != vontel::rc::Ok)
+        store_.End();
 }
 
 void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer& answer, const void* client)
 {
+    HeldReports reports;
     std::lock_guard lock(mutex_);
-    RegisterFiles::Transaction transaction(files_, state_);
-    // Documents another process wrote (or a register read anew) are not in the journal's index.
-    if (state_.documents.file() != journalSeen_)
-        transient_.ejIndex.Forget();
-    journalSeen_ = state_.documents.file();
+    std::lock_guard database(store_.mutex());
     if (const auto now = std::chrono::steady_clock::now(); now - lastFaultCheck_ >= kFaultFileInterval) {
         lastFaultCheck_ = now;
         takeFaultFileLocked();
     }
     answer.method = request.method;
     answer.fields.clear();
-
     vontel::Integer injected = 0;
     if (takeFaultLocked(request.method, injected)) {
         answer.resultCode = injected;
         return;
     }
+    std::atomic<bool>& writes = Writers()[static_cast<std::size_t>(request.method)];
+    if (!run(request, answer, client, writes ? RegisterStore::Access::Write : RegisterStore::Access::Read)) {
+        // It read the register and then had to change it while another process changed it too:
+        // once more, as a writer from its start.
+        writes = true;
+        answer.fields.clear();
+        run(request, answer, client, RegisterStore::Access::Write);
+    }
+}
+
+bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer, const void* client,
+                          RegisterStore::Access access)
+{
     const HandlerTable::Entry& entry = Handlers().find(request.method);
     if (!entry.handler) {
         answer.resultCode = vontel::rc::NotSupported;
-        return;
+        return true;
     }
+    if (const vontel::Integer refused = store_.Begin(access, state_, transient_); refused != vontel::rc::Ok) {
+        answer.resultCode = refused;
+        return true;
+    }
+    touched_ = false;
     Call call(request, answer, state_, *this);
     call.operatorNumber = OperatorForPassword(state_, request.password);
     call.client = client;
     if (entry.access == Access::Operator && call.operatorNumber == 0) {
+        store_.End();
         answer.resultCode = vontel::rc::WrongPassword;
-        return;
+        return true;
     }
     if (call.operatorNumber != 0)
         call.out.setOperatorNumber(call.operatorNumber);
-    const std::size_t printedBefore = transient_.printed.size();
+    const std::size_t printedBefore = transient_.printedDropped + transient_.printed.size();
     const JournalMark journalMark = MarkJournal(call);
-    // An operation that raises is refused whole: the state as it was before it.
+    // An operation that raises is refused whole: the register as it was before it.
+    vontel::Integer refused = vontel::rc::Ok;
     try {
         answer.resultCode = entry.handler(call);
     } catch (const CounterOverflow&) {
-        transaction.Abort();
-        transient_.ejIndex.Forget();
-        answer.resultCode = vontel::rc::MoneyOverflow;
+        refused = vontel::rc::MoneyOverflow;
     } catch (const vontel::CurrencyRangeError&) {
         // A price times a quantity past what an amount holds.
-        transaction.Abort();
-        transient_.ejIndex.Forget();
-        answer.resultCode = vontel::rc::MultiplicationOverflow;
+        refused = vontel::rc::MultiplicationOverflow;
     } catch (const vontel::ConversionError&) {
         // An input of the wrong kind is a bad parameter of the command.
-        transaction.Abort();
-        transient_.ejIndex.Forget();
-        answer.resultCode = vontel::rc::BadParameters;
-    } catch (const common::EFOpenError&) {
-        // A document the files no longer hold as they were written.
-        transaction.Abort();
-        transient_.ejIndex.Forget();
+        refused = vontel::rc::BadParameters;
+    } catch (const sql::Error&) {
+        // A document that could not be read.
+        refused = kStorageFault;
+    }
+    if (refused != vontel::rc::Ok) {
+        store_.Abort(state_, transient_);
         answer.fields.clear();
-        answer.resultCode = kStorageFault;
-        return;
+        answer.resultCode = refused;
+        return true;
     }
     RecordJournal(call, journalMark, request.method, answer.resultCode);
-    if (call.isChanged()) {
-        // A change that cannot be kept is refused as a whole, as a register whose memory failed.
-        if (const vontel::Integer refused = transaction.Commit(); refused != vontel::rc::Ok) {
-            transient_.ejIndex.Forget();
-            answer.fields.clear();
-            answer.resultCode = refused;
-        }
+    if (transient_.printedDropped + transient_.printed.size() != printedBefore) {
+        touched_ = true;
+        TrimPrinted(transient_);
     }
-    journalSeen_ = state_.documents.file();
+    if (!call.isChanged() && !touched_ && state_.documents.Held().empty()) {
+        store_.End();
+        return true;
+    }
+    const vontel::Integer committed = store_.Commit(state_, transient_, call.isChanged(), touched_);
+    if (committed == RegisterStore::kAgainAsWriter)
+        return false;
+    if (committed == vontel::rc::Ok && access == RegisterStore::Access::Read && store_.wrote())
+        Writers()[static_cast<std::size_t>(request.method)] = true;
+    if (committed != vontel::rc::Ok) {
+        // A change that cannot be kept is refused as a whole, as by a register whose memory failed.
+        answer.fields.clear();
+        answer.resultCode = committed;
+        return true;
+    }
     appendTapeLocked(printedBefore);
-    TrimPrinted(transient_);
+    return true;
 }
 
 void VirtualRegister::InjectFault(vontel::MethodId method, vontel::Integer code, int count)
@@ -236,25 +289,28 @@ void VirtualRegister::ClearFaults()
 
 DeviceState VirtualRegister::Snapshot()
 {
+    HeldReports reports;
     std::lock_guard lock(mutex_);
-    RegisterFiles::Transaction read(files_, state_);
+    std::lock_guard database(store_.mutex());
+    if (store_.Begin(RegisterStore::Access::Read, state_, transient_) == vontel::rc::Ok)
+        store_.End();
     return state_;
 }
 
 std::string VirtualRegister::SerialNumber()
 {
-    std::lock_guard lock(mutex_);
-    RegisterFiles::Transaction read(files_, state_);
-    return state_.serialNumber;
+    return Snapshot().serialNumber;
 }
 
 bool VirtualRegister::Update(const std::function<void(DeviceState&)>& change)
 {
+    HeldReports reports;
     std::lock_guard lock(mutex_);
-    RegisterFiles::Transaction transaction(files_, state_);
+    std::lock_guard database(store_.mutex());
+    if (store_.Begin(RegisterStore::Access::Write, state_, transient_) != vontel::rc::Ok)
+        return false;
     change(state_);
-    transient_.ejIndex.Forget();
-    return transaction.Commit() == vontel::rc::Ok;
+    return store_.Commit(state_, transient_, true, false) == vontel::rc::Ok;
 }
 
 void VirtualRegister::SetModelParam(int number, vontel::Value value)
@@ -264,7 +320,8 @@ void VirtualRegister::SetModelParam(int number, vontel::Value value)
 
 std::string VirtualRegister::lastSaveError() const
 {
-    return files_.lastError();
+    std::lock_guard lock(mutex_);
+    return store_.lastError();
 }
 
 } // namespace emu

@@ -181,11 +181,8 @@ TEST_F(FNStorage, ClosedFiscalModeStaysClosed)
     EXPECT_EQ(drv.DocumentType(), 6);
     EXPECT_EQ(ToUtf8(drv.KKTRegistrationNumber()), "0000000001043105");
 
-    // What the next run reads from the state file.
-    std::ifstream file(device()->stateFile());
-    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    emu::DeviceState loaded;
-    ASSERT_TRUE(emu::LoadState(saved, loaded));
+    // What the next run reads from the database.
+    const emu::DeviceState loaded = emu::ReadRegisterState(device()->file());
     EXPECT_TRUE(emu::FNClosed(loaded));
     EXPECT_EQ(emu::FNLifePhase(loaded), 0x0F);
 

@@ -224,7 +224,7 @@ TEST_F(GraphicsHandlers, TheTapeIsKeptBesideTheStateFile)
     drv.setLineDataHex(u"FF");
     drv.setLineNumber(2);
     ASSERT_EQ(drv.PrintLine(), 0);
-    std::filesystem::path tape(device()->stateFile());
+    std::filesystem::path tape(device()->file());
     std::ifstream in(tape.replace_extension(".tape"));
     std::stringstream text;
     text << in.rdbuf();

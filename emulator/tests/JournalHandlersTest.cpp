@@ -249,7 +249,7 @@ TEST_F(JournalHandlers, ReportsFollowNewReceiptsAndChangedDocuments)
                      "ПОКУПКА        30.00", "ВОЗВР. ПРОДАЖИ 0.00", "ВОЗВР. ПОКУПКИ 0.00", "ДОКУМЕНТОВ     2"}));
 
     // Another process's register on the same state file drops the last receipt.
-    emu::VirtualRegister other(device()->stateFile());
+    emu::VirtualRegister other(device()->file());
     other.Update([&](emu::DeviceState& s) { s.documents.Set("ej.doc." + std::to_string(second), FromUtf8("gone")); });
     EXPECT_TRUE(vontel::testing::WaitFor([&] { return drv.GetEKLZCode2Report() == 0 && drv.Summ1() == 250000 + 240000; }));
 }

@@ -127,9 +127,9 @@ TEST(OutsideValues, CountersAtTheirBoundsStopThere)
     }
 }
 
-// A state file whose clock offset or session start lies past what a register can have set is
-// refused as damaged, as any other value out of its range.
-TEST(OutsideValues, AStateFileWithAClockPastTheCalendarIsRefused)
+// A stored clock offset or session start past what a register can have set is refused as damaged,
+// as any other value out of its range.
+TEST(OutsideValues, AStoredClockPastTheCalendarIsRefused)
 {
     struct Case {
         const char* name;
@@ -151,7 +151,12 @@ TEST(OutsideValues, AStateFileWithAClockPastTheCalendarIsRefused)
         state.clockOffset = c.clockOffset;
         state.sessionOpenedAt = c.sessionOpenedAt;
         DeviceState loaded;
-        EXPECT_EQ(LoadState(SaveState(state), loaded), c.loads);
+        bool loads = true;
+        StateRows(state, [&](std::string_view key, std::string_view value) {
+            const std::string text(value);
+            loads = TakeStateRow(key, &text, loaded) && loads;
+        });
+        EXPECT_EQ(loads, c.loads);
     }
 }
 

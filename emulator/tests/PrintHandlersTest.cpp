@@ -112,7 +112,7 @@ TEST_F(PrintHandlers, PrintBufferInItsThreeFormatsAndCleared)
 
 TEST_F(PrintHandlers, ALongRunKeepsTheNewestLinesInMemoryAndEveryLineOnTheTapeFile)
 {
-    const std::filesystem::path tapeFile = std::filesystem::path(device()->stateFile()).replace_extension(".tape");
+    const std::filesystem::path tapeFile = std::filesystem::path(device()->file()).replace_extension(".tape");
     ASSERT_EQ(drv.ReadPrintBufferLineNumber(), 0);
     const Integer printedBefore = drv.LineNumber();
     ASSERT_EQ(drv.ClearPrintBuffer(), 0);

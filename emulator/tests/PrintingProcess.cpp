@@ -1,17 +1,27 @@
-// A program printing receipts on the computer's COM1, which leads to the in-process virtual register:
-// the other process of the tests of a register shared by processes.
+// The other process of the tests of a register shared by processes: a program on the computer's COM1,
+// which leads to the in-process virtual register of the state folder.
 //
-//   emu_printing_process <state folder> <receipts>
-//
-// Each receipt is one item paid in cash. The document number of each receipt answered 0 is written
-// to standard output, one a line, before the next receipt begins; a receipt answered otherwise ends
-// the program with "error <code>" and exit status 1.
+//   emu_printing_process <state folder> print <receipts>
+//     Receipts of one item of 10.00 paid in cash, each under the port lock as a cashier's program
+//     prints them: a receipt someone left open is cancelled first. The document number of each
+//     receipt answered 0 is written to standard output, one a line, before the next begins; a
+//     receipt answered otherwise ends the program with "error <method> <code>" and exit status 1.
+//   emu_printing_process <state folder> call <method or property=value>...
+//     Sets the properties and calls the methods one after another, writes "<method> <code>" for
+//     each, then keeps its driver object (and what it holds) until its standard input ends.
+//   emu_printing_process <database> hold
+//     Begins a change of the register's database, writes "held" and stops itself inside it.
 #include "StateDirectory.h"
 #include "Vontel.h"
 
+#include <sqlite3.h>
+
 #include <charconv>
+#include <clocale>
+#include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -27,31 +37,89 @@ void Put(const std::string& line)
     }
 }
 
-} // namespace
+constexpr vontel::Integer kPortLocked = -18;
+constexpr vontel::Integer kReceiptMode = 8;
 
-int main(int argc, char** argv)
+int Fail(const char* method, vontel::Integer code)
 {
-    int receipts = 0;
-    if (argc != 3 || std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), receipts).ec != std::errc())
-        return 2;
-    emu::SetStateDirectory(argv[1]);
+    Put(std::string("error ") + method + " " + std::to_string(code) + "\n");
+    return 1;
+}
+
+int Print(int receipts)
+{
     vontel::Vontel drv;
     for (int i = 0; i < receipts; ++i) {
+        vontel::Integer code = 0;
+        while ((code = drv.LockPort()) == kPortLocked)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (code != 0)
+            return Fail("LockPort", code);
+        if ((code = drv.GetShortECRStatus()) != 0)
+            return Fail("GetShortECRStatus", code);
+        if (drv.ECRMode() == kReceiptMode && (code = drv.CancelCheck()) != 0)
+            return Fail("CancelCheck", code);
         drv.setCheckType(1);
         drv.setPrice(10 * vontel::kCurrencyScale);
         drv.setQuantity(1);
         drv.setSumm1(0);
         drv.setStringForPrinting(u"Товар");
-        vontel::Integer code = drv.FNOperation();
-        if (code == 0) {
-            drv.setSumm1(10 * vontel::kCurrencyScale);
-            code = drv.FNCloseCheckEx();
-        }
-        if (code != 0) {
-            Put("error " + std::to_string(code) + "\n");
-            return 1;
-        }
-        Put(std::to_string(drv.DocumentNumber()) + "\n");
+        if ((code = drv.FNOperation()) != 0)
+            return Fail("FNOperation", code);
+        drv.setSumm1(10 * vontel::kCurrencyScale);
+        if ((code = drv.FNCloseCheckEx()) != 0)
+            return Fail("FNCloseCheckEx", code);
+        const vontel::Integer number = drv.DocumentNumber();
+        if ((code = drv.UnlockPort()) != 0)
+            return Fail("UnlockPort", code);
+        Put(std::to_string(number) + "\n");
     }
     return 0;
+}
+
+int Call(int count, char** methods)
+{
+    vontel::Vontel drv;
+    for (int i = 0; i < count; ++i) {
+        const std::string step = methods[i];
+        if (const std::size_t eq = step.find('='); eq != std::string::npos)
+            drv.set(step.substr(0, eq), vontel::FromUtf8(step.substr(eq + 1)));
+        else
+            Put(step + " " + std::to_string(vontel::ToInteger(drv.call(step))) + "\n");
+    }
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+    return 0;
+}
+
+int Hold(const char* database)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database, &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    Put("held\n");
+    ::raise(SIGSTOP);
+    sqlite3_close(db);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setlocale(LC_ALL, "");
+    if (argc < 3)
+        return 2;
+    const std::string mode = argv[2];
+    if (mode == "hold")
+        return Hold(argv[1]);
+    emu::SetStateDirectory(argv[1]);
+    if (mode == "call")
+        return Call(argc - 3, argv + 3);
+    int receipts = 0;
+    if (mode != "print" || argc != 4 ||
+        std::from_chars(argv[3], argv[3] + std::char_traits<char>::length(argv[3]), receipts).ec != std::errc())
+        return 2;
+    return Print(receipts);
 }

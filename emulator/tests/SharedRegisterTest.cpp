@@ -1,67 +1,91 @@
-// One virtual register shared by processes: programs printing on the computer's COM1 at once, and
-// one killed while it prints.
+// One virtual register shared by processes: programs printing on the computer's COM1 at once while
+// one of them is killed again and again, a receipt and a port lock held in one process for all,
+// a process killed with a receipt open, and one stopped inside a change.
+#include "DatabaseFiles.h"
 #include "DeviceState.h"
 #include "FNStorage.h"
+#include "RegisterReports.h"
+#include "RegisterStore.h"
 #include "Registry.h"
 #include "StateDirectory.h"
-#include "StateFileGuard.h"
 #include "Vontel.h"
 #include "VontelTesting.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <random>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+using emu::testing::FilesStartingWith;
+using Clock = std::chrono::steady_clock;
 
-// A printing process started by the test, its standard output read line by line.
-class PrintingProcess {
+constexpr vontel::Integer kPortLocked = -18;
+constexpr vontel::Integer kReceiptOpen = 0x4A;
+constexpr vontel::Integer kReceiptMode = 8;
+constexpr vontel::Currency kPrice = 10 * vontel::kCurrencyScale;
+
+// A process started by the test: emu_printing_process with its arguments, its standard output read
+// line by line; its standard input stays open until the process is let go.
+class Process {
 public:
-    PrintingProcess(const std::string& stateFolder, int receipts)
+    explicit Process(std::vector<std::string> args)
     {
-        int out[2];
+        int out[2], in[2];
         EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
-        const std::string count = std::to_string(receipts);
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        args.insert(args.begin(), PRINTING_PROCESS);
         pid_ = ::fork();
         if (pid_ == 0) {
             ::dup2(out[1], STDOUT_FILENO);
-            ::execl(PRINTING_PROCESS, PRINTING_PROCESS, stateFolder.c_str(), count.c_str(), static_cast<char*>(nullptr));
+            ::dup2(in[0], STDIN_FILENO);
+            std::vector<char*> argv;
+            for (std::string& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(PRINTING_PROCESS, argv.data());
             ::_exit(127);
         }
         ::close(out[1]);
+        ::close(in[0]);
         out_ = out[0];
+        in_ = in[1];
     }
-    ~PrintingProcess()
+    ~Process()
     {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            Wait();
-        }
+        Kill();
         ::close(out_);
+        LetGo();
     }
 
-    // The next line, or false at the end of the output.
-    bool ReadLine(std::string& line)
+    // The next line, or false at the end of the output or when none came within wait.
+    bool ReadLine(std::string& line, std::chrono::milliseconds wait = std::chrono::seconds(60))
     {
+        const auto until = Clock::now() + wait;
         for (;;) {
             if (const std::size_t end = buffer_.find('\n'); end != std::string::npos) {
                 line = buffer_.substr(0, end);
                 buffer_.erase(0, end + 1);
                 return true;
             }
+            // Whatever is there already is read even when the wait is over.
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+            pollfd p{out_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(std::max<long long>(left, 0))) <= 0)
+                return false;
             char chunk[256];
             const ssize_t n = ::read(out_, chunk, sizeof chunk);
             if (n < 0 && errno == EINTR)
@@ -71,7 +95,20 @@ public:
             buffer_.append(chunk, static_cast<std::size_t>(n));
         }
     }
-    void Kill() { ::kill(pid_, SIGKILL); }
+    void LetGo()
+    {
+        if (in_ >= 0)
+            ::close(in_);
+        in_ = -1;
+    }
+    void Signal(int signal) { ::kill(pid_, signal); }
+    void Kill()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
     // The exit status, or -signal.
     int Wait()
     {
@@ -85,6 +122,7 @@ public:
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    int in_ = -1;
     std::string buffer_;
 };
 
@@ -94,113 +132,187 @@ protected:
     {
         IsolatedState::SetUp();
         emu::SetStateFileReporter([this](const std::string& text) { reports.push_back(text); });
-        // The session the processes print in, opened by this one.
-        ASSERT_EQ(drv.FNOpenSession(), 0);
-        opened = drv.DocumentNumber();
-        drv.setLink(nullptr);
     }
     void TearDown() override
     {
+        drv.setLink(nullptr);
+        emu::SetRegisterWait({});
         emu::SetStateFileReporter({});
         IsolatedState::TearDown();
     }
     std::string Folder() const { return emu::StateDirectory(); }
-    std::vector<fs::path> Aside() const
+    std::string Database() const { return emu::DatabaseFileName("COM1"); }
+    std::unique_ptr<Process> Printing(int receipts = 1000000)
     {
-        std::vector<fs::path> found;
-        for (const auto& entry : fs::directory_iterator(Folder()))
-            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
-                found.push_back(entry.path());
-        return found;
+        return std::make_unique<Process>(std::vector<std::string>{Folder(), "print", std::to_string(receipts)});
     }
-    // Every answered receipt is a receipt document of the fiscal storage and of the journal.
-    void ExpectReceipts(const emu::DeviceState& state, const std::set<int>& answered)
+    std::unique_ptr<Process> Calling(std::vector<std::string> methods)
     {
-        for (int number : answered) {
-            SCOPED_TRACE(number);
-            const auto document = emu::FindFNDocument(state, number);
-            ASSERT_TRUE(document);
-            EXPECT_EQ(document->type, emu::kFNReceipt);
-            EXPECT_TRUE(state.documents.Find("ej.doc." + std::to_string(number)));
-        }
+        methods.insert(methods.begin(), {Folder(), "call"});
+        return std::make_unique<Process>(std::move(methods));
+    }
+    // "<method> <code>" of a calling process.
+    static vontel::Integer Answer(Process& p, const std::string& method)
+    {
+        std::string line;
+        EXPECT_TRUE(p.ReadLine(line)) << method;
+        EXPECT_EQ(line.rfind(method + " ", 0), 0u) << line;
+        return line.size() > method.size() ? std::stoi(line.substr(method.size() + 1)) : -1000;
+    }
+    void OneItem()
+    {
+        drv.setCheckType(1);
+        drv.setPrice(kPrice);
+        drv.setQuantity(1);
+        drv.setSumm1(0);
+        drv.setStringForPrinting(u"Товар");
     }
 
-    vontel::Vontel drv;
-    int opened = 0;
+    vontel::Vontel drv; // this process's program on COM1
     std::vector<std::string> reports;
 };
 
-TEST_F(SharedRegister, ProcessesPrintingAtOnceGetUniqueNumbersAndKeepEveryReceipt)
-{
-    constexpr int kProcesses = 4;
-    constexpr int kReceipts = 20;
-    // The session's sales as this process's journal counts them before the others print.
-    ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
-    const vontel::Currency salesBefore = drv.Summ1();
-    std::vector<std::unique_ptr<PrintingProcess>> processes;
-    for (int i = 0; i < kProcesses; ++i)
-        processes.push_back(std::make_unique<PrintingProcess>(Folder(), kReceipts));
-    std::multiset<int> numbers;
-    for (auto& process : processes) {
-        for (std::string line; process->ReadLine(line);) {
-            ASSERT_EQ(line.rfind("error", 0), std::string::npos) << line;
-            numbers.insert(std::stoi(line));
-        }
-        EXPECT_EQ(process->Wait(), 0);
-    }
-    ASSERT_EQ(numbers.size(), std::size_t{kProcesses * kReceipts});
-    // One after another from the session's opening, none twice.
-    int expected = opened;
-    for (int number : numbers)
-        EXPECT_EQ(number, ++expected);
+class ProcessesPrinting : public SharedRegister, public ::testing::WithParamInterface<int> {};
 
-    // This process's register reads the others' receipts back at its next call, its journal too.
-    ASSERT_EQ(drv.GetECRStatus(), 0);
-    ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
-    EXPECT_EQ(drv.Summ1(), salesBefore + kProcesses * kReceipts * 10 * vontel::kCurrencyScale);
-    const emu::DeviceState state = emu::OpenVirtualRegister("COM1")->Snapshot();
-    EXPECT_EQ(state.documentNumber, opened + kProcesses * kReceipts);
-    ExpectReceipts(state, {numbers.begin(), numbers.end()});
-    emu::DeviceState loaded;
-    ASSERT_TRUE(emu::LoadStateFile(emu::StateFileName("COM1"), loaded));
-    EXPECT_EQ(loaded.documentNumber, state.documentNumber);
-    EXPECT_TRUE(Aside().empty());
-    EXPECT_TRUE(reports.empty());
-}
-
-// Killed at any point of its work, a process loses no receipt it was answered 0 for, and the files
-// load as they are for the next one.
-TEST_F(SharedRegister, AProcessKilledWhilePrintingLosesNoReceiptItWasAnswered)
+// Programs printing at full speed, one of them killed every second and started again: every
+// receipt answered 0 is in the journal once, the documents are numbered one after another with no
+// gap and no number twice, and the drawer holds what the receipts took, to the kopeck.
+TEST_P(ProcessesPrinting, EveryAnsweredReceiptIsKeptOnceWhileOneIsKilledEverySecond)
 {
-    constexpr int kRounds = 12;
-    std::mt19937 random(20240611);
-    std::set<int> answered;
-    for (int round = 0; round < kRounds; ++round) {
-        SCOPED_TRACE(round);
-        PrintingProcess process(Folder(), 1000000);
-        // Killed after a few receipts, then at once or a moment later: within a call, mostly.
-        const int receipts = std::uniform_int_distribution<int>(1, 15)(random);
-        const auto later = std::chrono::microseconds(std::uniform_int_distribution<int>(0, 300)(random));
+    const int count = GetParam();
+    constexpr auto kRun = std::chrono::seconds(10);
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    const std::int32_t opened = drv.DocumentNumber();
+    const emu::DeviceState start = emu::ReadRegisterState(Database());
+    drv.setLink(nullptr);
+
+    std::vector<std::unique_ptr<Process>> processes;
+    for (int i = 0; i < count; ++i)
+        processes.push_back(Printing());
+    std::multiset<int> answered;
+    // What a process wrote before it was killed was answered too.
+    auto drain = [&answered](Process& p, std::chrono::milliseconds wait) {
         std::string line;
-        for (int i = 0; i < receipts && process.ReadLine(line); ++i)
-            answered.insert(std::stoi(line));
-        for (const auto until = std::chrono::steady_clock::now() + later; std::chrono::steady_clock::now() < until;) {
-        }
-        process.Kill();
-        // What it wrote before it died was answered too.
-        while (process.ReadLine(line))
+        while (p.ReadLine(line, wait)) {
+            EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
             if (line.rfind("error", 0) != 0)
                 answered.insert(std::stoi(line));
-        EXPECT_EQ(process.Wait(), -SIGKILL);
-
-        emu::DeviceState loaded;
-        ASSERT_TRUE(emu::LoadStateFile(emu::StateFileName("COM1"), loaded));
-        ASSERT_FALSE(answered.empty());
-        EXPECT_GE(loaded.documentNumber, *answered.rbegin());
-        ExpectReceipts(loaded, answered);
-        ASSERT_TRUE(Aside().empty());
+        }
+    };
+    int kills = 0;
+    const auto end = Clock::now() + kRun;
+    for (auto next = Clock::now() + std::chrono::seconds(1); Clock::now() < end; next += std::chrono::seconds(1)) {
+        while (Clock::now() < next)
+            for (auto& p : processes)
+                drain(*p, std::chrono::milliseconds(1));
+        Process& victim = *processes[static_cast<std::size_t>(kills % count)];
+        victim.Kill();
+        drain(victim, std::chrono::milliseconds(0));
+        processes[static_cast<std::size_t>(kills % count)] = Printing();
+        ++kills;
     }
-    EXPECT_TRUE(reports.empty());
+    for (auto& p : processes) {
+        p->Kill();
+        drain(*p, std::chrono::milliseconds(0));
+    }
+
+    const emu::DeviceState state = emu::ReadRegisterState(Database());
+    ASSERT_GT(answered.size(), 0u);
+    EXPECT_EQ(std::set<int>(answered.begin(), answered.end()).size(), answered.size()) << "no number twice";
+    int receipts = 0;
+    for (std::int32_t n = opened + 1; n <= state.documentNumber; ++n) {
+        const auto document = emu::FindFNDocument(state, n);
+        ASSERT_TRUE(document) << "document " << n << " is missing";
+        ASSERT_EQ(document->type, emu::kFNReceipt) << n;
+        ASSERT_TRUE(state.documents.Find("ej.doc." + std::to_string(n))) << n;
+        ++receipts;
+    }
+    for (int n : answered)
+        EXPECT_TRUE(n > opened && n <= state.documentNumber) << n;
+    // A receipt closed the moment its process was killed was not answered: at most one a kill.
+    EXPECT_LE(receipts - static_cast<int>(answered.size()), kills);
+    EXPECT_EQ(state.cashInDrawer, start.cashInDrawer + receipts * kPrice);
+    EXPECT_TRUE(FilesStartingWith(Folder(), "COM1.db.damaged").empty());
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    std::printf("%d processes: %zu receipts answered, %d kills\n", count, answered.size(), kills);
+}
+
+INSTANTIATE_TEST_SUITE_P(Processes, ProcessesPrinting, ::testing::Values(2, 4, 8));
+
+// A receipt open and the port locked in one program are the register's for every other: its
+// session is not closed under the receipt and its port is not given to another.
+TEST_F(SharedRegister, AReceiptOpenAndAPortLockedInOneProcessHoldForTheOthers)
+{
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    ASSERT_EQ(drv.LockPort(), 0);
+    OneItem();
+    ASSERT_EQ(drv.FNOperation(), 0);
+
+    auto other = Calling({"FNCloseSession", "LockPort", "GetShortECRStatus"});
+    EXPECT_EQ(Answer(*other, "FNCloseSession"), kReceiptOpen);
+    EXPECT_EQ(Answer(*other, "LockPort"), kPortLocked);
+    EXPECT_EQ(Answer(*other, "GetShortECRStatus"), 0);
+
+    drv.setSumm1(kPrice);
+    EXPECT_EQ(drv.FNCloseCheckEx(), 0) << "the receipt closes as it was opened";
+    const emu::DeviceState state = emu::ReadRegisterState(Database());
+    EXPECT_TRUE(state.sessionOpen);
+    const auto receipt = emu::FindFNDocument(state, drv.DocumentNumber());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->type, emu::kFNReceipt);
+    ASSERT_EQ(drv.UnlockPort(), 0);
+    auto next = Calling({"LockPort"});
+    EXPECT_EQ(Answer(*next, "LockPort"), 0) << "let go, it is another's";
+}
+
+// Killed with a receipt open, a program leaves it open with every item it was answered 0 for, as
+// a register keeps what it printed; its port lock goes with it.
+TEST_F(SharedRegister, AProcessKilledWithAReceiptOpenLeavesItOpenWithItsItems)
+{
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    {
+        auto killed = Calling({"LockPort", "CheckType=1", "Price=10", "Quantity=1", "FNOperation", "FNOperation"});
+        EXPECT_EQ(Answer(*killed, "LockPort"), 0);
+        EXPECT_EQ(Answer(*killed, "FNOperation"), 0);
+        EXPECT_EQ(Answer(*killed, "FNOperation"), 0);
+        killed->Kill();
+    }
+    ASSERT_EQ(drv.GetShortECRStatus(), 0);
+    EXPECT_EQ(drv.ECRMode(), kReceiptMode);
+    EXPECT_EQ(drv.LockPort(), 0) << "the killed program's port lock went with it";
+    drv.setSumm1(kPrice);
+    EXPECT_NE(drv.FNCloseCheckEx(), 0) << "two items of 10.00 are not paid with 10.00";
+    drv.setSumm1(2 * kPrice);
+    ASSERT_EQ(drv.FNCloseCheckEx(), 0);
+    const auto receipt = emu::FindFNDocument(emu::ReadRegisterState(Database()), drv.DocumentNumber());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->type, emu::kFNReceipt);
+    EXPECT_NE(emu::ReadRegisterState(Database()).documents.Find("ej.doc." + std::to_string(drv.DocumentNumber())),
+              std::nullopt);
+}
+
+// A program stopped while it holds a change of the register keeps no other waiting past the wait
+// for an answer: the others are answered that the register is busy, and go on once it is gone.
+TEST_F(SharedRegister, AProcessStoppedInsideAChangeMakesTheOthersAnswerBusyWithinTheWait)
+{
+    ASSERT_EQ(drv.GetECRStatus(), 0); // the database made
+    drv.setLink(nullptr);
+    emu::SetRegisterWait(std::chrono::milliseconds(300));
+    vontel::Vontel waiting; // a register of its own, opened with the wait set
+    ASSERT_EQ(waiting.GetECRStatus(), 0);
+    Process stopped({Database(), "hold"});
+    std::string line;
+    ASSERT_TRUE(stopped.ReadLine(line));
+    ASSERT_EQ(line, "held");
+
+    EXPECT_EQ(waiting.GetECRStatus(), 0) << "reading goes on";
+    const auto start = Clock::now();
+    EXPECT_EQ(waiting.FNOpenSession(), vontel::rc::PortBusy);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << "bounded, never hung";
+    EXPECT_EQ(vontel::ToUtf8(waiting.ResultCodeDescription()), "Порт занят другим приложением");
+
+    stopped.Kill();
+    EXPECT_EQ(waiting.FNOpenSession(), 0);
 }
 
 } // namespace

@@ -217,7 +217,7 @@ TEST_F(Emulated, StateSurvivesARestartAndAnotherProcessesWrite)
     drv.setFieldNumber(1);
     drv.setValueOfFieldString(u"Строка 3");
     ASSERT_EQ(drv.WriteTable(), 0);
-    std::string file = device()->stateFile();
+    std::string file = device()->file();
     ASSERT_TRUE(std::filesystem::exists(file));
 
     // A register of "another process" over the same file sees the write, and its own change
@@ -225,18 +225,17 @@ TEST_F(Emulated, StateSurvivesARestartAndAnotherProcessesWrite)
     emu::VirtualRegister other(file);
     EXPECT_EQ(std::get<Text>(other.Snapshot().tableCells.at({4, 3, 1})), u"Строка 3");
     other.Update([](emu::DeviceState& s) { s.serialNumber = "0000000000000777"; });
-    EXPECT_TRUE(WaitFor([&] { return drv.ReadSerialNumber() == 0 && drv.SerialNumber() == u"0000000000000777"; }));
-    EXPECT_FALSE(std::filesystem::exists(file + ".tmp"));
+    EXPECT_EQ(drv.ReadSerialNumber(), 0) << "read at the next call";
+    EXPECT_EQ(drv.SerialNumber(), u"0000000000000777");
 }
 
 TEST_F(Emulated, LargeStateWrittenWhileCallsGoOnLosesNoChange)
 {
-    const std::string file = emu::StateFileName("COM9");
+    const std::string file = emu::DatabaseFileName("COM9");
     std::filesystem::create_directories(emu::StateDirectory());
     constexpr int kWrites = 150;
     {
         auto device = std::make_shared<emu::VirtualRegister>(file);
-        // Large enough to be written by the register's thread, with calls going on meanwhile.
         device->Update([](emu::DeviceState& s) { s.values["big"] = Text(400 * 1024, u'x'); });
         drv.setLink(std::make_shared<DirectLink>(device));
         drv.setTableNumber(4);
@@ -247,23 +246,22 @@ TEST_F(Emulated, LargeStateWrittenWhileCallsGoOnLosesNoChange)
             const Text value = FromUtf8(std::to_string(i % 1000));
             drv.setValueOfFieldString(value);
             ASSERT_EQ(drv.WriteTable(), 0);
-            // A write of an older state under way never comes back as the register's state.
             ASSERT_EQ(std::get<Text>(device->Snapshot().tableCells.at({4, 3, 1})), value);
         }
         drv.setValueOfFieldString(u"last");
         ASSERT_EQ(drv.WriteTable(), 0);
         drv.setLink(nullptr);
-    } // the register goes: its last change is written
+    }
     emu::VirtualRegister reopened(file);
     const emu::DeviceState state = reopened.Snapshot();
     EXPECT_EQ(std::get<Text>(state.tableCells.at({4, 3, 1})), u"last");
     EXPECT_EQ(std::get<Text>(state.values.at("big")).size(), 400u * 1024);
 }
 
-TEST_F(Emulated, DamagedStateFileLeavesTheDefaults)
+TEST_F(Emulated, DamagedDatabaseLeavesTheDefaults)
 {
     std::filesystem::create_directories(emu::StateDirectory());
-    std::ofstream(emu::StateFileName("COM1")) << "garbage\n";
+    std::ofstream(emu::DatabaseFileName("COM1")) << "garbage\n";
     ASSERT_EQ(drv.ReadSerialNumber(), 0);
     EXPECT_EQ(drv.SerialNumber(), FromUtf8(emu::DeviceState().serialNumber));
 }

@@ -17,6 +17,7 @@
 #include "untController.h"
 
 #include <DeviceState.h>
+#include <Registry.h>
 #include <Dialogs.h>
 #include <TempFolder.h>
 
@@ -70,15 +71,8 @@ protected:
         return w;
     }
     void ClickNext() { window->NextButton()->click(); }
-    // The register's state as its file holds it.
-    emu::DeviceState SavedState() const
-    {
-        std::ifstream in(dir.Path() / "state" / "net1.state", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        emu::DeviceState state;
-        EXPECT_TRUE(emu::LoadState(text, state));
-        return state;
-    }
+    // The register's state as its database holds it.
+    emu::DeviceState SavedState() const { return emu::ReadRegisterState(dir.Path() / "state" / "net1.db"); }
     static vontel::Value Int(int v) { return vontel::Integer{v}; }
 
     lorvik::testing::TempFolder dir;

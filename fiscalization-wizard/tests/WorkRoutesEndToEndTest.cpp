@@ -41,7 +41,7 @@
 #include <FNStorage.h>
 #include <PortMap.h>
 #include <QtText.h>
-#include <StateFileGuard.h>
+#include <Registry.h>
 #include <VirtualRegister.h>
 #include <VontelTesting.h>
 
@@ -110,7 +110,7 @@ protected:
         window = std::make_unique<TfmMain>(options);
         window->show();
     }
-    std::string StatePath() const { return dir_ / "emulator/wiz.state"; }
+    std::string StatePath() const { return dir_ / "emulator/wiz.db"; }
     // Hands the emulator a line of its control file (written aside, renamed into place).
     void Control(const std::string& line) const
     {
@@ -121,13 +121,8 @@ protected:
     }
     QString Program(const char* name) const { return QString::fromStdString(dir_ / (std::string("program/") + name)); }
     QString File(const char* name) const { return QString::fromStdString(dir_ / (std::string("files/") + name)); }
-    // The register's state as its files hold it: the state file and its documents file.
-    emu::DeviceState State() const
-    {
-        emu::DeviceState state;
-        EXPECT_TRUE(emu::LoadStateFile(StatePath(), state));
-        return state;
-    }
+    // The register's state as its database holds it.
+    emu::DeviceState State() const { return emu::ReadRegisterState(StatePath()); }
     static vontel::Integer Int(const emu::DeviceState& s, const char* name)
     {
         const auto it = s.values.find(name);

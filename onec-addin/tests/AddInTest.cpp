@@ -1,5 +1,6 @@
 // The built add-ins loaded as the host loads them, working on the virtual register.
 #include "DeviceState.h"
+#include "Registry.h"
 #include "HostSimulator.h"
 
 #include <gtest/gtest.h>
@@ -62,14 +63,9 @@ protected:
     emu::DeviceState RegisterState() const
     {
         emu::DeviceState state;
-        for (const auto& entry : std::filesystem::directory_iterator(Folder / "state")) {
-            if (entry.path().extension() == ".state") {
-                std::ifstream in(entry.path(), std::ios::binary);
-                std::stringstream s;
-                s << in.rdbuf();
-                EXPECT_TRUE(emu::LoadState(s.str(), state));
-            }
-        }
+        for (const auto& entry : std::filesystem::directory_iterator(Folder / "state"))
+            if (entry.path().extension() == ".db")
+                state = emu::ReadRegisterState(entry.path());
         return state;
     }
 

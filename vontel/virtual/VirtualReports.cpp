@@ -1,7 +1,6 @@
 #include "VirtualReports.h"
 
-#include "LangUtils.h"
-#include "StateFileGuard.h"
+#include "RegisterReports.h"
 
 namespace vontel {
 
@@ -11,10 +10,7 @@ void SetVirtualRegisterReporter(std::function<void(const std::string& message)> 
         emu::SetStateFileReporter({});
         return;
     }
-    emu::SetStateFileReporter([report = std::move(report)](const std::string& message) {
-        report(common::GetRes("Виртуальная ККТ не прочитала сохраненное состояние и начинает с заводских настроек.") +
-               "\n\n" + message);
-    });
+    emu::SetStateFileReporter(std::move(report));
 }
 
 } // namespace vontel

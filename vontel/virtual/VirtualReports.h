@@ -1,13 +1,12 @@
 #pragma once
-// The in-process virtual register's reports about its files (a state file refused and moved aside),
-// for a program to show.
+// The in-process virtual register's reports about its database (one refused and moved aside, a
+// change not saved), for a program to show; they are in the user's language.
 #include <functional>
 #include <string>
 
 namespace vontel {
 
-// Each report goes to report, led by a line in the user's language; an empty report sends them to
-// the error output again.
+// Each report goes to report; an empty report sends them to the error output again.
 void SetVirtualRegisterReporter(std::function<void(const std::string& message)> report);
 
 } // namespace vontel

@@ -122,7 +122,7 @@ TEST_F(NimbarUnattendedRun, FromTheSettingsFileToTheLastPage)
 
     // The register keeps the settings of the file.
     emulator.Stop();
-    emu::VirtualRegister device(emu::StateFileName("nimbar-e2e"));
+    emu::VirtualRegister device(emu::DatabaseFileName("nimbar-e2e"));
     const emu::DeviceState state = device.Snapshot();
     auto field = [&state](int number) { return std::get<vontel::Integer>(emu::CellValue(state, 23, 1, number)); };
     EXPECT_EQ(field(2), 1) << "Quil on";

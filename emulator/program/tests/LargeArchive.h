@@ -1,6 +1,6 @@
 #pragma once
 // A fiscal storage whose archive file is larger than a message of any link (1 MiB): a few receipts
-// with long TLV records, seeded into a register's state file; the driver's calls that save the
+// with long TLV records, seeded into a register's database; the driver's calls that save the
 // archive; and the ".crpt" file read back document by document.
 #include "FNStorage.h"
 #include "FileUtils.h"
@@ -18,9 +18,9 @@ inline constexpr int kLargeArchiveDocuments = 5;
 inline constexpr int kLargeArchiveRecords = 4;
 inline constexpr std::size_t kLargeArchiveRecordSize = 60000;
 
-inline void SeedLargeArchive(const std::string& stateFile)
+inline void SeedLargeArchive(const std::string& database)
 {
-    VirtualRegister seed(stateFile);
+    VirtualRegister seed(database);
     seed.Update([](DeviceState& s) {
         for (int n = 1; n <= kLargeArchiveDocuments; ++n) {
             std::string tlv;

@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         EmulatorFixture::SetUp();
-        SeedLargeArchive(StateDir() + "/large.state");
+        SeedLargeArchive(StateDir() + "/large.db");
         std::vector<std::string> args{"--protocol", GetParam().protocolType == 1 ? "2" : "classic", "--name", "large",
                                       "--state-dir", StateDir()};
         if (GetParam().tcp)

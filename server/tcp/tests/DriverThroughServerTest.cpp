@@ -84,7 +84,7 @@ TEST_P(DriverThroughServerTest, AnArchiveOverAMebibyteComesThroughWhole)
     emulator.reset();
     const std::string state = (folder.Path() / "state").string();
     std::filesystem::create_directories(state);
-    emu::testing::SeedLargeArchive(state + "/large.state");
+    emu::testing::SeedLargeArchive(state + "/large.db");
     emulator = std::make_unique<emu::EmulatorProcess>(std::vector<std::string>{
         "--protocol", std::to_string(GetParam().protocolType), "--name", "large", "--state-dir", state});
     common::PortMap().SetTarget(kCom, emulator->SlavePath());

@@ -30,7 +30,7 @@ protected:
         const std::string stateDir = dir_ / "emulator";
         std::filesystem::create_directories(stateDir);
         // The register's state file, seeded before the program takes it.
-        emu::VirtualRegister seed(stateDir + "/arc.state");
+        emu::VirtualRegister seed(stateDir + "/arc.db");
         seed.Update([&](emu::DeviceState& s) {
             for (int n = 1; n <= 2; ++n) {
                 emu::FNDocument d;

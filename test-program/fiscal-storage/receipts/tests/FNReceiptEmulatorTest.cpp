@@ -194,7 +194,7 @@ TEST_F(ReceiptEmulatorTest, ReceiptReadBackWithItsTagsAndItsNotification)
 
     // The accepted code made one notification, which "Архив ФН" finds and confirms.
     {
-        emu::VirtualRegister probe(stateDir + "/rcp.state");
+        emu::VirtualRegister probe(stateDir + "/rcp.db");
         EXPECT_EQ(emu::FNNotificationCount(probe.Snapshot()), 1);
     }
     auto& archive = Open<TfmFNArchive>();

@@ -230,7 +230,7 @@ protected:
         UseVirtualRegister();
         // A model that keeps the extended work mode and reason codes in its fiscal-storage table.
         std::filesystem::create_directories(dir_ / "emulator");
-        emu::VirtualRegister(dir_ / "emulator/emulator.state").SetModelParam(32, vontel::Integer{6});
+        emu::VirtualRegister(dir_ / "emulator/emulator.db").SetModelParam(32, vontel::Integer{6});
         StartEmulator();
     }
     void TearDown() override

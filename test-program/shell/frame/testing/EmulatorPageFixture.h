@@ -3,6 +3,7 @@
 // register NAME on a pseudo-terminal that COM<com> of the test's port map leads to, its state file
 // in the test's folder. Tests that use it link emu_launcher and emu_model.
 #include "DeviceState.h"
+#include "Registry.h"
 #include "EmulatorProcess.h"
 #include "FileUtils.h"
 #include "PageFixture.h"
@@ -36,13 +37,8 @@ protected:
         emulator.reset();
         PageTest::TearDown();
     }
-    // The register's state as its file holds it.
-    emu::DeviceState State() const
-    {
-        emu::DeviceState state;
-        EXPECT_TRUE(emu::LoadState(common::ReadFileData(std::string(dir_ / "emulator") + "/" + name_ + ".state"), state));
-        return state;
-    }
+    // The register's state as its database holds it.
+    emu::DeviceState State() const { return emu::ReadRegisterState(std::string(dir_ / "emulator") + "/" + name_ + ".db"); }
 
     std::unique_ptr<emu::EmulatorProcess> emulator;
 
