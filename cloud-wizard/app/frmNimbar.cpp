@@ -247,13 +247,22 @@ void TfrmNimbar::FinishClose()
 {
     if (fRestoreOnClose && fWriteTestingParams && fNimbar) {
         // The step that the cancel ended has unwound: the device may be called again, to get its
-        // own settings back.
+        // own settings back, once a call the cancel gave up on has ended. Meanwhile the window
+        // answers, but starts nothing.
+        ++fBusy;
         fNimbar->setCancelOper(false);
         try {
+            if (fNimbar->CallGivenUpRuns()) {
+                SetHeader(common::GetResQ("\r\nЗАВЕРШЕНИЕ ОПЕРАЦИИ С ККТ. ПОДОЖДИТЕ, ПОЖАЛУЙСТА..."));
+                for (QPushButton* button : {ui->btnBackward, ui->btnForward, ui->btnCancelOper})
+                    button->setEnabled(false);
+                fNimbar->WaitForCallGivenUp();
+            }
             RestoreOriginalSettings();
         } catch (...) {
             OnAppException(std::current_exception());
         }
+        --fBusy;
     }
     fCloseAllowed = true;
     close();
