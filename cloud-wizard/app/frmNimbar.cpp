@@ -83,6 +83,7 @@ TfrmNimbar::TfrmNimbar(Options options, QWidget* parent)
     TessoraTransport::Hooks hooks;
     hooks.stopProgress = [this] { StopProgressTimer(); };
     hooks.errorBox = [this](const QString& text) { ShowMessage(text, QMessageBox::Critical); };
+    hooks.heldSecrets = [this] { return fNimbar ? fNimbar->HeldSecrets() : QStringList(); };
     fTransport->setHooks(std::move(hooks));
     fTransport->LocateCertificateFiles();
 

@@ -151,6 +151,11 @@ public:
     QString Qor_ErrorMessage() const { return fCloud.Qor_ErrorMessage(); }
     void setQor_ErrorMessage(const QString& value) { fCloud.setQor_ErrorMessage(value); }
     void setSendTessoraFunc(TSendDataToHTTP func) { fCloud.setSendTessoraFunc(std::move(func)); }
+    // What must not reach a log: the cloud record's login, password and tokens and the device's token.
+    QStringList HeldSecrets() const
+    {
+        return fCloud.HeldSecrets() << fCurrentDeviceLodedData.MonitoringSettings.QuilToken;
+    }
 
 private:
     // discovery
