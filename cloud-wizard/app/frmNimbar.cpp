@@ -83,6 +83,7 @@ TfrmNimbar::TfrmNimbar(Options options, QWidget* parent)
     TessoraTransport::Hooks hooks;
     hooks.stopProgress = [this] { StopProgressTimer(); };
     hooks.errorBox = [this](const QString& text) { ShowMessage(text, QMessageBox::Critical); };
+    hooks.heldSecrets = [this] { return fNimbar ? fNimbar->HeldSecrets() : QStringList(); };
     fTransport->setHooks(std::move(hooks));
     fTransport->LocateCertificateFiles();
 
@@ -247,13 +248,22 @@ void TfrmNimbar::FinishClose()
 {
     if (fRestoreOnClose && fWriteTestingParams && fNimbar) {
         // The step that the cancel ended has unwound: the device may be called again, to get its
-        // own settings back.
+        // own settings back, once a call the cancel gave up on has ended. Meanwhile the window
+        // answers, but starts nothing.
+        ++fBusy;
         fNimbar->setCancelOper(false);
         try {
+            if (fNimbar->CallGivenUpRuns()) {
+                SetHeader(common::GetResQ("\r\nЗАВЕРШЕНИЕ ОПЕРАЦИИ С ККТ. ПОДОЖДИТЕ, ПОЖАЛУЙСТА..."));
+                for (QPushButton* button : {ui->btnBackward, ui->btnForward, ui->btnCancelOper})
+                    button->setEnabled(false);
+                fNimbar->WaitForCallGivenUp();
+            }
             RestoreOriginalSettings();
         } catch (...) {
             OnAppException(std::current_exception());
         }
+        --fBusy;
     }
     fCloseAllowed = true;
     close();

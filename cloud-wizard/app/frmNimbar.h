@@ -6,7 +6,8 @@
 //
 // A confirmed cancel (or the close box) while a step runs only asks that step to stop: the engine's
 // cancel request, the transport's cancel flag and socket. The window closes, and frees the engine,
-// once the step has unwound.
+// once the step has unwound; when the device's own settings are to be written back, only after a
+// device call the cancel gave up on has ended too.
 #include "WizardHost.h"
 
 #include "CloudSettings.h"

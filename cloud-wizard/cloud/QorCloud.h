@@ -33,6 +33,11 @@ public:
     QString Qor_ErrorMessage() const { return fQor_Cassa.ErrorMessage; }
     void setQor_ErrorMessage(const QString& value) { fQor_Cassa.ErrorMessage = value; }
     const TQor_Cassa& Qor_Cassa() const { return fQor_Cassa; }
+    // The login, the password and the tokens the record holds.
+    QStringList HeldSecrets() const
+    {
+        return {fQor_Cassa.Email, fQor_Cassa.Password, fQor_Cassa.KKMToken, fQor_Cassa.SuccessUserToken};
+    }
 
     const TSendDataToHTTP& SendTessoraFunc() const { return fSendTessoraFunc; }
     void setSendTessoraFunc(TSendDataToHTTP func) { fSendTessoraFunc = std::move(func); }

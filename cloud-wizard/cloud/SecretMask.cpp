@@ -11,8 +11,12 @@ namespace nimbar {
 namespace {
 
 const QString kMask = QStringLiteral("***");
-// The words of a secret name, in lower case.
-constexpr QStringView kSecretWords[] = {u"password", u"passphrase", u"token", u"secret", u"apikey", u"api_key"};
+// The words that make a name secret wherever they stand in it, in lower case.
+constexpr QStringView kSecretWords[] = {u"password", u"passphrase", u"passwd", u"pwd",           u"token",  u"secret",
+                                        u"apikey",   u"api_key",    u"пароль", u"токен", u"authorization", u"cookie"};
+// Short words that make a name secret only as a word of the name's own: "Pin" and "PinCode", not
+// "Shipping"; "Pass", not "Passport"; "CashierINN", not "Inner".
+constexpr QStringView kSecretWholeWords[] = {u"pass", u"pin", u"inn", u"инн"};
 // A run this long with a letter and a digit, or the longer one whatever it holds, is taken for a key.
 constexpr qsizetype kMixedKeyLength = 16;
 constexpr qsizetype kAnyKeyLength = 32;
@@ -29,10 +33,64 @@ bool IsDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
-// The characters of a name in a text: ASCII letters, digits, '_' and '-'.
-bool IsNameChar(char16_t c)
+// The characters of a name in a text: letters of any alphabet, digits, '_' and '-'.
+bool IsNameChar(QChar c)
 {
-    return IsAsciiLetter(c) || IsDigit(c) || c == u'_' || c == u'-';
+    return c.isLetterOrNumber() || c == u'_' || c == u'-';
+}
+
+// The words of a name in lower case: runs of letters, split where a small letter is followed by a
+// capital and before the last capital of a run that goes on in small letters ("PINCode": pin, code).
+std::vector<QString> NameWords(QStringView name)
+{
+    std::vector<QString> words;
+    QString word;
+    auto flush = [&words, &word] {
+        if (!word.isEmpty())
+            words.push_back(std::exchange(word, QString()));
+    };
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name[i];
+        if (!c.isLetter()) {
+            flush();
+            continue;
+        }
+        if (c.isUpper() && !word.isEmpty() &&
+            (name[i - 1].isLower() || (i + 1 < name.size() && name[i + 1].isLower())))
+            flush();
+        word += c.toLower();
+    }
+    flush();
+    return words;
+}
+
+// The secrets with their JSON-escaped forms, without empty ones.
+QStringList SecretForms(const QStringList& secrets)
+{
+    QStringList forms;
+    for (const QString& secret : secrets) {
+        if (secret.isEmpty())
+            continue;
+        forms << secret;
+        if (const QString escaped = JsonEscape(secret); escaped != secret)
+            forms << escaped;
+    }
+    return forms;
+}
+
+bool HoldsSecret(QStringView text, const QStringList& forms)
+{
+    return std::any_of(forms.begin(), forms.end(),
+                       [text](const QString& form) { return text.contains(form, Qt::CaseInsensitive); });
+}
+
+// Every occurrence of each form.
+void CollectOccurrences(QStringView text, const QStringList& forms, std::vector<std::pair<qsizetype, qsizetype>>& spans)
+{
+    for (const QString& form : forms)
+        for (qsizetype at = text.indexOf(form, 0, Qt::CaseInsensitive); at >= 0;
+             at = text.indexOf(form, at + 1, Qt::CaseInsensitive))
+            spans.emplace_back(at, at + form.size());
 }
 
 // The characters of a key as services write them (base64, base64url, hex, UUIDs).
@@ -41,31 +99,44 @@ bool IsKeyChar(char16_t c)
     return IsAsciiLetter(c) || IsDigit(c) || c == u'+' || c == u'=' || c == u'_' || c == u'-';
 }
 
-void CollectSecretValues(const JsonValue& value, std::vector<std::pair<qsizetype, qsizetype>>& spans)
+// The values of secret names, and the texts and numbers that hold one of the secrets' forms.
+void CollectSecretValues(const JsonValue& value, const QStringList& forms,
+                         std::vector<std::pair<qsizetype, qsizetype>>& spans)
 {
+    if ((value.kind == JsonValue::Kind::String || value.kind == JsonValue::Kind::Number) && HoldsSecret(value.text, forms))
+        spans.emplace_back(value.begin, value.end);
     for (const auto& [name, member] : value.members) {
         if (IsSecretName(name))
             spans.emplace_back(member.begin, member.end);
         else
-            CollectSecretValues(member, spans);
+            CollectSecretValues(member, forms, spans);
     }
     for (const JsonValue& item : value.items)
-        CollectSecretValues(item, spans);
+        CollectSecretValues(item, forms, spans);
 }
 
-// Spans [begin, end) of text replaced by the mask, from the last to the first; they never overlap.
+// Spans [begin, end) of text replaced by the mask, from the last to the first; spans that overlap or
+// touch become one.
 QString Replaced(QStringView text, std::vector<std::pair<qsizetype, qsizetype>> spans, const QString& mask)
 {
     std::sort(spans.begin(), spans.end());
+    std::vector<std::pair<qsizetype, qsizetype>> merged;
+    for (const auto& span : spans) {
+        if (!merged.empty() && span.first <= merged.back().second)
+            merged.back().second = std::max(merged.back().second, span.second);
+        else
+            merged.push_back(span);
+    }
     QString out = text.toString();
-    for (auto it = spans.rbegin(); it != spans.rend(); ++it)
+    for (auto it = merged.rbegin(); it != merged.rend(); ++it)
         out.replace(it->first, it->second - it->first, mask);
     return out;
 }
 
 // Where a value that begins at begin ends: a quoted text at its quote, an object or array at its
-// bracket, a bare word at a blank or a delimiter; the end of the text when it is cut.
-qsizetype ValueEnd(QStringView text, qsizetype begin)
+// bracket, a bare word at a blank or a delimiter, or with toLineEnd at the line's end; the end of the
+// text when it is cut.
+qsizetype ValueEnd(QStringView text, qsizetype begin, bool toLineEnd)
 {
     const char16_t first = text[begin].unicode();
     if (first == u'"' || first == u'\'') {
@@ -83,14 +154,15 @@ qsizetype ValueEnd(QStringView text, qsizetype begin)
         }
         return text.size();
     }
-    constexpr QStringView kDelimiters = u" \t&;,<>\"'}])";
+    const QStringView kDelimiters = toLineEnd ? u"\r\n" : u" \t&;,<>\"'}])\r\n";
     qsizetype j = begin;
     while (j < text.size() && !kDelimiters.contains(text[j]))
         ++j;
     return j;
 }
 
-// The value after each secret name that is followed by ':' or '=' (quotes and blanks around).
+// The value after each secret name that is followed by ':' or '=' (quotes and blanks around); a bare
+// value after ':' is a header's, to the line's end ("Authorization: Bearer x").
 void CollectValuesAfterNames(QStringView text, std::vector<std::pair<qsizetype, qsizetype>>& spans)
 {
     auto skip = [&text](qsizetype j, QStringView chars) {
@@ -100,22 +172,23 @@ void CollectValuesAfterNames(QStringView text, std::vector<std::pair<qsizetype, 
     };
     qsizetype i = 0;
     while (i < text.size()) {
-        if (!IsNameChar(text[i].unicode())) {
+        if (!IsNameChar(text[i])) {
             ++i;
             continue;
         }
         const qsizetype nameBegin = i;
-        while (i < text.size() && IsNameChar(text[i].unicode()))
+        while (i < text.size() && IsNameChar(text[i]))
             ++i;
         if (!IsSecretName(text.sliced(nameBegin, i - nameBegin)))
             continue;
         qsizetype j = skip(i, u" \t\"'");
         if (j >= text.size() || (text[j] != u':' && text[j] != u'='))
             continue;
+        const bool header = text[j] == u':';
         j = skip(j + 1, u" \t");
         if (j >= text.size())
             continue;
-        const qsizetype end = ValueEnd(text, j);
+        const qsizetype end = ValueEnd(text, j, header);
         if (end > j)
             spans.emplace_back(j, end);
         i = end;
@@ -153,18 +226,51 @@ void CollectKeyShapedRuns(QStringView text, std::vector<std::pair<qsizetype, qsi
 bool IsSecretName(QStringView name)
 {
     const QString lower = name.toString().toLower();
-    return std::any_of(std::begin(kSecretWords), std::end(kSecretWords),
-                       [&lower](QStringView word) { return lower.contains(word); });
+    if (std::any_of(std::begin(kSecretWords), std::end(kSecretWords),
+                    [&lower](QStringView word) { return lower.contains(word); }))
+        return true;
+    const std::vector<QString> words = NameWords(name);
+    return std::any_of(words.begin(), words.end(), [](const QString& word) {
+        return std::find(std::begin(kSecretWholeWords), std::end(kSecretWholeWords), word) != std::end(kSecretWholeWords);
+    });
 }
 
-QString MaskSecretMembers(const QString& json)
+QString MaskSecretValues(QStringView text, const QStringList& secrets)
+{
+    std::vector<std::pair<qsizetype, qsizetype>> spans;
+    CollectOccurrences(text, SecretForms(secrets), spans);
+    return Replaced(text, std::move(spans), kMask);
+}
+
+QString MaskSecretMembers(const QString& json, const QStringList& secrets)
 {
     const std::optional<JsonValue> doc = ParseJson(json);
     if (!doc)
         return kMask;
     std::vector<std::pair<qsizetype, qsizetype>> spans;
-    CollectSecretValues(*doc, spans);
-    return Replaced(json, std::move(spans), u'"' + kMask + u'"');
+    CollectSecretValues(*doc, SecretForms(secrets), spans);
+    // A secret may also stand in a member's name.
+    return MaskSecretValues(Replaced(json, std::move(spans), u'"' + kMask + u'"'), secrets);
+}
+
+QStringList SecretValuesOf(const QString& json)
+{
+    QStringList values;
+    const std::optional<JsonValue> doc = ParseJson(json);
+    if (!doc)
+        return values;
+    const auto collect = [&values](const auto& self, const JsonValue& value) -> void {
+        for (const auto& [name, member] : value.members) {
+            const bool scalar = member.kind == JsonValue::Kind::String || member.kind == JsonValue::Kind::Number;
+            if (scalar && (IsSecretName(name) || SameAsciiText(name, u"Email") || SameAsciiText(name, u"Login")))
+                values << member.text;
+            self(self, member);
+        }
+        for (const JsonValue& item : value.items)
+            self(self, item);
+    };
+    collect(collect, *doc);
+    return values;
 }
 
 QString MaskTokenShaped(QStringView text)
@@ -175,7 +281,7 @@ QString MaskTokenShaped(QStringView text)
     return Replaced(text, std::move(spans), kMask);
 }
 
-QString AnswerLogText(const QString& answer)
+QString AnswerLogText(const QString& answer, const QStringList& secrets)
 {
     const std::optional<JsonValue> doc = ParseJson(answer);
     if (doc && doc->kind == JsonValue::Kind::Object) {
@@ -184,12 +290,13 @@ QString AnswerLogText(const QString& answer)
                 return {};
     }
     if (doc && (doc->kind == JsonValue::Kind::Object || doc->kind == JsonValue::Kind::Array))
-        return MaskSecretMembers(answer);
+        return MaskSecretMembers(answer, secrets);
     // Masked before it is cut, so that a cut key is not short enough to pass.
+    const QString masked = MaskSecretValues(answer, secrets);
     qsizetype lineEnd = 0;
-    while (lineEnd < answer.size() && answer[lineEnd] != u'\r' && answer[lineEnd] != u'\n')
+    while (lineEnd < masked.size() && masked[lineEnd] != u'\r' && masked[lineEnd] != u'\n')
         ++lineEnd;
-    QString firstLine = MaskTokenShaped(QStringView(answer).left(lineEnd));
+    QString firstLine = MaskTokenShaped(QStringView(masked).left(lineEnd));
     if (firstLine.size() > kMaxFirstLine)
         firstLine = firstLine.left(kMaxFirstLine) + u'…';
     return QStringLiteral("not JSON, %1 characters, first line: %2").arg(answer.size()).arg(firstLine);

@@ -189,6 +189,15 @@ void TessoraTransport::Log(const QString& text)
     }
 }
 
+QStringList TessoraTransport::ExchangeSecrets(const QString& body) const
+{
+    QStringList secrets = SecretValuesOf(body);
+    secrets << fSettings.keyPassPhrase;
+    if (fHooks.heldSecrets)
+        secrets << fHooks.heldSecrets();
+    return secrets;
+}
+
 void TessoraTransport::Pause(int ms)
 {
     if (fCancelFlag)
@@ -211,8 +220,10 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
     fBusy = true;
     const QByteArray body = AData.toUtf8();
     QString result;
-    // Passwords and tokens stay out of the log.
-    const auto maskedData = [&AData] { return MaskSecretMembers(AData); };
+    // Passwords, tokens and the login stay out of the log: by name, and wherever their values stand.
+    const QStringList secrets = ExchangeSecrets(AData);
+    const auto masked = [&secrets](const QString& text) { return MaskSecretValues(text, secrets); };
+    const auto maskedData = [&AData, &secrets] { return MaskSecretMembers(AData, secrets); };
     Failure failure;
     for (int attempt = 0; attempt < 3; ++attempt) {
         AExceptMessage.clear();
@@ -222,7 +233,8 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
             result.clear();
             const QString reason =
                 failure.detail.isEmpty() ? failure.text : failure.text + QStringLiteral(" (") + failure.detail + u')';
-            Log(QStringLiteral("POST EXCEPT %1\r\nURL=%2\r\nDATA=%3\r\nRESULT=%4").arg(reason, Aurl, maskedData(), result));
+            Log(QStringLiteral("POST EXCEPT %1\r\nURL=%2\r\nDATA=%3\r\nRESULT=%4")
+                    .arg(masked(reason), masked(Aurl), maskedData(), masked(result)));
             if (!HandleMissingSslLibrary(failure.detail))
                 break;
         }
@@ -239,8 +251,8 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
         // The reason on a line of its own, so the user need not read the encrypted log.
         const QString text = GetResQ("Не удалось подключиться к серверу!");
         ErrorBox(failure.text.isEmpty() ? text : text + QStringLiteral("\r\n") + failure.text);
-    } else if (const QString failed = AnswerLogText(result); !failed.isEmpty()) {
-        Log(QStringLiteral("POST ANSWER\r\nURL=%1\r\nDATA=%2\r\nRESULT=%3").arg(Aurl, maskedData(), failed));
+    } else if (const QString failed = AnswerLogText(result, secrets); !failed.isEmpty()) {
+        Log(QStringLiteral("POST ANSWER\r\nURL=%1\r\nDATA=%2\r\nRESULT=%3").arg(masked(Aurl), maskedData(), failed));
     }
     fBusy = false;
     return result;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSslCertificate>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -48,6 +49,8 @@ public:
         std::function<bool()> tlsAvailable;
         // Makes the TLS library be looked for in the given folder; adds it to the plugin paths by default.
         std::function<void(const QString& folder)> loadTlsFrom;
+        // The secrets the wizard holds (login, password, tokens), kept out of the log wherever they stand.
+        std::function<QStringList()> heldSecrets;
     };
 
     // log may be null; entries then go nowhere.
@@ -95,6 +98,9 @@ private:
     bool PostOnce(const QString& url, const QByteArray& body, QString& answer, Failure& failure);
     bool MakeTlsConfiguration(QSslConfiguration& configuration, Failure& failure);
     void Pause(int ms);
+    // What the log must not show of an exchange: the held secrets, the key's pass phrase and the
+    // request's own secrets and login.
+    QStringList ExchangeSecrets(const QString& body) const;
     void Log(const QString& text);
     void ErrorBox(const QString& text);
 

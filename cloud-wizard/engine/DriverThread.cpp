@@ -5,6 +5,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimer>
 
 #include <chrono>
 #include <condition_variable>
@@ -56,8 +57,6 @@ struct DriverThread::Job {
     std::exception_ptr error;
     bool done = false;
     bool abandoned = false;
-    // The caller's message loop while it waits there; woken when the job is done.
-    QAbstractEventDispatcher* waker = nullptr;
 };
 
 // Shared by the caller and the thread; every field under mutex, but the object, which only the
@@ -72,6 +71,17 @@ struct DriverThread::State {
     bool running = false; // a job is in the object
     bool quit = false;
     int abandonedLeft = 0; // jobs given up on that have not ended
+    // The caller's message loop while it waits there (loops nest); woken whenever a job ends.
+    QAbstractEventDispatcher* waker = nullptr;
+    int loopsWaiting = 0;
+
+    // Under mutex.
+    void JobEnded()
+    {
+        if (waker)
+            waker->wakeUp();
+        toCaller.notify_all();
+    }
 
     void Serve()
     {
@@ -87,6 +97,7 @@ struct DriverThread::State {
                 if (job->abandoned) {
                     // Given up on before it started: it never reaches the register.
                     --abandonedLeft;
+                    JobEnded();
                     continue;
                 }
                 running = true;
@@ -105,9 +116,7 @@ struct DriverThread::State {
             job->done = true;
             if (job->abandoned)
                 --abandonedLeft;
-            if (job->waker)
-                job->waker->wakeUp();
-            toCaller.notify_all();
+            JobEnded();
         }
         // On this thread, as every call before.
         object.reset();
@@ -180,31 +189,65 @@ QVariant DriverThread::Run(std::function<QVariant(LateBoundObject&)> work)
     return std::move(job->result);
 }
 
+bool DriverThread::AbandonedCallRuns() const
+{
+    std::lock_guard lock(fState->mutex);
+    return fState->abandonedLeft > 0;
+}
+
+bool DriverThread::WaitForAbandoned(std::chrono::milliseconds bound)
+{
+    std::unique_lock lock(fState->mutex);
+    return WaitUntil(lock, [this] { return fState->abandonedLeft == 0; }, Clock::now() + bound);
+}
+
 bool DriverThread::Wait(const std::shared_ptr<Job>& job)
 {
     std::unique_lock lock(fState->mutex);
-    if (fState->toCaller.wait_for(lock, kQuietWait, [&job] { return job->done; }))
-        return true;
-    QCoreApplication* app = QCoreApplication::instance();
-    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
-    if (!app || QThread::currentThread() != app->thread() || !dispatcher) {
-        fState->toCaller.wait(lock, [&job] { return job->done; });
-        return true;
-    }
-    // The window's messages run meanwhile, its cancel button among them.
-    const unsigned stopCount = fStopCount;
-    job->waker = dispatcher;
-    while (!job->done && fStopCount == stopCount) {
-        lock.unlock();
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        lock.lock();
-    }
-    job->waker = nullptr;
-    if (job->done)
+    if (WaitUntil(lock, [&job] { return job->done; }, Clock::time_point::max()))
         return true;
     job->abandoned = true;
     ++fState->abandonedLeft;
     return false;
+}
+
+bool DriverThread::WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done,
+                             Clock::time_point deadline)
+{
+    const bool bounded = deadline != Clock::time_point::max();
+    if (fState->toCaller.wait_until(lock, std::min(deadline, Clock::now() + kQuietWait), done))
+        return true;
+    QCoreApplication* app = QCoreApplication::instance();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!app || QThread::currentThread() != app->thread() || !dispatcher) {
+        if (!bounded) {
+            fState->toCaller.wait(lock, done);
+            return true;
+        }
+        return fState->toCaller.wait_until(lock, deadline, done);
+    }
+    // The window's messages run meanwhile, its cancel button among them.
+    const unsigned stopCount = fStopCount;
+    // Wakes the loop at the deadline; started again for what is left, as it may fire early.
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    ++fState->loopsWaiting;
+    fState->waker = dispatcher;
+    while (!done() && fStopCount == stopCount) {
+        const Clock::time_point now = Clock::now();
+        if (bounded) {
+            if (now >= deadline)
+                break;
+            bound.start(std::chrono::ceil<std::chrono::milliseconds>(deadline - now));
+        }
+        lock.unlock();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        lock.lock();
+    }
+    if (--fState->loopsWaiting == 0)
+        fState->waker = nullptr;
+    return done();
 }
 
 } // namespace nimbar

@@ -5,7 +5,10 @@
 // window messages flowing; a cancel ends that wait at once.
 #include "LateBound.h"
 
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace nimbar {
 
@@ -39,12 +42,24 @@ public:
     // Calls are made again (a new operation starts).
     void Resume() { fStopped = false; }
 
+    // A call given up on still runs on the thread.
+    bool AbandonedCallRuns() const;
+    // Waits, with the caller's window messages running, until no call given up on runs, at most the
+    // bound; false when one still does (or StopWaiting ended the wait). What must be written after a
+    // cancel waits here for the register instead of being refused.
+    bool WaitForAbandoned(std::chrono::milliseconds bound);
+
 private:
+    using Clock = std::chrono::steady_clock;
     struct Job;
     struct State;
     QVariant Run(std::function<QVariant(LateBoundObject&)> work);
     // Waits for the job; false when StopWaiting ended the wait first.
     bool Wait(const std::shared_ptr<Job>& job);
+    // Waits under the state's lock until done() holds, StopWaiting is called or the deadline has
+    // passed; the window's messages run meanwhile when the caller is the application's thread.
+    bool WaitUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done,
+                   Clock::time_point deadline);
 
     std::shared_ptr<State> fState;
     // Counts StopWaiting calls; a wait ends when it changes.

@@ -53,6 +53,11 @@ void TNimbar::setCancelOper(bool value)
         fKkm->Resume();
 }
 
+bool TNimbar::WaitForCallGivenUp()
+{
+    return !fKkm || fKkm->WaitForAbandoned(std::chrono::milliseconds(kDriverCallBoundMs));
+}
+
 void TNimbar::Release()
 {
     setCancelOper(true);

@@ -32,6 +32,9 @@ inline const QString kSupportMailbox = QStringLiteral("support@tessora.ru");
 inline constexpr int kDefaultOperatorPassword = 30;
 // The driver's class name.
 inline constexpr char kDriverProgId[] = "AddIn.Vontel";
+// The longest a device call takes before the driver gives up on a register that does not answer:
+// its command time-out (10 s) and the exchange time-out the engine sets (10 s on a network).
+inline constexpr int kDriverCallBoundMs = 20000;
 
 class TNimbar : public QObject {
     Q_OBJECT
@@ -96,6 +99,11 @@ public:
     // Setting it also ends the wait for a device call in progress, and every device call raises
     // ECallAbandoned until it is cleared (DriverThread::StopWaiting); clearing it starts an operation.
     void setCancelOper(bool value);
+    // After a cancel: whether a device call that the cancel gave up on still runs; and the wait for
+    // its end, window messages running, at most kDriverCallBoundMs (false when it still runs then).
+    // The device can be called again only after it.
+    bool CallGivenUpRuns() const { return fKkm && fKkm->AbandonedCallRuns(); }
+    bool WaitForCallGivenUp();
     // True while one of the engine's operations runs (it may be processing window messages).
     bool IsBusy() const { return fBusyDepth > 0; }
     // Sets the cancel request and frees the engine as soon as no operation of it runs.
@@ -143,6 +151,11 @@ public:
     QString Qor_ErrorMessage() const { return fCloud.Qor_ErrorMessage(); }
     void setQor_ErrorMessage(const QString& value) { fCloud.setQor_ErrorMessage(value); }
     void setSendTessoraFunc(TSendDataToHTTP func) { fCloud.setSendTessoraFunc(std::move(func)); }
+    // What must not reach a log: the cloud record's login, password and tokens and the device's token.
+    QStringList HeldSecrets() const
+    {
+        return fCloud.HeldSecrets() << fCurrentDeviceLodedData.MonitoringSettings.QuilToken;
+    }
 
 private:
     // discovery

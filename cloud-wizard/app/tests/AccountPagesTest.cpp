@@ -18,6 +18,9 @@
 
 #include "RegistryKey.h"
 
+#include "TestCertificates.h"
+#include "TlsTestServer.h"
+
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
@@ -429,6 +432,42 @@ TEST_F(WizardAccountPages, ErrorsThatReachTheWindowGoToTheLogOnly)
     const QString log = window->Log().ReadText();
     EXPECT_TRUE(log.contains(u"APP EXCEPT Драйвер кассы не загружен\r\n"_qs)) << log.toStdString();
     EXPECT_FALSE(window->Gauge()->isVisible());
+}
+
+// A refusal of the service that quotes what the wizard holds but did not send in that call (the
+// device's token) and what it sent (login, password): the log keeps the refusal, and none of them.
+TEST_F(WizardAccountPages, TheLogOfARefusalKeepsNoneOfTheWizardsSecrets)
+{
+    const test::TestCertificates& certs = test::TestCertificates::Get();
+    ASSERT_TRUE(certs.ok()) << certs.error().toStdString();
+    test::TlsTestServer server(certs.trusted(), certs.trusted());
+    ASSERT_TRUE(server.Start());
+    ASSERT_TRUE(QFile::copy(certs.trusted().clientCrt, programDir + u"/Client.crt"_qs));
+    ASSERT_TRUE(QFile::copy(certs.trusted().clientKey, programDir + u"/Client.key"_qs));
+    caFile = certs.trusted().caCrt;
+    keyPassPhrase = QLatin1String(test::TestCertificates::kClientKeyPass);
+    scriptedCloud = false;
+    cloudBaseUrl = server.Url(u"/api/"_qs);
+    const QString quilToken = u"QUIL-7f3a9c2e51"_qs;
+    const QString login = u"owner@shop.example"_qs;
+    const QString password = u"Пароль-42"_qs;
+    server.Script({test::Answer::Json((u"{\"IsSucess\":false,\"ErrorMessage\":\"Касса "_qs + quilToken +
+                                       u" уже привязана к "_qs + login + u" ("_qs + password + u")\"}"_qs)
+                                          .toUtf8())});
+    ScriptDevice();
+    ScriptReads(0, DeviceOwnSettings());
+    ScriptToken(u"QUIL-7f3a9c2e51");
+    Open();
+    ToTokenPage();
+    ToAuthPage(TAccountChoice::UseProfile);
+    TypeCredentials(login, password);
+    Forward();
+    EXPECT_EQ(Page(), kAuthAccountPage);
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const QString log = window->Log().ReadText();
+    EXPECT_TRUE(log.contains(u"POST ANSWER\r\n"_qs)) << log.toStdString();
+    for (const QString& secret : {quilToken, login, password})
+        EXPECT_FALSE(log.contains(secret)) << secret.toStdString() << "\n" << log.toStdString();
 }
 
 } // namespace

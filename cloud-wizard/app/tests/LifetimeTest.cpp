@@ -111,6 +111,56 @@ TEST_F(WizardCancel, DuringTheTokenWait)
         << "the device's own settings written back after the loop ended";
 }
 
+// A cancel while a register call runs on its thread (the check-host ping, here held 100 ms after the
+// cancel): the window waits for it, saying so, and only then writes the device's own settings back.
+TEST_F(WizardCancel, DuringARegisterCallTheDeviceGetsItsOwnSettingsBack)
+{
+    ScriptDevice();
+    ScriptReads(0, DeviceOwnSettings());
+    ScriptToken();
+    auto gated = std::make_shared<GatedRegister>(reg, "Ping");
+    target = gated;
+    Open();
+    Forward();
+    ASSERT_EQ(Page(), kFindDevicesPage);
+    bool cancelled = false;
+    bool openWhileFinishing = false;
+    bool buttonsIdleWhileFinishing = false;
+    QString headerWhileFinishing;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (cancelled || !gated->Waiting())
+            return;
+        cancelled = true;
+        dialogs.answers = {QMessageBox::Yes};
+        window->CancelButton()->click();
+        QTimer::singleShot(100, [&] {
+            openWhileFinishing = window->isVisible() && window->HasEngine();
+            buttonsIdleWhileFinishing = !window->CancelButton()->isEnabled() && !window->BackButton()->isEnabled() &&
+                                        !window->ForwardButton()->isEnabled();
+            headerWhileFinishing = window->HeaderText();
+            gated->Open();
+        });
+    });
+    poll.start(10);
+    Forward();
+    poll.stop();
+    // Whatever came of it, the register answers, so that its thread can end.
+    gated->Open();
+
+    ASSERT_TRUE(cancelled);
+    EXPECT_TRUE(openWhileFinishing) << "the window stays while the register finishes its call";
+    EXPECT_TRUE(buttonsIdleWhileFinishing);
+    EXPECT_EQ(headerWhileFinishing, u"\r\nЗАВЕРШЕНИЕ ОПЕРАЦИИ С ККТ. ПОДОЖДИТЕ, ПОЖАЛУЙСТА..."_qs);
+    ExpectClosedAfterTheQuestionOnly();
+    EXPECT_EQ(reg->CallsOf("Ping").size(), 1u) << "no second ping after the cancel";
+    EXPECT_EQ(Table23Writes(), (std::vector<std::string>{"2=1", "4=30", "1=1", "3=120", // trial
+                                                         "2=0", "4=600", "1=0", "3=900", "5=0", "12=1"}))
+        << "the device's own settings written back after the ping ended";
+    const QString log = window->Log().ReadText();
+    EXPECT_EQ(log.count(u"APP EXCEPT"_qs), 1) << "only the ping given up on: " << log.toStdString();
+}
+
 TEST_F(WizardCancel, DuringACloudCall)
 {
     // A server that takes the connection and never answers.

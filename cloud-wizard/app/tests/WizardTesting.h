@@ -82,7 +82,8 @@ protected:
             TransportSettings s;
             s.programDir = programDir;
             s.privateDir = QString::fromStdString(dir_ / "private");
-            s.keyPassPhrase = CloudSettings().keyPassPhrase; // opens the built-in key
+            s.caFile = caFile;
+            s.keyPassPhrase = keyPassPhrase;
             s.retryPauseMs = 10;
             return s;
         };
@@ -202,6 +203,9 @@ protected:
     // False: the window's own transport posts to cloudBaseUrl.
     bool scriptedCloud = true;
     QString cloudBaseUrl = QStringLiteral("https://cloud.test:444/api/");
+    // The transport's CA file and the pass phrase of the client key it finds.
+    QString caFile;
+    QString keyPassPhrase = CloudSettings().keyPassPhrase; // opens the built-in key
     bool failDriver = false;
     // The register the driver talks to, when not reg itself (one that wraps it).
     std::shared_ptr<vontel::Register> target;

@@ -48,7 +48,7 @@ protected:
     TessoraTransport& Located()
     {
         transport = std::make_unique<TessoraTransport>(settings, nullptr);
-        transport->setHooks({{}, [this](const QString& text) { boxes << text; }, {}, {}});
+        transport->setHooks({{}, [this](const QString& text) { boxes << text; }, {}, {}, {}});
         transport->LocateCertificateFiles();
         return *transport;
     }

@@ -9,12 +9,18 @@ TEST(SecretMask, SecretNamesInAnyLetterCase)
 {
     for (const char16_t* name : {u"Password", u"NewPassword", u"KeyPassPhrase", u"AuthToken", u"KKMToken",
                                  u"SuccessUserToken", u"refreshtoken", u"ACCESSTOKEN", u"UserToken", u"ApiKey",
-                                 u"api_key", u"Secret", u"ClientSecret", u"token"}) {
+                                 u"api_key", u"Secret", u"ClientSecret", u"token", u"Пароль", u"НовыйПароль",
+                                 u"Токен", u"ТОКЕН", u"Authorization", u"Proxy-Authorization", u"Cookie",
+                                 u"Set-Cookie", u"pwd", u"UserPwd", u"pin", u"PIN", u"PinCode", u"pin_code",
+                                 u"Pass", u"KeyPass", u"INN", u"CashierINN", u"cashier_inn", u"ИНН",
+                                 u"ИННКассира"}) {
         SCOPED_TRACE(QString::fromUtf16(name).toStdString());
         EXPECT_TRUE(IsSecretName(name));
     }
+    // The short words only as words of their own.
     for (const char16_t* name : {u"Email", u"ErrorMessage", u"ErrorType", u"IsSucess", u"KKMNativeNumber",
-                                 u"MerchantName", u"MerchantData", u"Name", u"Key", u"Pass"}) {
+                                 u"MerchantName", u"MerchantData", u"Name", u"Key", u"Passport", u"Shipping",
+                                 u"Spinner", u"Inner", u"Innovation", u"Compass"}) {
         SCOPED_TRACE(QString::fromUtf16(name).toStdString());
         EXPECT_FALSE(IsSecretName(name));
     }
@@ -77,6 +83,43 @@ TEST(SecretMask, TheLogOfAnAnswerHoldsNoSecretWhateverItsShape)
         for (const QString& secret : {kToken, u"\"ab"_qs, u"=ab"_qs, u"a1"_qs, u"a6"_qs})
             EXPECT_FALSE(logged.contains(secret)) << secret.toStdString();
     }
+}
+
+// What the wizard holds or sent is masked wherever it stands, whatever the name beside it: in an
+// error message, escaped as JSON writes it, in a member's name, in a text that is not JSON.
+TEST(SecretMask, TheSecretsOfTheExchangeAreMaskedByTheirValues)
+{
+    const QStringList secrets{u"owner@shop.example"_qs, u"Пароль \"42\""_qs, u"5d1c0e7a"_qs, QString()};
+    struct Case {
+        const char* name;
+        QString answer;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"the token in the service's message, in another letter case",
+         u"{\"IsSucess\":false,\"ErrorMessage\":\"Токен 5D1C0E7A недействителен\"}"_qs,
+         u"{\"IsSucess\":false,\"ErrorMessage\":\"***\"}"_qs},
+        {"the password as JSON escapes it", u"{\"IsSucess\":false,\"Detail\":[\"\\u041fароль \\\"42\\\"\"]}"_qs,
+         u"{\"IsSucess\":false,\"Detail\":[\"***\"]}"_qs},
+        {"the login as a member's name", u"{\"owner@shop.example\":{\"Locked\":true}}"_qs,
+         u"{\"***\":{\"Locked\":true}}"_qs},
+        {"not JSON", u"Неверный логин owner@shop.example или пароль Пароль \"42\""_qs,
+         u"not JSON, 56 characters, first line: Неверный логин *** или пароль ***"_qs},
+        {"Russian names in a text", u"Пароль: ab cd; Токен=ef"_qs, u"not JSON, 23 characters, first line: Пароль: ***"_qs},
+        {"headers", u"Authorization: Bearer ab cd\r\nCookie: sid=ef"_qs,
+         u"not JSON, 43 characters, first line: Authorization: ***"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnswerLogText(c.answer, secrets), c.logged);
+    }
+    EXPECT_EQ(MaskSecretMembers(u"{\r\n\t\"Email\":\"owner@shop.example\",\r\n\t\"Password\":\"x\"\r\n}"_qs, secrets),
+              u"{\r\n\t\"Email\":\"***\",\r\n\t\"Password\":\"***\"\r\n}"_qs);
+    EXPECT_EQ(MaskSecretValues(u"abc5d1c0e7aowner@shop.exampledef"_qs, secrets), u"abc***def"_qs)
+        << "secrets that touch are masked as one";
+    EXPECT_EQ(SecretValuesOf(u"{\"Email\":\"e\",\"Password\":\"p\",\"AuthToken\":\"t\",\"MerchantName\":\"m\","
+                             u"\"Inner\":{\"KKMToken\":\"k\",\"login\":\"l\"}}"_qs),
+              (QStringList{u"e"_qs, u"p"_qs, u"t"_qs, u"k"_qs, u"l"_qs}));
 }
 
 TEST(SecretMask, ALongFirstLineIsCutAfterItsKeysAreMasked)

@@ -1,5 +1,7 @@
 #include "TransportFixture.h"
 
+#include "QorCloud.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -135,6 +137,60 @@ TEST_F(TransportTest, TheServicesErrorMessageWithAnHttpErrorIsItsAnswer)
     EXPECT_TRUE(LogText().contains(QStringLiteral("POST ANSWER\r\n")));
 }
 
+// The answer shapes that once reached the log with their secrets: a token quoted in the service's
+// message, Russian, header and short names, the cashier's INN, texts that are not JSON. None of what
+// the exchange sent, the wizard holds or the key's pass phrase is, nor any value of a secret name,
+// reaches the log.
+TEST_F(TransportTest, NoSecretOfTheExchangeReachesTheLogWhateverTheAnswersShape)
+{
+    const QString login = u"owner@shop.example"_qs;
+    const QString password = u"Пароль-42"_qs;
+    const QString token = u"5d1c0e7a-91b2"_qs;
+    const QString quilToken = u"QUIL-7f3a9c2e"_qs; // held by the wizard, not sent in these calls
+    heldSecrets = {quilToken};
+    StartServer(TestCertificates::Get().trusted());
+    struct Case {
+        const char* name;
+        QString body;
+        QString answer;
+        QStringList secrets;
+    };
+    const QString profile = ProfileBody(login, password);
+    const QString list = MerchantListBody(token);
+    const Case cases[] = {
+        {"the token in the service's message", list,
+         u"{\"IsSucess\":false,\"ErrorMessage\":\"Токен "_qs + token + u" недействителен\"}"_qs, {token}},
+        {"Russian names", profile, u"{\"IsSucess\":false,\"Пароль\":\"ru-1\",\"Токен\":\"ru-2\"}"_qs,
+         {u"ru-1"_qs, u"ru-2"_qs, login, password}},
+        {"headers in JSON", list,
+         u"{\"IsSucess\":false,\"Headers\":{\"Authorization\":\"Bearer hd-1\",\"Cookie\":\"sid=hd-2\"}}"_qs,
+         {u"hd-1"_qs, u"hd-2"_qs, token}},
+        {"headers as text", list, u"Authorization: Bearer hd-3\r\nCookie: sid=hd-4"_qs, {u"hd-3"_qs, u"hd-4"_qs}},
+        {"short names", profile, u"{\"IsSucess\":false,\"pwd\":\"sn-1\",\"pin\":\"pn-1\",\"Pass\":\"sn-2\"}"_qs,
+         {u"sn-1"_qs, u"pn-1"_qs, u"sn-2"_qs}},
+        {"the cashier's INN", profile, u"{\"IsSucess\":false,\"CashierINN\":\"7701234567\",\"ИНН\":7702345678}"_qs,
+         {u"7701234567"_qs, u"7702345678"_qs}},
+        {"a Russian name in a text", profile, u"Пароль: nj-1"_qs, {u"nj-1"_qs}},
+        {"what was sent and what is held, in a text", profile,
+         u"Вход "_qs + login + u" / "_qs + password + u" отклонен, касса "_qs + quilToken + u" занята"_qs,
+         {login, password, quilToken}},
+        {"the key's pass phrase", list, u"{\"IsSucess\":false,\"ErrorMessage\":\"key 123456 refused\"}"_qs,
+         {u"123456"_qs}},
+    };
+    int entries = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->Script({Answer::Json(c.answer.toUtf8())});
+        QString except;
+        EXPECT_EQ(Post(c.body, QStringLiteral("AuthorizeUser"), except), c.answer);
+        EXPECT_TRUE(except.isEmpty());
+        const QString text = LogText();
+        EXPECT_EQ(int(text.count(u"POST ANSWER\r\n"_qs)), ++entries) << "each failed answer is logged";
+        for (const QString& secret : c.secrets)
+            EXPECT_FALSE(text.contains(secret, Qt::CaseInsensitive)) << secret.toStdString() << "\n" << text.toStdString();
+    }
+}
+
 TEST_F(TransportTest, AFailedAttemptIsFollowedByTheNext)
 {
     StartServer(TestCertificates::Get().trusted());
@@ -249,7 +305,7 @@ TEST_F(TransportTest, MissingTlsLibraryIsLookedForBesideTheProgramOnce)
     StartServer(TestCertificates::Get().trusted());
     QStringList folders;
     Transport().setHooks({[this] { ++progressStops; }, [this](const QString& text) { boxes << text; },
-                          [] { return false; }, [&folders](const QString& folder) { folders << folder; }});
+                          [] { return false; }, [&folders](const QString& folder) { folders << folder; }, {}});
     QString except;
     EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QString());
     EXPECT_EQ(except, kExcept);
@@ -278,7 +334,7 @@ TEST_F(TransportTest, LogThatCannotBeWrittenDoesNotStopTheAttempts)
 {
     ErrorLog broken(temp.filePath(QStringLiteral("no/such/folder/log.rep")), "x");
     TessoraTransport t(settings, &broken);
-    t.setHooks({{}, [this](const QString& text) { boxes << text; }, {}, {}});
+    t.setHooks({{}, [this](const QString& text) { boxes << text; }, {}, {}, {}});
     t.LocateCertificateFiles();
     StartServer(TestCertificates::Get().trusted());
     server->Script({Answer::Status(500)});

@@ -56,7 +56,8 @@ protected:
     {
         if (!transport) {
             transport = std::make_unique<TessoraTransport>(settings, &log);
-            transport->setHooks({[this] { ++progressStops; }, [this](const QString& text) { boxes << text; }, {}, {}});
+            transport->setHooks({[this] { ++progressStops; }, [this](const QString& text) { boxes << text; }, {}, {},
+                                 [this] { return heldSecrets; }});
             transport->LocateCertificateFiles();
         }
         return *transport;
@@ -78,6 +79,8 @@ protected:
     std::unique_ptr<TessoraTransport> transport;
     QStringList boxes;
     int progressStops = 0;
+    // What the wizard holds, for the transport's log.
+    QStringList heldSecrets;
 };
 
 } // namespace nimbar::test

@@ -148,6 +148,39 @@ TEST_F(DriverThreadTest, AStopEndsTheWaitForACallThatHangs)
         << "the calls refused meanwhile never reached the object";
 }
 
+// What must reach the register after a cancel (the device's own settings) waits for the call given
+// up on, window messages running, and is then made; a register that stays silent ends the wait at
+// its bound.
+TEST_F(DriverThreadTest, AWaitForTheCallGivenUpEndsWithItOrAtItsBound)
+{
+    QTimer::singleShot(0, [this] {
+        shared->WaitFor([this] { return shared->hanging; });
+        driver->StopWaiting();
+    });
+    EXPECT_THROW(driver->Call("Hang"), ECallAbandoned);
+    driver->Resume();
+    EXPECT_TRUE(driver->AbandonedCallRuns());
+    EXPECT_FALSE(driver->WaitForAbandoned(std::chrono::milliseconds(100))) << "the register is still silent";
+
+    int ticks = 0;
+    QTimer heartbeat;
+    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+        if (++ticks == 5)
+            shared->Open();
+    });
+    heartbeat.start(10);
+    EXPECT_TRUE(driver->WaitForAbandoned(std::chrono::seconds(20)));
+    heartbeat.stop();
+    EXPECT_GE(ticks, 5) << "the window took its messages meanwhile";
+    EXPECT_FALSE(driver->AbandonedCallRuns());
+    driver->Set("Password", 30);
+    {
+        std::lock_guard lock(shared->mutex);
+        EXPECT_EQ(shared->calls.back(), "set Password=30");
+    }
+    EXPECT_TRUE(driver->WaitForAbandoned(std::chrono::milliseconds(0))) << "nothing to wait for";
+}
+
 TEST_F(DriverThreadTest, FreeingItNeverWaitsForACallGivenUpOn)
 {
     QTimer::singleShot(0, [this] {
