@@ -47,6 +47,14 @@ constexpr int kNoMoreRecords = 8;
 // A registration document has a few dozen records; a register that never ends is not followed.
 constexpr int kMaxRecords = 1024;
 
+// A run cut short (the program ended while the storage answered "busy") leaves its document begun,
+// with the tags sent for it, and the storage would give them to the next document. It goes first.
+void CancelDocumentLeftBegun(vontel::Vontel& drv)
+{
+    CallWithBusyRetry(drv, MethodId::FNGetStatus);
+    if (drv.FNCurrentDocument() != 0 || drv.FNDocumentData() != 0) CallWithBusyRetry(drv, MethodId::FNCancelDocument);
+}
+
 // Steps inside the registration document.
 void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
 {
@@ -96,6 +104,7 @@ void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
         WriteTableStr(drv, 24, 1, 1, p.AutomatNumber);
     WriteFFDVersion(drv, p.FFD);
     drv.setReportTypeInt(p.FirstTime ? kReportRegistration : p.NewFN ? kReportNewStorage : kReportChange);
+    CancelDocumentLeftBegun(drv);
     try {
         BuildReport(drv, p, familyA);
     } catch (...) {
