@@ -23,6 +23,9 @@ private:
     vontel::Vontel& m_drv;
 };
 
+// The general time-out of the wizard's connection to the register, on a serial line as on TCP.
+inline constexpr int kConnectionTimeout = 1000;
+
 // "Ошибка <code>, <ResultCodeDescription>".
 std::string ResultText(vontel::Vontel& drv, int code);
 // Nothing for 0; otherwise raises EDriverError with ResultText.
