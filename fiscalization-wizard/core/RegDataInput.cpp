@@ -44,6 +44,14 @@ void ApplyOFDInput(const TOFDInput& in, bool ofdEnabled, TRegParams& params)
     params.TaxOfficeURL = in.TaxOfficeURL;
 }
 
+std::optional<QString> CashierINNOf(const QString& text)
+{
+    if (text.isEmpty()) return QString();
+    // Sent as tag 1203 as it was checked.
+    if (!CheckINNText(text).value_or(false)) return std::nullopt;
+    return text.trimmed();
+}
+
 void ApplyUserInput(const TUserInput& in, const std::function<bool()>& confirmNoPaymentPlace, TRegParams& params)
 {
     Require(in.User, common::GetResQ("Наименование организации"));
@@ -53,15 +61,14 @@ void ApplyUserInput(const TUserInput& in, const std::function<bool()>& confirmNo
         if (in.PaymentPlace.isEmpty() && !confirmNoPaymentPlace()) MissingValue(common::GetResQ("Место расчетов"));
         Require(in.SenderEmail, common::GetResQ("E-mail отправителя"));
     }
-    if (!in.CashierINN.isEmpty() && !CheckINNText(in.CashierINN).value_or(false))
-        Fail(common::GetResQ("Введен невалидный \"ИНН кассира\" !"));
+    const std::optional<QString> cashierINN = CashierINNOf(in.CashierINN);
+    if (!cashierINN) Fail(common::GetResQ("Введен невалидный \"ИНН кассира\" !"));
     params.User = in.User;
     params.Cashier = in.Operator;
     params.Address = in.Address;
     params.PayPlace = in.PaymentPlace;
     params.SenderEmail = in.SenderEmail;
-    // Sent as tag 1203 as it was checked: without the blanks around it.
-    params.CashierINN = in.CashierINN.trimmed();
+    params.CashierINN = *cashierINN;
 }
 
 void CheckRegistrationNumbers(const QString& inn, const QString& rnm, const std::function<QString()>& readSerial)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace pellingo {
 
@@ -16,6 +17,11 @@ struct TOFDInput {
 };
 // Server and port are needed only with an OFD table; without one an empty port stores 0.
 void ApplyOFDInput(const TOFDInput& input, bool ofdEnabled, TRegParams& params);
+
+// The cashier's INN as the user page and the Q7 page take it: an empty edit is no INN; anything else
+// must pass the INN check, and is sent as it was checked, without the blanks around it. Blanks alone
+// are not an empty edit, and no INN: refused (nullopt), as any other text that fails the check.
+std::optional<QString> CashierINNOf(const QString& text);
 
 struct TUserInput {
     QString User, Operator, Address, PaymentPlace, SenderEmail, CashierINN;

@@ -28,24 +28,18 @@ constexpr int kTagCashierINN = 1203;
 // The storage may take its time over the registration document.
 constexpr int kRegistrationTimeout = 10000;
 
-// The time-out raised for the registration and put back after it, so that later calls (the
-// report's printing) wait the connection's own time-out on a silent register.
-class RaisedTimeout {
-public:
-    RaisedTimeout(vontel::Vontel& drv, int ms) : m_drv(drv), m_saved(drv.Timeout()) { drv.setTimeout(ms); }
-    ~RaisedTimeout() { m_drv.setTimeout(m_saved); }
-    RaisedTimeout(const RaisedTimeout&) = delete;
-    RaisedTimeout& operator=(const RaisedTimeout&) = delete;
-
-private:
-    vontel::Vontel& m_drv;
-    vontel::Integer m_saved;
-};
-
 // FNReadFiscalDocumentTLV after the document's last record.
 constexpr int kNoMoreRecords = 8;
 // A registration document has a few dozen records; a register that never ends is not followed.
 constexpr int kMaxRecords = 1024;
+
+// A run cut short (the program ended while the storage answered "busy") leaves its document begun,
+// with the tags sent for it, and the storage would give them to the next document. It goes first.
+void CancelDocumentLeftBegun(vontel::Vontel& drv)
+{
+    CallWithBusyRetry(drv, MethodId::FNGetStatus);
+    if (drv.FNCurrentDocument() != 0 || drv.FNDocumentData() != 0) CallWithBusyRetry(drv, MethodId::FNCancelDocument);
+}
 
 // Steps inside the registration document.
 void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
@@ -72,7 +66,9 @@ void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
 
 void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
 {
-    RaisedTimeout timeout(drv, kRegistrationTimeout);
+    // Raised for the run only, so that later calls (the report's printing) wait the connection's own
+    // time-out on a silent register.
+    TimeoutDuring timeout(drv, kRegistrationTimeout);
     const bool familyA = IsModelFamilyA(drv);
     if (IsModelFamilyB(drv)) WriteTableValue(drv, 10, 1, 32, 1);
     WriteTableStr(drv, 18, 1, 7, p.User);
@@ -96,6 +92,7 @@ void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
         WriteTableStr(drv, 24, 1, 1, p.AutomatNumber);
     WriteFFDVersion(drv, p.FFD);
     drv.setReportTypeInt(p.FirstTime ? kReportRegistration : p.NewFN ? kReportNewStorage : kReportChange);
+    CancelDocumentLeftBegun(drv);
     try {
         BuildReport(drv, p, familyA);
     } catch (...) {

@@ -4,6 +4,7 @@
 #include "EmulatorProcess.h"
 #include "IPAddressEdit.h"
 #include "QtPrinters.h"
+#include "ReportPrinter.h"
 #include "TCPDeviceSearch.h"
 #include "Wait.h"
 #include "WizardDriver.h"
@@ -29,8 +30,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace pellingo {
 namespace {
@@ -165,6 +170,46 @@ TEST_F(NetworkRoute, AnnouncedRegisterIsTestedSetUpAndChecked)
     EXPECT_EQ(cell(21, 9), Int(0));
     EXPECT_EQ(cell(19, 1), vontel::Value{vontel::FromUtf8("ofd.lorvik.test")});
     EXPECT_EQ(cell(19, 2), Int(7790));
+}
+
+// A network register that stops a moment (0.3 s, the whole program held) while the report prints is
+// waited for as long as the connection's time-out allows, as on a serial line: the report is printed
+// whole, with no error.
+TEST_F(NetworkRoute, ARegisterThatPausesIsWaitedForAsOnASerialLine)
+{
+    emu::EmulatorProcess emulator({"--tcp", "0", "--announce", "0", "--name", "net1", "--state-dir",
+                                   (dir.Path() / "state").string()});
+    const QString address = QString::fromStdString(emulator.SlavePath());
+    Find<TIPAddressEdit>("edtIP")->SetText(address.section(':', 0, 0));
+    Find<QLineEdit>("edtTCPPort")->setText(address.section(':', 1));
+    Find<QPushButton>("btnCheckConnection")->click();
+    ASSERT_TRUE(Find<QLabel>("lblInfo")->text().startsWith("Найдено устройство")) << Find<QLabel>("lblInfo")->text().toStdString();
+
+    const QStringList lines = {"ОТЧЕТ О РЕГИСТРАЦИИ", "РНМ ККТ: 0000000001042469", "ЗН ФН: 9999078900012345"};
+    std::exception_ptr error;
+    {
+        ::kill(emulator.Pid(), SIGSTOP);
+        std::thread print([&] {
+            try {
+                PrintReportLines(Driver(), lines);
+            } catch (...) {
+                error = std::current_exception();
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(emulator.Pid(), SIGCONT);
+        print.join();
+    }
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    std::ifstream tape(dir.Path() / "state" / "net1.tape");
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(tape, line);) printed.push_back(line);
+    for (const QString& line : lines)
+        EXPECT_NE(std::find(printed.begin(), printed.end(), line.toStdString()), printed.end()) << line.toStdString();
 }
 
 TEST_F(NetworkRoute, ARegisterThatIsNotThereFailsTheTest)

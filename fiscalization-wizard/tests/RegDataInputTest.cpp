@@ -109,6 +109,7 @@ TEST(UserInput, ChecksInOrder)
         {"cashier INN wrong", with(&TUserInput::CashierINN, "500100732250"), 4, true,
          "Введен невалидный \"ИНН кассира\" !"},
         {"cashier INN letters", with(&TUserInput::CashierINN, "abc"), 4, true, "Введен невалидный \"ИНН кассира\" !"},
+        {"cashier INN of blanks", with(&TUserInput::CashierINN, "   "), 4, true, "Введен невалидный \"ИНН кассира\" !"},
         {"cashier INN right", with(&TUserInput::CashierINN, kINN12), 4, true, ""},
     };
     for (const Case& c : cases) {
@@ -138,6 +139,27 @@ TEST(UserInput, CopiesEveryField)
     ApplyUserInput({"U", "O", "A", "P", "E", QStringLiteral(" ") + kINN12 + QStringLiteral(" ")}, [] { return true; },
                    params);
     EXPECT_EQ(params.CashierINN, kINN12);
+}
+
+// One rule for the user page and the Q7 page: an empty edit is no INN, anything else is checked and
+// sent without the blanks around it; blanks alone are refused.
+TEST(CashierINN, EmptyIsNoneAnythingElseIsChecked)
+{
+    struct Case {
+        QString text;
+        std::optional<QString> taken;
+    };
+    const Case cases[] = {
+        {"", QString()},
+        {"   ", std::nullopt},
+        {kINN12, kINN12},
+        {QStringLiteral(" ") + kINN12 + QStringLiteral("\t"), kINN12},
+        {kINN10, kINN10},
+        {"500100732250", std::nullopt},
+        {"12345", std::nullopt},
+        {"50010073225x", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CashierINNOf(c.text), c.taken) << '"' << c.text.toStdString() << '"';
 }
 
 TEST(RegistrationNumbers, INNThenRNMThenTheSerial)

@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace pellingo {
@@ -75,12 +76,12 @@ TEST_F(RegistrationSequence, CallLogs)
     const std::string rebuild = "FNBuildReregistrationReport 7700000000 0000000001043105 tax 1 mode 0";
     const std::vector<Case> cases = {
         {"first registration, family A, no agent and no extended modes: no tags", 16, [](TRegParams&) {},
-         kHeadFamilyB + kFFD2FamilyA + Lines{"FNBeginRegistrationReport type 0", "WaitForPrinting", build}},
+         kHeadFamilyB + kFFD2FamilyA + Lines{"FNGetStatus", "FNBeginRegistrationReport type 0", "WaitForPrinting", build}},
         {"first registration, other model: agent and extended modes into table 18 even when 0", 17,
          [](TRegParams& p) { p.FFD = 3; },
          kHeadOther + Lines{"param 72", "struct 18..16", "write 18.1.16=0", "param 72", "struct 18..21", "write 18.1.21=0",
                           "GetDeviceMetrics", "GetDeviceMetrics", "struct 17..17", "write 17.1.17=3", "struct 17..3",
-                          "write 17.1.3=2", "FNBeginRegistrationReport type 0", "WaitForPrinting", build}},
+                          "write 17.1.3=2", "FNGetStatus", "FNBeginRegistrationReport type 0", "WaitForPrinting", build}},
         {"family A with agent, extended modes and cashier INN: tags inside the document", 16,
          [](TRegParams& p) {
              p.Agent = 0b100;
@@ -88,7 +89,7 @@ TEST_F(RegistrationSequence, CallLogs)
              p.CashierINN = "500100732259";
          },
          kHeadFamilyB + kFFD2FamilyA +
-             Lines{"FNBeginRegistrationReport type 0", "tag 1057=4", "tag 1207=1", "tag 1221=1", "tag 1203=500100732259",
+             Lines{"FNGetStatus", "FNBeginRegistrationReport type 0", "tag 1057=4", "tag 1207=1", "tag 1221=1", "tag 1203=500100732259",
                  "WaitForPrinting", build}},
         {"OFD settings and the automatic device's number", 16,
          [](TRegParams& p) {
@@ -101,7 +102,7 @@ TEST_F(RegistrationSequence, CallLogs)
          kHeadFamilyB + Lines{"param 73", "write 19.1.1=ofd.ru", "param 73", "struct 19..2", "write 19.1.2=7777",
                             "GetDeviceMetrics", "param 75", "write 24.1.1=A-17"} +
              Lines(kFFD2FamilyA.begin() + 1, kFFD2FamilyA.end()) +
-             Lines{"FNBeginRegistrationReport type 0", "WaitForPrinting",
+             Lines{"FNGetStatus", "FNBeginRegistrationReport type 0", "WaitForPrinting",
                  "FNBuildRegistrationReport 7700000000 0000000001043105 tax 1 mode 4"}},
         {"automatic mode on model 19: no automat number", 19,
          [](TRegParams& p) {
@@ -110,7 +111,7 @@ TEST_F(RegistrationSequence, CallLogs)
          },
          Lines{"GetDeviceMetrics", "GetDeviceMetrics"} + Lines(kHeadFamilyB.begin() + 4, kHeadFamilyB.end()) +
              Lines{"param 73", "write 19.1.1=", "param 73", "struct 19..2", "write 19.1.2=0"} + kFFD2FamilyA +
-             Lines{"FNBeginRegistrationReport type 0", "WaitForPrinting",
+             Lines{"FNGetStatus", "FNBeginRegistrationReport type 0", "WaitForPrinting",
                  "FNBuildRegistrationReport 7700000000 0000000001043105 tax 1 mode 4"}},
         {"re-registration with FFD 1.05: no extended reasons", 16,
          [](TRegParams& p) {
@@ -119,7 +120,7 @@ TEST_F(RegistrationSequence, CallLogs)
              p.ReasonCodesEx = 5;
          },
          kHeadFamilyB + kFFD2FamilyA +
-             Lines{"FNBeginRegistrationReport type 2", "WaitForPrinting", rebuild + " reason 3"}},
+             Lines{"FNGetStatus", "FNBeginRegistrationReport type 2", "WaitForPrinting", rebuild + " reason 3"}},
         {"re-registration with FFD 1.1: extended reasons into table 18 field 22", 16,
          [](TRegParams& p) {
              p.FirstTime = false;
@@ -128,7 +129,7 @@ TEST_F(RegistrationSequence, CallLogs)
              p.ReasonCodesEx = 0x80000001;
          },
          kHeadFamilyB + Lines{"GetDeviceMetrics", "GetDeviceMetrics", "struct 10..4", "write 10.1.4=3"} +
-             Lines{"FNBeginRegistrationReport type 2", "param 72", "write 18.1.22=-2147483647", "WaitForPrinting",
+             Lines{"FNGetStatus", "FNBeginRegistrationReport type 2", "param 72", "write 18.1.22=-2147483647", "WaitForPrinting",
                  rebuild + " reason 3"}},
         {"new fiscal storage on family A: re-registration with reason 1", 16,
          [](TRegParams& p) {
@@ -137,7 +138,7 @@ TEST_F(RegistrationSequence, CallLogs)
              p.ReasonCode = 3;
          },
          kHeadFamilyB + kFFD2FamilyA +
-             Lines{"FNBeginRegistrationReport type 1", "WaitForPrinting", rebuild + " reason 1"}},
+             Lines{"FNGetStatus", "FNBeginRegistrationReport type 1", "WaitForPrinting", rebuild + " reason 1"}},
         {"new fiscal storage on another model: a registration report", 17,
          [](TRegParams& p) {
              p.FirstTime = false;
@@ -146,7 +147,7 @@ TEST_F(RegistrationSequence, CallLogs)
          },
          kHeadOther + Lines{"param 72", "struct 18..16", "write 18.1.16=0", "param 72", "struct 18..21", "write 18.1.21=0",
                           "GetDeviceMetrics", "GetDeviceMetrics", "struct 17..17", "write 17.1.17=0",
-                          "FNBeginRegistrationReport type 1", "WaitForPrinting", build}},
+                          "FNGetStatus", "FNBeginRegistrationReport type 1", "WaitForPrinting", build}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +207,45 @@ TEST_F(RegistrationSequence, ErrorsInsideTheDocumentCancelIt)
     UseModel(16);
     reg().Codes("WaitForPrinting", {80});
     EXPECT_NO_THROW(WriteRegParams(drv, Base())) << "the printer wait's result is not checked";
+}
+
+// A run cut short leaves its document begun, with the tags sent for it: the storage's status tells,
+// and it is cancelled before the registration document, and only then. A storage still busy with it
+// is waited for; one that refuses the cancel stops the run before the new document.
+TEST_F(RegistrationSequence, ADocumentLeftBegunIsCancelledFirst)
+{
+    testing::FakeClock clock;
+    const BusyRetrySettings saved = BusyRetryConfig();
+    BusyRetryConfig().clock = &clock;
+    struct Case {
+        const char* name;
+        Integer document, data;
+        bool busy; // the cancel answered 80 first
+        Lines before; // the calls just before the registration document
+    };
+    const Case cases[] = {
+        {"nothing begun", 0, 0, false, {"write 10.1.4=2", "FNGetStatus"}},
+        {"a registration report begun", 1, 1, false, {"FNGetStatus", "FNCancelDocument"}},
+        {"tags sent without a document", 0, 1, false, {"FNGetStatus", "FNCancelDocument"}},
+        {"the storage busy", 1, 0, true, {"FNCancelDocument -> 80", "FNCancelDocument"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseModel(16);
+        reg().Answer("FNGetStatus", 0, {{"FNCurrentDocument", c.document}, {"FNDocumentData", c.data}});
+        if (c.busy) reg().Codes("FNCancelDocument", {80, 0});
+        WriteRegParams(drv, Base());
+        const Lines log = Log();
+        const auto begin = std::find(log.begin(), log.end(), "FNBeginRegistrationReport type 0");
+        ASSERT_GE(begin - log.begin(), 2);
+        EXPECT_EQ(Lines(begin - 2, begin), c.before);
+    }
+    UseModel(16);
+    reg().Answer("FNGetStatus", 0, {{"FNCurrentDocument", Integer{1}}});
+    reg().Codes("FNCancelDocument", {51});
+    EXPECT_THROW(WriteRegParams(drv, Base()), EDriverError);
+    EXPECT_TRUE(reg().CallsOf("FNBeginRegistrationReport").empty());
+    BusyRetryConfig() = saved;
 }
 
 TEST_F(RegistrationSequence, BusyDeviceIsWaitedFor)

@@ -158,6 +158,30 @@ TEST_F(VirtualRegisterFlow, TheSignsSentAsTagsAreReadBackFromTheStorage)
     EXPECT_EQ(ReadAgentSign(drv, 9999), std::nullopt) << "no such document";
 }
 
+// A run cut short while the storage answered "busy" (the program ended between the tags and the
+// report) leaves its document begun, with the lottery and agent tags sent for it. The next
+// registration, with neither chosen, registers neither: the register holds what its report says.
+TEST_F(VirtualRegisterFlow, ARunCutShortLeavesNothingToTheNext)
+{
+    {
+        vontel::Vontel ended;
+        ended.setReportTypeInt(0);
+        ASSERT_EQ(ended.FNBeginRegistrationReport(), 0);
+        SendTagByte(ended, 1057, 0b0100);
+        SendWorkModeExTags(ended, 0b0100);
+        device->InjectFault(vontel::MethodId::FNBuildRegistrationReport, 80, 1);
+        ASSERT_EQ(ended.FNBuildRegistrationReport(), 80);
+    }
+    TRegParams p = Registration();
+    p.TaxSystem = 0b10; // "УСН доход" only
+    WriteRegParams(drv, p);
+    const std::optional<TFNRegistration> registered = ReadFNRegistration(drv);
+    ASSERT_TRUE(registered.has_value());
+    EXPECT_EQ(registered->TaxSystem, 0b10);
+    EXPECT_EQ(registered->WorkModeEx, 0) << "no lottery";
+    EXPECT_EQ(ReadAgentSign(drv, registered->DocNumber), std::optional<std::uint8_t>(0)) << "no agent sign";
+}
+
 TEST_F(VirtualRegisterFlow, BusyDeviceAndFormatVersionCodes)
 {
     device->InjectFault(vontel::MethodId::FNBeginRegistrationReport, 80, 2);

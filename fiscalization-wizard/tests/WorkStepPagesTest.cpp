@@ -409,9 +409,12 @@ TEST_F(Q7Pages, RegistrationValues)
     EXPECT_THAT(Messages(), ElementsAre("Введите ФИО кассира!"));
     Find<QLineEdit>("edtCashierName")->setText("Иванов");
     Find<QLineEdit>("edtCashierPosition")->setText("Кассир");
-    Find<QLineEdit>("edtCashierINN")->setText("123");
-    ClickNext();
-    EXPECT_EQ(Messages().back(), "Некорректный ИНН кассира!");
+    for (const char* wrong : {"123", "   "}) {
+        Find<QLineEdit>("edtCashierINN")->setText(wrong);
+        ClickNext();
+        EXPECT_EQ(Messages().back(), "Некорректный ИНН кассира!") << '"' << wrong << "\": blanks are no INN either";
+        EXPECT_EQ(Controller().NextPageClass, nullptr);
+    }
     Find<QLineEdit>("edtCashierINN")->setText(" 500100732259");
     Find<QComboBox>("cbbReasonCode")->setCurrentIndex(1);
     ClickNext();

@@ -2,7 +2,6 @@
 
 #include "Q7Defaults.h"
 #include "RegDataInput.h"
-#include "WizardUtils.h"
 #include "fmuFiscalizationBefore.h"
 #include "untController.h"
 
@@ -74,13 +73,13 @@ void TfmRegParamsQ7::Next()
 {
     const QString name = edtCashierName->text();
     const QString position = edtCashierPosition->text();
-    const QString inn = edtCashierINN->text().trimmed(); // sent as it was checked
     if (name.isEmpty()) Fail(common::GetRes("Введите ФИО кассира!"));
     if (position.isEmpty()) Fail(common::GetRes("Введите должность кассира!"));
-    if (!inn.isEmpty() && !CheckINNText(inn).value_or(false)) Fail(common::GetRes("Некорректный ИНН кассира!"));
+    const std::optional<QString> inn = CashierINNOf(edtCashierINN->text());
+    if (!inn) Fail(common::GetRes("Некорректный ИНН кассира!"));
     TRegParams& p = Controller().RegParams;
     p.Cashier = position + QLatin1Char(' ') + name;
-    p.CashierINN = inn;
+    p.CashierINN = *inn;
     p.TaxOfficeURL = edtFNSSite->text();
     p.SenderEmail = edtSenderEmail->text();
     p.FFD = cbbFFD->currentIndex();

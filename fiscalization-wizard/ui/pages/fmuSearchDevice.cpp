@@ -20,7 +20,6 @@ namespace pellingo {
 namespace {
 
 constexpr int kProbeTimeout = 300;
-constexpr int kConnectionTimeout = 1000;
 
 } // namespace
 

@@ -73,6 +73,9 @@ void TfmTCPParams::CheckConnection()
     drv.setUseIPAddress(false);
     drv.setTCPPort(port);
     drv.setTCPConnectionTimeout(kTestTimeout);
+    // The driver's own 100 ms would give up on a register that pauses a moment, where a serial line
+    // waits for it.
+    drv.setTimeout(kConnectionTimeout);
     DisconnectAtEnd disconnect(drv);
     if (drv.GetECRStatus() != 0) {
         FUi->lblInfo->setText(common::GetResQ("Нет связи с устройством"));

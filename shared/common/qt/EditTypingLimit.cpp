@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QToolTip>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -22,6 +24,8 @@ namespace common {
 namespace {
 
 constexpr int kNoLimit = 32767; // QLineEdit's default maxLength
+// The focus that follows a paste comes at once; one much later is the user coming back.
+constexpr qint64 kFocusBackMs = 2000;
 
 // Holds the limit. A typed character is let through only while it fits. A paste, a drop or an
 // input method's text puts the limit in force for that one event (QLineEdit cuts it to the room);
@@ -103,7 +107,7 @@ private:
     }
 
     // The edit took what it had room for of a longer text.
-    void SayIfCut(const QString& before, qsizetype kept, qsizetype room, const QString& offered) const
+    void SayIfCut(const QString& before, qsizetype kept, qsizetype room, const QString& offered)
     {
         const QString after = FEdit->text();
         if (after != before && after.size() == room && kept + offered.size() > room) Say();
@@ -118,9 +122,28 @@ private:
         SetMaxLength(kNoLimit);
     }
 
-    void Say() const
+    // The focus coming to the window hides a tip. It comes just after the context menu's paste (the
+    // menu had the focus) and after a middle click into a window not active yet, so there the tip is
+    // shown again once it has come; a focus that goes elsewhere, or comes much later, does not.
+    void Say()
     {
         if (FWord != TypingLimitWord::Say) return;
+        ShowTip();
+        disconnect(FFocusWait);
+        QWindow* own = FEdit->window()->windowHandle();
+        if (!own || QGuiApplication::focusWindow() == own) return;
+        FSaidAt.start();
+        FFocusWait = connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focused) {
+            if (!focused) return;
+            disconnect(FFocusWait);
+            // Queued: by then the window's focus events, which hide a tip, have all been delivered.
+            if (focused == FEdit->window()->windowHandle() && FSaidAt.elapsed() < kFocusBackMs)
+                QMetaObject::invokeMethod(this, [this] { ShowTip(); }, Qt::QueuedConnection);
+        });
+    }
+
+    void ShowTip() const
+    {
         QToolTip::showText(FEdit->mapToGlobal(QPoint(0, FEdit->height())), TypingLimitText(FMaxLength), FEdit);
     }
 
@@ -143,6 +166,8 @@ private:
     QLineEdit* FEdit;
     bool FInside = false;
     int FOpenMenus = 0; // context menus open, holding the limit
+    QMetaObject::Connection FFocusWait; // a tip to show again when the window has the focus
+    QElapsedTimer FSaidAt;
 };
 
 } // namespace

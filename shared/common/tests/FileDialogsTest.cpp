@@ -389,6 +389,23 @@ TEST(TypingLimits, TheCaretTheSelectionAndUndoAreKept)
     EXPECT_EQ(edit->cursorPosition(), 3);
 }
 
+// "Вставить" of the edit's context menu. The menu is a popup: its paste comes after the event, and
+// the menu goes later still.
+void PasteFromMenu(QLineEdit* edit, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(edit, &event);
+    auto* menu = edit->findChild<QMenu*>(QStringLiteral("qt_edit_menu"));
+    ASSERT_NE(menu, nullptr);
+    const QString key = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions())
+        if (action->text().endsWith(key)) action->trigger();
+    menu->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(edit->findChild<QMenu*>(QStringLiteral("qt_edit_menu")), nullptr);
+}
+
 // Every way of putting text in holds the one limit (the edit's own maxLength, given later, too),
 // and an edit that says so names the limit when something did not fit.
 TEST(TypingLimits, EveryWayInHoldsTheLimitAndSaysWhenTextIsCut)
@@ -420,20 +437,7 @@ TEST(TypingLimits, EveryWayInHoldsTheLimitAndSaysWhenTextIsCut)
         event.setCommitString(text);
         QApplication::sendEvent(edit, &event);
     };
-    // The menu is a popup: its paste comes after the event, and the menu goes later still.
-    auto menuPaste = [edit](const QString& text) {
-        QApplication::clipboard()->setText(text);
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(edit, &event);
-        auto* menu = edit->findChild<QMenu*>(QStringLiteral("qt_edit_menu"));
-        ASSERT_NE(menu, nullptr);
-        const QString key = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
-        for (QAction* action : menu->actions())
-            if (action->text().endsWith(key)) action->trigger();
-        menu->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_EQ(edit->findChild<QMenu*>(QStringLiteral("qt_edit_menu")), nullptr);
-    };
+    auto menuPaste = [edit](const QString& text) { PasteFromMenu(edit, text); };
     struct Way {
         const char* name;
         std::function<void(const QString&)> put;
@@ -492,6 +496,42 @@ TEST(TypingLimits, EveryWayInHoldsTheLimitAndSaysWhenTextIsCut)
     QTest::keyClick(plain, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(plain->text(), "ab");
     EXPECT_EQ(QToolTip::text(), "-");
+}
+
+// The focus coming to a window hides a tip, and it comes just after the context menu's paste and
+// after a middle click into a window not active yet: the tip is shown again once the edit's window
+// has the focus, but not when the focus went to another window first.
+TEST(TypingLimits, TheTipOutlastsTheFocusComingToItsWindow)
+{
+    QWidget form;
+    auto* edit = new QLineEdit(&form);
+    SetTypingLimit(edit, 5, TypingLimitWord::Say);
+    form.show();
+    QWidget elsewhere;
+    elsewhere.show();
+    auto focusOn = [](QWidget& window) {
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    };
+    const QString said = U("Поле вмещает не более 5 симв.");
+    for (const bool focusBackFirst : {true, false}) {
+        SCOPED_TRACE(focusBackFirst ? "the focus comes back" : "the focus goes elsewhere first");
+        ASSERT_TRUE(focusOn(elsewhere));
+        edit->clear();
+        PasteFromMenu(edit, "abcdefgh");
+        EXPECT_EQ(edit->text(), "abcde");
+        EXPECT_EQ(QToolTip::text(), said);
+        if (!focusBackFirst) {
+            QWidget third;
+            third.show();
+            ASSERT_TRUE(focusOn(third));
+        }
+        ASSERT_TRUE(focusOn(form));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QToolTip::isVisible(), focusBackFirst);
+        if (focusBackFirst) EXPECT_EQ(QToolTip::text(), said);
+        QToolTip::hideText();
+    }
 }
 
 } // namespace
