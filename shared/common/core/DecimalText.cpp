@@ -48,7 +48,7 @@ bool IsPlainDecimal(std::string_view s)
 
 } // namespace
 
-bool StrToFixed(std::string_view text, std::string_view point, int places, std::int64_t& result)
+bool StrToFixed(std::string_view text, std::string_view point, int places, std::int64_t& result, Rounding rounding)
 {
     if (places < 0 || places > kMaxFixedPlaces) return false;
     std::string_view s = WithoutSpaces(text);
@@ -98,8 +98,17 @@ bool StrToFixed(std::string_view text, std::string_view point, int places, std::
         if (units > limit / 10) return false;
         units *= 10;
     }
-    // The first digit dropped decides: half a unit or more goes away from zero.
-    if (shift < 0 && kept >= 0 && kept < static_cast<long>(digits.size()) && digits[static_cast<std::size_t>(kept)] >= '5') {
+    bool up = false;
+    if (rounding == Rounding::HalfAwayFromZero) {
+        // The first digit dropped decides: half a unit or more goes away from zero.
+        up = shift < 0 && kept >= 0 && kept < static_cast<long>(digits.size()) &&
+             digits[static_cast<std::size_t>(kept)] >= '5';
+    } else if (!negative && kept < static_cast<long>(digits.size())) {
+        // Up by any digit dropped that is not 0; a negative number's magnitude is only cut.
+        const std::string_view dropped = std::string_view(digits).substr(static_cast<std::size_t>(std::max(kept, 0L)));
+        up = dropped.find_first_not_of('0') != std::string_view::npos;
+    }
+    if (up) {
         if (units == limit) return false;
         ++units;
     }

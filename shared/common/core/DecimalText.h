@@ -12,10 +12,15 @@ namespace common {
 // Decimal places a fixed-point number may have.
 inline constexpr int kMaxFixedPlaces = 9;
 
+// How digits past the last place are taken: half away from zero, or up to the next unit (towards
+// plus infinity) when any of them is not 0, which tells exactly whether a number is above a bound.
+enum class Rounding { HalfAwayFromZero, Ceiling };
+
 // Reads "[sign]digits[point digits][e[sign]digits]", blanks around it allowed, as a count of
-// 10^-places (0 to kMaxFixedPlaces); digits past the last place round half away from zero. False
-// for any other text or a value outside 64 bits.
-bool StrToFixed(std::string_view text, std::string_view point, int places, std::int64_t& result);
+// 10^-places (0 to kMaxFixedPlaces); digits past the last place are rounded as asked. False for any
+// other text or a value outside 64 bits.
+bool StrToFixed(std::string_view text, std::string_view point, int places, std::int64_t& result,
+                Rounding rounding = Rounding::HalfAwayFromZero);
 
 // units / 10^places with exactly `places` decimals ("1.500", "-0.05"); trimmed drops trailing zeros
 // and then a bare separator ("1.5", "7").

@@ -16,7 +16,7 @@ namespace common {
 namespace {
 
 constexpr std::size_t kMaxIntStrLength = 1024;
-constexpr std::int64_t kMaxSummKopecks = 1099511627700;
+constexpr std::int64_t kMaxSumm = 10995116277;
 
 // CP866 0x80..0xFF to Windows-1251. Box drawing and shading (0xB0..0xDF), 0xF9 (bullet operator),
 // 0xFB (square root) and 0xFE (black square) have no place in Windows-1251.
@@ -43,10 +43,13 @@ bool ParseSumm(std::string_view text, Currency& result)
         if (c == ' ') continue;
         s += c == ',' ? '.' : c;
     }
-    // The typed decimal rounded to the kopeck once, exactly; no "inf", "nan" or hex forms.
+    // The number as typed is held against the limit before it is rounded: 10995116277,004 is above
+    // it, though it would round down to it.
+    std::int64_t whole = 0;
+    if (!StrToFixed(s, ".", 0, whole, Rounding::Ceiling) || whole > kMaxSumm) return false;
+    // Then the typed decimal is rounded to the kopeck once, exactly; no "inf", "nan" or hex forms.
     std::int64_t kopecks = 0;
     if (!StrToFixed(s, ".", 2, kopecks)) return false;
-    if (kopecks > kMaxSummKopecks) return false;
     // No lower bound on the amount, but it must fit the 64-bit Currency.
     if (kopecks < std::numeric_limits<Currency>::min() / kKopeck) return false;
     result = kopecks * kKopeck;

@@ -47,6 +47,34 @@ TEST(DecimalText, ReadsToTheGivenPlacesRoundingOnce)
     EXPECT_EQ(units, 42);
 }
 
+TEST(DecimalText, CeilingTellsANumberAboveABound)
+{
+    struct Case {
+        const char* text;
+        int places;
+        std::int64_t units;
+    } cases[] = {
+        {"10995116277", 0, 10995116277},
+        {"10995116277.004", 0, 10995116278},
+        {"10995116277.0000000000001", 0, 10995116278}, // past every place a fixed number has
+        {"10995116277.000", 0, 10995116277},
+        {"1.001", 2, 101},
+        {"1e-30", 2, 1},
+        {"-2.9", 0, -2},
+        {"-0.5", 0, 0},
+        {"0", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::int64_t units = 42;
+        ASSERT_TRUE(StrToFixed(c.text, ".", c.places, units, Rounding::Ceiling));
+        EXPECT_EQ(units, c.units);
+    }
+    std::int64_t units = 42;
+    EXPECT_FALSE(StrToFixed("9223372036854775807.1", ".", 0, units, Rounding::Ceiling));
+    EXPECT_EQ(units, 42);
+}
+
 TEST(DecimalText, WritesEveryPlaceOrTrimmed)
 {
     struct Case {

@@ -58,6 +58,9 @@ TEST(untUtil, GetSummParsesOperatorAmounts)
     const Case cases[] = {
         {"comma and thousands blank", "1 234,565", 12345700},
         {"the upper bound passes", "10995116277", 109951162770000},
+        {"the upper bound with zero decimals", "10995116277,000", 109951162770000},
+        {"below the bound, rounded up to it", "10995116276,996", 109951162770000},
+        {"no lower bound before rounding", "-10995116277,004", -109951162770000},
         {"negative amounts pass", "-5", -50000},
         {"point", "12 345.6", 123456000},
         {"rounded to hundredths", "0.005", 100},
@@ -78,7 +81,10 @@ TEST(untUtil, GetSummParsesOperatorAmounts)
 TEST(untUtil, GetSummRejectsWithTheFieldMessage)
 {
     const char* bad[] = {
-        "10995116278", "", " ", "abc", "1,2,3", "1..2", "-", "e5", "1e", "inf", "nan", "0x10", "1e999",
+        "10995116278",
+        "10995116277,004", // above the bound before it is rounded
+        "10995116277.0000000001",
+        "", " ", "abc", "1,2,3", "1..2", "-", "e5", "1e", "inf", "nan", "0x10", "1e999",
         "-1e15", // below what a 64-bit Currency holds
         "12a",
     };

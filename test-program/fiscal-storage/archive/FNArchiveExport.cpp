@@ -103,24 +103,13 @@ bool ReadNotification(TDriver& drv, std::int32_t& number, std::string& data)
     return result != kNoMoreData;
 }
 
-std::int64_t BeginReadNotifications(TDriver& drv, std::int32_t first, std::int32_t count, bool all)
-{
-    TPage::Check(drv.FNBeginReadNotifications());
-    std::int64_t wanted = all ? drv.NotificationCount() : count;
-    if (!all && drv.NotificationNumber() > first) wanted -= std::int64_t{drv.NotificationNumber()} - first;
-    return wanted;
-}
-
-void CheckNotificationsToRead(TDriver& drv, std::int32_t first, std::int32_t count, bool all)
-{
-    if (BeginReadNotifications(drv, first, count, all) <= 0) throw common::EError(common::GetRes("Нет ни одного уведомления"));
-}
-
 void ReadNotifications(TDriver& drv, TExportSteps& steps, TFNNotificationArchive& archive, std::int32_t first,
                        std::int32_t count, bool all)
 {
     steps.Start(0);
-    const std::int64_t wanted = BeginReadNotifications(drv, first, count, all);
+    TPage::Check(drv.FNBeginReadNotifications());
+    std::int64_t wanted = all ? drv.NotificationCount() : count;
+    if (!all && drv.NotificationNumber() > first) wanted -= std::int64_t{drv.NotificationNumber()} - first;
     // Nothing asked for lies among the unread ones.
     if (wanted <= 0) return;
     steps.Start(static_cast<int>(std::min<std::int64_t>(wanted * 2, std::numeric_limits<int>::max())));

@@ -54,13 +54,9 @@ void ExportArchive(TDriver& drv, TExportSteps& steps, const TArchiveRange& range
 // One notification's blocks joined; false at the end of the notifications (code 8, a first block
 // with a non-zero offset). Blocks that overrun the announced size end it with common::EError.
 bool ReadNotification(TDriver& drv, std::int32_t& number, std::string& data);
-// Starts a notification reading; how many of those asked for are unread: from first, count of
-// them, or all. None (0 or less) when the range lies wholly below the first unread one.
-std::int64_t BeginReadNotifications(TDriver& drv, std::int32_t first, std::int32_t count, bool all);
-// "Нет ни одного уведомления" when none of those asked for is unread: said before a file is asked for.
-void CheckNotificationsToRead(TDriver& drv, std::int32_t first, std::int32_t count, bool all);
-// Collects the notifications asked for into the archive: from first, count of them, or all that
-// are unread. None when the range lies wholly below the first unread one.
+// Begins a notification reading and collects the notifications asked for into the archive: from
+// first, count of them, or all that are unread. None when the range lies wholly below the first
+// unread one.
 void ReadNotifications(TDriver& drv, TExportSteps& steps, TFNNotificationArchive& archive, std::int32_t first,
                        std::int32_t count, bool all);
 // Confirms every notification of the archive in order ("Прервано пользователем" on a stop).

@@ -141,12 +141,12 @@ void TfmFNArchive::SaveNotifications()
     TDriver& drv = Driver();
     TPageSteps steps(*FUi, *FLoop);
     steps.Reset();
-    // Nothing to export is said at once, not after the operator has chosen a file.
-    CheckNotificationsToRead(drv, first, count, all);
     const QString fnSerial = QString::fromStdU16String(drv.ReadTableStr(18, 1, 4));
     const QString name = common::AskSaveFileName(this, {GetResQ("Выгрузить уведомления в файл"),
                                                         NotificationFileName(fnSerial.trimmed(), QDate::currentDate()),
                                                         GetResQ("Все файлы (*.*)"), QStringLiteral("report")});
+    // The reading is begun once, after the file is chosen: a cancelled dialog leaves none begun.
+    // With nothing to read the archive stays empty, and saving it says so before a file is made.
     if (name.isEmpty()) return;
     const std::uint8_t ffd = GetFFDVersion(drv);
     const std::string rnm = vontel::TextToBytes(drv.ReadTableStr(18, 1, 3));

@@ -65,8 +65,7 @@ TfmFNCheckAttributes::TfmFNCheckAttributes(QWidget* parent)
     for (const TDocumentType& type : kDocumentTypes)
         FUi->cbCustomerDocumentType->addItem(QStringLiteral("%1. ").arg(type.code) + GetResQ(type.text), type.code);
     FUi->cbCustomerDocumentType->setCurrentIndex(0);
-    FitLongItems(FUi->cbCustomerDocumentType);
-    auto digits = [this](QLineEdit* edit) {
+    auto digits = [](QLineEdit* edit) {
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     };
     digits(FUi->edtCustomerINN);

@@ -203,8 +203,11 @@ TfmMain::TfmMain(std::span<const TPageGroup> groups, QWidget* parent)
     FInitialized = true;
     for (TPage* page : made) common::Guarded([page] { page->Initialize(); }, this);
 
-    // 4. The saved state.
+    // 4. The saved state. The slip parameter file is read now as well, not when a slip page is
+    // first made: a file that does not load is then reported in the running window, and not only
+    // after the message loop has ended, as the window closes.
     LoadParams();
+    TestParams();
 
     // 5 and 6. The password box filters itself (TPasswordEdit); the titles take the version.
     const QString caption = windowTitle();

@@ -33,22 +33,11 @@ int ComboWidthFor(const QComboBox* box, const QString& text)
 void FitComboBoxes(QWidget* page)
 {
     for (QComboBox* box : page->findChildren<QComboBox*>()) {
-        if (box->property("elided").toBool()) continue;
+        if (box->hasHeightForWidth()) continue; // wraps the item chosen
         const int full = LongestItemWidth(box);
         box->setMinimumWidth(full);
         box->view()->setMinimumWidth(full);
     }
-}
-
-void FitLongItems(QComboBox* box)
-{
-    box->setProperty("elided", true);
-    // Its own size no longer follows the longest item.
-    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    box->setMinimumWidth(ComboWidthFor(box, box->currentText()));
-    box->view()->setMinimumWidth(LongestItemWidth(box));
-    box->setToolTip(box->currentText());
-    QObject::connect(box, &QComboBox::currentTextChanged, box, &QWidget::setToolTip);
 }
 
 } // namespace quorbin

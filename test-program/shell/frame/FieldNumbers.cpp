@@ -8,9 +8,18 @@ namespace quorbin {
 
 namespace {
 
-// The typed text as the core reads it: "." for the point, an ASCII minus, no blanks. A character
-// the rule does not take stays and makes the text no number.
-std::string Plain(const QString& text, const QLocale& locale)
+// Whether the locale writes digit groups with sep ("1,500" under en_US); one that writes no groups
+// (QLocale::c()) does not.
+bool GroupsWith(const QLocale& locale, QChar sep)
+{
+    return !(locale.numberOptions() & QLocale::OmitGroupSeparator) && locale.groupSeparator() == QString(sep);
+}
+
+// The typed text as the core reads it: "." for the point, an ASCII minus, no blanks. The other of
+// "," and "." is a point too, unless the locale groups digits with it: under en_US "1,500" is one
+// thousand five hundred, and the field is refused rather than read as 1.5. A character the rule
+// does not take stays and makes the text no number.
+std::string Plain(const QString& text, std::string_view fieldName, const QLocale& locale)
 {
     const QString point = locale.decimalPoint();
     const QString minus = locale.negativeSign();
@@ -20,9 +29,12 @@ std::string Plain(const QString& text, const QLocale& locale)
         const QChar ch = text[i];
         // Blanks, the no-break spaces a Russian locale groups digits with among them.
         if (ch.isSpace()) continue;
-        if (ch == u',' || QStringView(text).mid(i).startsWith(point)) {
+        if (QStringView(text).mid(i).startsWith(point)) {
             plain += u'.';
-            if (ch != u',') i += point.size() - 1;
+            i += point.size() - 1;
+        } else if (ch == u',' || ch == u'.') {
+            if (GroupsWith(locale, ch)) throw common::BadFieldValue(fieldName);
+            plain += u'.';
         } else if (ch == u'\u2212' || QStringView(text).mid(i).startsWith(minus)) {
             plain += u'-';
             if (ch != u'\u2212') i += minus.size() - 1;
@@ -37,20 +49,20 @@ std::string Plain(const QString& text, const QLocale& locale)
 
 vontel::Currency SummOfField(const QString& text, std::string_view fieldName, const QLocale& locale)
 {
-    return common::GetSumm(Plain(text, locale), fieldName);
+    return common::GetSumm(Plain(text, fieldName, locale), fieldName);
 }
 
 vontel::Currency CurrencyOfField(const QString& text, std::string_view fieldName, const QLocale& locale)
 {
     vontel::Currency amount = 0;
-    if (!common::StrToCurrency(Plain(text, locale), ".", amount)) throw common::BadFieldValue(fieldName);
+    if (!common::StrToCurrency(Plain(text, fieldName, locale), ".", amount)) throw common::BadFieldValue(fieldName);
     return amount;
 }
 
 double FloatOfField(const QString& text, std::string_view fieldName, const QLocale& locale)
 {
     double value = 0;
-    if (!common::DecimalToDouble(Plain(text, locale), value)) throw common::BadFieldValue(fieldName);
+    if (!common::DecimalToDouble(Plain(text, fieldName, locale), value)) throw common::BadFieldValue(fieldName);
     return value;
 }
 

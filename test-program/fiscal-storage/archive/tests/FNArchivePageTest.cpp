@@ -184,19 +184,69 @@ TEST_F(ArchivePageTest, NotificationsWrittenThenConfirmed)
     EXPECT_EQ(file.substr(375), expected);
     EXPECT_EQ(Percent(), U("100%"));
     EXPECT_EQ(emu::FNNotificationCount(device->Snapshot()), 0);
-    // A second export finds none: said before a file is asked for, and no file.
+    // A second export finds none once the file is chosen (the reading begins only then): no file.
     dialogs.messages.clear();
     dialogs.fileNames = {Path("again")};
-    const std::size_t asked = dialogs.saves.size();
     Click("btnSaveNotifications");
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, U("Нет ни одного уведомления"));
-    EXPECT_EQ(dialogs.saves.size(), asked) << "no save dialog";
     EXPECT_FALSE(QFile::exists(Path("again.report")));
     EXPECT_FALSE(busy);
     EXPECT_GT(progress->maximum(), 0);
     EXPECT_EQ(progress->value(), 0);
     EXPECT_EQ(Percent(), U("0%"));
+}
+
+// The save dialog notes how many notification readings had begun when it opened.
+class NotingDialogs : public common::RecordingDialogs {
+public:
+    explicit NotingDialogs(const vontel::ScriptedRegister& reg) : FReg(reg) {}
+    std::vector<std::size_t> begunAtDialog;
+
+protected:
+    QString chooseSaveFileName(QWidget* parent, const QString& caption, const QString& fileName, const QString& filter,
+                               const QString& defaultSuffix, int* filterIndex) override
+    {
+        begunAtDialog.push_back(FReg.CallsOf("FNBeginReadNotifications").size());
+        return RecordingDialogs::chooseSaveFileName(parent, caption, fileName, filter, defaultSuffix, filterIndex);
+    }
+
+private:
+    const vontel::ScriptedRegister& FReg;
+};
+
+TEST_F(ArchivePageTest, NotificationReadingBegunOnceAfterTheFileIsChosen)
+{
+    NotingDialogs noting(*reg);
+    const common::ScopedDialogs scope(noting);
+    Open<TfmFNArchive>();
+    const std::string notice = emu::MakeFNNotification(3, 40);
+    reg->Answer("ReadModelParamValue", 0, {{"ModelParamValue", 16}});
+    reg->Answer("ReadTable", 0, {{"ValueOfFieldString", vontel::FromUtf8("1")}, {"ValueOfFieldInteger", 4}});
+    reg->Answer("FNBeginReadNotifications", 0, {{"NotificationNumber", 3}, {"NotificationCount", 1}});
+    reg->Answer("FNReadNotificationBlock", 0,
+                {{"NotificationNumber", 3}, {"NotificationSize", static_cast<vontel::Integer>(notice.size())},
+                 {"DataOffset", 0}, {"DataBlock", vontel::BytesToText(notice)}});
+    reg->Answer("FNReadNotificationBlock", 8);
+
+    // Cancelled: no reading left begun.
+    Click("btnSaveNotifications");
+    EXPECT_EQ(noting.saves.size(), 1u);
+    EXPECT_TRUE(reg->CallsOf("FNBeginReadNotifications").empty());
+    EXPECT_TRUE(noting.messages.empty());
+
+    // Chosen: begun once, after the dialog, then read, written and confirmed.
+    noting.fileNames = {Path("notices")};
+    Click("btnSaveNotifications");
+    ASSERT_EQ(noting.messages.size(), 1u);
+    EXPECT_EQ(noting.messages[0].text, U("Файл успешно сохранен"));
+    EXPECT_EQ(noting.begunAtDialog, (std::vector<std::size_t>{0, 0}));
+    EXPECT_EQ(reg->CallsOf("FNBeginReadNotifications").size(), 1u);
+    std::vector<std::string> names = reg->CallNames();
+    const auto begun = std::find(names.begin(), names.end(), "FNBeginReadNotifications");
+    EXPECT_EQ(std::vector<std::string>(begun, names.end()),
+              (std::vector<std::string>{"FNBeginReadNotifications", "FNReadNotificationBlock", "FNConfirmNotificationRead"}));
+    EXPECT_EQ(Read("notices.report").substr(375), notice);
 }
 
 TEST_F(ArchivePageTest, FaultsOfTheRegister)

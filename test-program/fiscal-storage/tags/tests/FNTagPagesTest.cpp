@@ -2,17 +2,21 @@
 // type and per button the properties set in order and the method called; the structured tags by
 // the boxes checked; the agent's sends by mode; the refusals of a missing type and of an operation
 // identifier above a byte.
+#include "ComboWidths.h"
+#include "ControlParams.h"
 #include "PageFixture.h"
 #include "fmuFNAgent.h"
 #include "fmuFNCheckAttributes.h"
 #include "fmuFNTag.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimeEdit>
@@ -306,6 +310,45 @@ TEST_F(AttributesTest, WheelMovesByATenthOfItsDelta)
     EXPECT_EQ(bar->value(), 0);
     wheel(-100000);
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// The identity documents' longest description, chosen or restored, shows whole in its box, over
+// lines; the page is no wider for it, and the list opens within the screen.
+TEST_F(AttributesTest, TheIdentityDocumentChosenOrRestoredShowsWhole)
+{
+    const auto shownWhole = [this](const char* how) {
+        SCOPED_TRACE(how);
+        // A layout request goes one level of the page's nested layouts up per turn.
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        auto* box = Find<QComboBox>("cbCustomerDocumentType");
+        EXPECT_TRUE(box->currentText().startsWith(U("40. ")));
+        // On one line as wide as it takes, or wrapped over lines as high as they take.
+        if (box->hasHeightForWidth()) {
+            EXPECT_GE(box->height(), box->heightForWidth(box->width()));
+            EXPECT_GT(box->height(), 2 * box->fontMetrics().height()) << "over lines";
+        } else {
+            EXPECT_GE(box->width(), ComboWidthFor(box, box->currentText()));
+        }
+        box->showPopup();
+        QWidget* list = box->view()->window();
+        EXPECT_LE(list->width(), box->screen()->availableGeometry().width());
+        box->hidePopup();
+    };
+    Open<TfmFNCheckAttributes>();
+    page->resize(1000, 700);
+    auto* box = Find<QComboBox>("cbCustomerDocumentType");
+    const int narrowest = page->minimumSizeHint().width();
+    box->setCurrentIndex(box->count() - 1);
+    shownWhole("chosen");
+    EXPECT_EQ(page->minimumSizeHint().width(), narrowest);
+
+    common::RegistryKey key(QStringLiteral("\\Software\\Test"));
+    common::SaveControlParams(QStringLiteral("fm"), page.get(), key);
+    Open<TfmFNCheckAttributes>();
+    page->resize(1000, 700);
+    ASSERT_EQ(Find<QComboBox>("cbCustomerDocumentType")->currentIndex(), 0);
+    common::LoadControlParams(QStringLiteral("fm"), page.get(), key);
+    shownWhole("restored");
 }
 
 class AgentTest : public TagPagesTest {

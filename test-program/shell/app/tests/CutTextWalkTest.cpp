@@ -2,9 +2,10 @@
 // name, label, button, check box, radio button, group box title and combo box item shows its text
 // whole, no page scrolls either way, and no page needs more room than it has there (a wider page
 // squeezes the group list, a higher one makes the window grow). A widget that elides its text on
-// purpose carries the property "elided" (true) and is left out; such a combo box must still show the
-// item chosen whole.
+// purpose carries the property "elided" (true) and is left out; a combo box that wraps its long items
+// must be as high as the item chosen takes.
 #include "LangUtils.h"
+#include "LongItemsComboBox.h"
 #include "PageControl.h"
 #include "ShellFixture.h"
 #include "TabbedPage.h"
@@ -137,18 +138,20 @@ std::optional<TCut> GroupBoxCut(const QGroupBox* box)
 }
 
 // A combo box: each of its items shown whole in the closed box, as any of them may be chosen; one
-// whose items are descriptions longer than a page is wide (marked "elided") the item it shows. An
-// editable one scrolls its text as an edit does.
+// whose items are descriptions longer than a page is wide wraps the item it shows, and is as high
+// as that takes. An editable one scrolls its text as an edit does.
 std::optional<TCut> ComboCut(const QComboBox* combo)
 {
     if (combo->isEditable()) return std::nullopt;
+    if (combo->hasHeightForWidth()) {
+        const int need = combo->heightForWidth(combo->width());
+        if (need > combo->height()) return TCut{combo->currentText(), need, combo->height()};
+        return std::nullopt;
+    }
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.frame = combo->hasFrame();
-    const bool elided = combo->property("elided").toBool();
-    const int first = elided ? combo->currentIndex() : 0;
-    const int end = elided ? first + 1 : combo->count();
-    for (int i = first; i < end; ++i) {
+    for (int i = 0; i < combo->count(); ++i) {
         const QString text = combo->itemText(i);
         // Measured as the box measures its items for its own size.
         QSize contents(combo->fontMetrics().boundingRect(text).width(), combo->fontMetrics().height());
@@ -326,29 +329,38 @@ TEST(CutTexts, FlagsOnlyWhatDoesNotFit)
     place(new QGroupBox(QStringLiteral("Проверка связи с устройством")), 50, 100);
     // The long item is not the one shown: chosen, it would be cut all the same.
     const QStringList items{QStringLiteral("ККТ"), QStringLiteral("Отчет о регистрации ККТ")};
-    auto combo = [&](int width, bool editable, bool elided = false) {
+    auto combo = [&](int width, bool editable) {
         auto* box = new QComboBox;
         box->addItems(items);
         box->setEditable(editable);
-        box->setProperty("elided", elided);
         place(box, width);
     };
     combo(400, false);
     combo(120, false);
     combo(60, true);
-    combo(120, false, true); // shows "ККТ" whole
+    // A box that wraps the long item chosen: whole when as high as that takes.
+    auto wrapping = [&](int height) {
+        auto* box = new TLongItemsComboBox;
+        box->addItems(items);
+        box->setCurrentIndex(1);
+        place(box, 120, height ? height : box->heightForWidth(120));
+    };
+    wrapping(0);
     auto* elided = new QLabel(text);
     elided->setProperty("elided", true);
     place(elided, 10);
+    wrapping(20);
     root.show();
     const QStringList cuts = CutTexts(&root);
-    ASSERT_EQ(cuts.size(), 6) << cuts.join(u'\n').toStdString();
+    ASSERT_EQ(cuts.size(), 7) << cuts.join(u'\n').toStdString();
     EXPECT_TRUE(cuts[0].startsWith(QStringLiteral("QLabel w2 \"Кодировка CP866\" needs "))) << cuts[0].toStdString();
     EXPECT_TRUE(cuts[1].startsWith(QStringLiteral("QPushButton w5 "))) << cuts[1].toStdString();
     EXPECT_TRUE(cuts[2].startsWith(QStringLiteral("QCheckBox w7 "))) << cuts[2].toStdString();
     EXPECT_TRUE(cuts[3].startsWith(QStringLiteral("QRadioButton w8 "))) << cuts[3].toStdString();
     EXPECT_TRUE(cuts[4].startsWith(QStringLiteral("QGroupBox w10 "))) << cuts[4].toStdString();
     EXPECT_TRUE(cuts[5].startsWith(QStringLiteral("QComboBox w12 \"Отчет о регистрации ККТ\""))) << cuts[5].toStdString();
+    EXPECT_TRUE(cuts[6].startsWith(QStringLiteral("quorbin::TLongItemsComboBox w16 \"Отчет о регистрации ККТ\" needs ")))
+        << cuts[6].toStdString();
 }
 
 } // namespace

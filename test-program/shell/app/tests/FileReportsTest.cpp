@@ -73,6 +73,41 @@ TEST_F(FileReports, EachFileThatCannotBeUsedIsShownOnceInTheWindow)
     EXPECT_EQ(dialogs.messages.size(), shown);
 }
 
+// The slip pages are made on first need; the file is read as the window starts all the same, so
+// a run that shows none of them still tells of a file it cannot use while it runs.
+TEST_F(FileReports, ASlipParameterFileThatDoesNotLoadIsShownThoughNoSlipPageIs)
+{
+    const struct {
+        const char* name;
+        const char* text;
+    } cases[] = {
+        {"damaged", "{ not the slip parameters"},
+        {"newer", R"({"format": "quorbin-slip-params", "version": 2, "SlipClose": ["1"], "SlipOpen": ["1"],
+                     "SlipDiscountCharge": ["1"], "SlipConfigure": ["1"], "SlipRegistration": ["1"]})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_ / "aside");
+        std::filesystem::create_directories(dir_ / "aside");
+        SetParamsFileName(dir_ / "aside/quorbin.dat");
+        std::ofstream(dir_ / "aside/quorbin.dat") << c.text;
+        dialogs.messages.clear();
+        {
+            common::TUserReports reports;
+            AttachFileReports(reports);
+            Open();
+            reports.SetWindow(window.get());
+            Turn();
+            EXPECT_EQ(Shown("Файл параметров"), 1) << "while the window runs";
+            Close();
+        }
+        FreeTestParams();
+        EXPECT_EQ(dialogs.messages.size(), 1u);
+        // Kept aside under another name, and the defaults written in its place.
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_ / "aside"), {}), 2);
+    }
+}
+
 TEST_F(FileReports, ASettingsFileThatCannotBeWrittenWhenTheWindowClosesIsShown)
 {
     common::TUserReports reports;

@@ -1,14 +1,28 @@
-// The input rule of amount and quantity fields: both decimal separators under every locale, blanks
-// between digit groups, and a refusal that names the field.
+// The input rule of amount and quantity fields: both decimal separators where the locale groups
+// digits with neither, the other one refused where it groups with it, blanks between digit groups,
+// and a refusal that names the field.
 #include "EError.h"
 #include "FieldNumbers.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 
 namespace quorbin {
 namespace {
+
+// The message of the refusal, or "accepted".
+template <class Read>
+std::string Refusal(Read read)
+{
+    try {
+        read();
+    } catch (const common::EError& e) {
+        return e.what();
+    }
+    return "accepted";
+}
 
 struct FieldLocale {
     const char* name;
@@ -36,6 +50,7 @@ TEST_P(FieldNumbers, EitherSeparatorAndBlanksBetweenDigitGroups)
         {"1e3", 10000000, 10000000, 1000},
         {"999,999", 10000000, 9999990, 999.999},
         {"10995116278", std::nullopt, 109951162780000, 10995116278},
+        {"10995116277,004", std::nullopt, 109951162770040, 10995116277.004}, // above the limit before rounding
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -55,18 +70,56 @@ TEST_P(FieldNumbers, ARefusalNamesTheField)
     for (const char* text : {"", " ", "abc", "1,2.3", "1..5", "12a", "0x10", "inf", "nan", "1e", "--1", "1.5-"}) {
         SCOPED_TRACE(text);
         const QString typed = QString::fromUtf8(text);
-        const auto refusal = [](auto read) -> std::string {
-            try {
-                read();
-            } catch (const common::EError& e) {
-                return e.what();
-            }
-            return "accepted";
-        };
-        EXPECT_EQ(refusal([&] { SummOfField(typed, "Summ2", locale); }), "Некорректное значение в поле\r\n\"Summ2\"");
-        EXPECT_EQ(refusal([&] { CurrencyOfField(typed, "Цена", locale); }), "Некорректное значение в поле\r\n\"Цена\"");
-        EXPECT_EQ(refusal([&] { FloatOfField(typed, "Количество", locale); }),
+        EXPECT_EQ(Refusal([&] { SummOfField(typed, "Summ2", locale); }), "Некорректное значение в поле\r\n\"Summ2\"");
+        EXPECT_EQ(Refusal([&] { CurrencyOfField(typed, "Цена", locale); }), "Некорректное значение в поле\r\n\"Цена\"");
+        EXPECT_EQ(Refusal([&] { FloatOfField(typed, "Количество", locale); }),
                   "Некорректное значение в поле\r\n\"Количество\"");
+    }
+}
+
+// Under en_US "," groups digits: "1,500" is one thousand five hundred there, never 1.5, and is
+// refused as a number the rule does not read; under ru_RU a blank groups, and both stay points.
+TEST(FieldNumbersByLocale, TheOtherSeparatorOnlyWhereTheLocaleDoesNotGroupWithIt)
+{
+    const QLocale russian(QLocale::Russian, QLocale::Russia);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    struct Case {
+        const char* text;
+        std::optional<double> ru, en; // nothing: refused
+    } cases[] = {
+        {"1,500", 1.5, std::nullopt},
+        {"1.500", 1.5, 1.5},
+        {"1,5", 1.5, std::nullopt},
+        {",5", 0.5, std::nullopt},
+        {"1 500.25", 1500.25, 1500.25},
+        {"1\u00A0500,25", 1500.25, std::nullopt},
+        {"1,234.5", std::nullopt, std::nullopt},
+        {"-2.5", -2.5, -2.5},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        const struct {
+            const char* name;
+            const QLocale& locale;
+            std::optional<double> expected;
+        } under[] = {{"ru_RU", russian, c.ru}, {"en_US", american, c.en}};
+        for (const auto& u : under) {
+            SCOPED_TRACE(std::string(c.text) + " under " + u.name);
+            const QLocale& locale = u.locale;
+            const std::optional<double>& expected = u.expected;
+            if (expected) {
+                const auto units = static_cast<vontel::Currency>(std::llround(*expected * 10000));
+                EXPECT_EQ(SummOfField(text, "Summ1", locale), units);
+                EXPECT_EQ(CurrencyOfField(text, "Price", locale), units);
+                EXPECT_EQ(FloatOfField(text, "Количество", locale), *expected);
+            } else {
+                EXPECT_EQ(Refusal([&] { SummOfField(text, "Summ1", locale); }), "Некорректное значение в поле\r\n\"Summ1\"");
+                EXPECT_EQ(Refusal([&] { CurrencyOfField(text, "Price", locale); }),
+                          "Некорректное значение в поле\r\n\"Price\"");
+                EXPECT_EQ(Refusal([&] { FloatOfField(text, "Количество", locale); }),
+                          "Некорректное значение в поле\r\n\"Количество\"");
+            }
+        }
     }
 }
 
