@@ -10,6 +10,7 @@
 #include "Vontel.h"
 
 #include <charconv>
+#include <clocale>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -34,6 +35,8 @@ int main(int argc, char** argv)
     int receipts = 0;
     if (argc != 3 || std::from_chars(argv[2], argv[2] + std::char_traits<char>::length(argv[2]), receipts).ec != std::errc())
         return 2;
+    // A program printing receipts runs in its user's locale.
+    std::setlocale(LC_ALL, "");
     emu::SetStateDirectory(argv[1]);
     vontel::Vontel drv;
     for (int i = 0; i < receipts; ++i) {
