@@ -8,7 +8,8 @@ option(LORVIK_TEST_PER_CASE "Register every test case in CTest, each run in a pr
 
 # lorvik_add_test(<name> SOURCES <files...> LIBS <targets...> [QT] [SERIAL])
 # One GoogleTest program registered in CTest. QT links the test main that creates a
-# QApplication (offscreen unless QT_QPA_PLATFORM is set); otherwise GTest's own main. SERIAL keeps
+# QApplication (offscreen unless QT_QPA_PLATFORM is set); otherwise a main without Qt. Both take the
+# locale from the environment, as a host process does. SERIAL keeps
 # the program's tests from running at the same time as each other (a file beside the program).
 function(lorvik_add_test name)
   cmake_parse_arguments(T "QT;SERIAL" "" "SOURCES;LIBS" ${ARGN})
@@ -20,7 +21,7 @@ function(lorvik_add_test name)
   if(T_QT)
     target_link_libraries(${name} PRIVATE lorvik_qt_test_main lorvik_testing ${T_LIBS} GTest::gmock)
   else()
-    target_link_libraries(${name} PRIVATE lorvik_testing ${T_LIBS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name} PRIVATE lorvik_testing ${T_LIBS} GTest::gmock lorvik_test_main)
   endif()
   set(environment "QT_QPA_PLATFORM=offscreen;LORVIK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
   if(LORVIK_TEST_PER_CASE)

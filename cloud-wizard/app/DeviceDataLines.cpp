@@ -12,6 +12,7 @@ namespace {
 
 QString DateText(const QDateTime& value)
 {
+    // user-locale: the device data the user reads, dates in the system's short format
     return QLocale::system().toString(value.date(), QLocale::ShortFormat);
 }
 

@@ -10,6 +10,7 @@ namespace nimbar {
 
 QString SystemDateTimeText(const QDateTime& value)
 {
+    // user-locale: the report is read by the user, its dates in the system's short format
     return QLocale::system().toString(value.date(), QLocale::ShortFormat) + u' ' +
            value.time().toString(QStringLiteral("hh:mm:ss"));
 }

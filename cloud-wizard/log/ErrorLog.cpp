@@ -20,6 +20,7 @@ namespace {
 QString SystemDateTimeText(const QDateTime& now)
 {
     const QLocale locale = QLocale::system();
+    // user-locale: the log's entry heading carries the date in the system's format, as support reads it
     return locale.toString(now.date(), QLocale::ShortFormat) + u' ' + now.time().toString(QStringLiteral("hh:mm:ss"));
 }
 

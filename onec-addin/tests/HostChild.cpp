@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <clocale>
 #include <cstring>
 #include <unistd.h>
 
@@ -29,6 +30,8 @@ int main(int argc, char** argv)
     int count = 0;
     if (argc != 3 || std::from_chars(argv[2], argv[2] + std::strlen(argv[2]), count).ec != std::errc())
         return 2;
+    // 1C runs in its user's locale.
+    std::setlocale(LC_ALL, "");
     AddInLibrary library(argv[1]);
     HostObject object(library, u"Pindrel34");
     if (!object.Created())

@@ -1,6 +1,7 @@
 // The replay program of a fuzz target: every file of the given folders (or the given files) goes
 // once through LLVMFuzzerTestOneInput, in name order, so the saved corpus runs under any compiler.
 #include <algorithm>
+#include <clocale>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +16,8 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 
 int main(int argc, char** argv)
 {
+    // The decoders run in host processes, whose locale is the user's.
+    std::setlocale(LC_ALL, "");
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::filesystem::path> inputs;

@@ -1,7 +1,7 @@
 #pragma once
 // The C library's locale for the scope, set as a Qt program's start sets it from the environment
-// (setlocale LC_ALL); the one it replaced comes back at the end. Plain C++ tests run in "C" unless
-// they take one.
+// (setlocale LC_ALL); the one it replaced comes back at the end. Every test main takes the
+// environment's (make test: ru_RU.UTF-8); a test that needs a given one takes it here.
 #include <clocale>
 #include <string>
 

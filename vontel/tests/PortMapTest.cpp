@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 using common::PortMap;
 using common::PortTarget;
 
@@ -82,7 +85,8 @@ TEST_F(PortMapTest, APortThatCannotBeOpenedNamesTheDevicePathTried)
     vontel::Vontel drv;
     drv.setComNumber(4);
     EXPECT_EQ(drv.GetECRStatus(), vontel::rc::PortUnavailable);
-    EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), "Порт недоступен: " + path + ": No such file or directory");
+    // The system's reason in the user's language: "Нет такого файла или каталога" under ru_RU.
+    EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), "Порт недоступен: " + path + ": " + std::strerror(ENOENT));
     // Another failure does not keep the path.
     drv.setComNumber(1);
     drv.setLinkProvider([](const vontel::ConnectionParams&, vontel::Integer& error) -> std::shared_ptr<vontel::Link> {

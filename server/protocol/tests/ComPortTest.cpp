@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <sys/file.h>
@@ -57,8 +59,10 @@ TEST_F(ComPortTest, MissingPortIsUnavailable)
     }
     EXPECT_EQ(port.HandleStr(), "InvalidHandle");
     const std::string path = link.Folder() + "/nothing";
-    EXPECT_TRUE(log.ContainsInOrder({"[ERROR] TComPort CreateFile ERROR: 0x00000002, No such file or directory (" + path + ")"}));
-    EXPECT_EQ(port.LastOpenError(), path + ": No such file or directory");
+    // The system's reason in the user's language: "Нет такого файла или каталога" under ru_RU.
+    const std::string reason = std::strerror(ENOENT);
+    EXPECT_TRUE(log.ContainsInOrder({"[ERROR] TComPort CreateFile ERROR: 0x00000002, " + reason + " (" + path + ")"}));
+    EXPECT_EQ(port.LastOpenError(), path + ": " + reason);
 }
 
 TEST_F(ComPortTest, ReconnectPortTriesThreeTimes)

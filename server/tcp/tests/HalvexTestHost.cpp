@@ -7,6 +7,7 @@
 #include "TCPServer.h"
 #include "TimerLoop.h"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -14,6 +15,8 @@
 int main(int argc, char** argv)
 {
     using namespace halvex;
+    // Halvex itself takes the user's locale with its QApplication.
+    std::setlocale(LC_ALL, "");
     const std::vector<std::string> args(argv + 1, argv + argc);
     try {
         const TComStart start = HandleComSwitches(args, common::GetModuleFileName());

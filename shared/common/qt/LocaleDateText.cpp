@@ -16,12 +16,13 @@ QString LongTimeFormat(const QLocale& locale)
 
 } // namespace
 
+// user-locale: the dates and times the user reads, in the system's formats
 QString LocaleDateText(const QDate& date) { return QLocale().toString(date, QLocale::ShortFormat); }
 
 QString LocaleTimeText(const QTime& time)
 {
     const QLocale locale;
-    return locale.toString(time, LongTimeFormat(locale));
+    return locale.toString(time, LongTimeFormat(locale)); // user-locale: a time the user reads
 }
 
 QString LocaleDateTimeText(const QDateTime& dateTime)

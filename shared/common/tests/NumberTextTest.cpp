@@ -29,8 +29,11 @@ std::string CFormat(const char* format, int precision, double value)
 TEST(NumberText, WritesAsTheCLocaleDoesUnderADecimalCommaLocale)
 {
     std::vector<std::string> expectedG;
-    for (double v : kValues)
-        expectedG.push_back(CFormat("%.*g", 15, v));
+    {
+        const ScopedCLocale c("C");
+        for (double v : kValues)
+            expectedG.push_back(CFormat("%.*g", 15, v));
+    }
     const ScopedCLocale russian(kRussianLocale);
     ASSERT_TRUE(russian.Active()) << kRussianLocale << " is missing (scripts/install-deps generates it)";
     ASSERT_EQ(CFormat("%.*f", 1, 2.5), "2,5") << "the locale has no decimal comma: the test shows nothing";

@@ -166,7 +166,9 @@ QStringList ShortStatusSection(const vontel::Vontel& drv, const TFullStatusCaps&
     r.Line(GetResQ("Подрежим"), ModeText(drv.ECRAdvancedMode(), drv.ECRAdvancedModeDescription()));
     r.Line(GetResQ("Статус режима"), Num(drv.ECRModeStatus()));
     r.Line(GetResQ("Количество операций в чеке"), Num(drv.QuantityOfOperations()));
+    // user-locale: the dump shows reals in the user's format (the saved file is the lines shown)
     r.Line(GetResQ("Напряжение батареи, В"), QLocale().toString(drv.BatteryVoltage()));
+    // user-locale: as above
     r.Line(GetResQ("Напряжение источника, В"), QLocale().toString(drv.PowerSourceVoltage()));
     if (!caps.FN) {
         r.Line(GetResQ("Ошибка ФП"), Num(drv.FMResultCode()));

@@ -32,7 +32,7 @@ TRepetitionFigures RepetitionFigures(int repCount, int errCount, int speed, doub
     f.Speed = QString::number(speed);
     // A tick can come before the first check has been counted.
     f.CommandTime = QString::number(repCount > 0 ? timeLeft / static_cast<std::uint32_t>(repCount) : 0);
-    f.ErrRate = QLocale().toString(errRate, 'f', 2);
+    f.ErrRate = QLocale().toString(errRate, 'f', 2); // user-locale: a figure of the page
     f.TestTime = QString::number(timeLeft / 1000);
     return f;
 }

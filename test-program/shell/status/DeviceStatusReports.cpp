@@ -188,7 +188,9 @@ QStringList ShortStatusReport(const vontel::Vontel& drv, const TStatusCaps& caps
     r.Line(GetResQ("Подрежим"), ModeText(drv.ECRAdvancedMode(), drv.ECRAdvancedModeDescription()));
     r.Line(GetResQ("Статус режима"), Num(drv.ECRModeStatus()));
     r.Line(GetResQ("Количество операций в чеке"), Num(drv.QuantityOfOperations()));
+    // user-locale: the status report on the page, read by the user
     r.Line(GetResQ("Напряжение батареи, В"), QLocale().toString(drv.BatteryVoltage(), 'f', 2));
+    // user-locale: as above
     r.Line(GetResQ("Напряжение источника, В"), QLocale().toString(drv.PowerSourceVoltage(), 'f', 2));
     if (caps.LastPrintResult) r.Line(GetResQ("Результат последней печати"), Num(drv.LastPrintResult()));
     AddDeviceFlags(r, drv, caps);
