@@ -13,8 +13,8 @@ std::mutex gReporterMutex;
 StateFileReporter gReporter;
 std::atomic<std::uintmax_t> gMaxBytes{kMaxStateFileBytes};
 
-thread_local int tHolds = 0;
-thread_local std::vector<std::string> tHeld;
+// Plain data: a thread of a host leaves nothing behind that would keep the add-in from unloading.
+thread_local HeldStateFileReports* tHold = nullptr;
 
 void Deliver(const std::string& message)
 {
@@ -35,24 +35,24 @@ void SetStateFileReporter(StateFileReporter reporter)
 
 void ReportStateFile(const std::string& message)
 {
-    if (tHolds > 0)
-        tHeld.push_back(message);
+    if (tHold)
+        tHold->held_.push_back(message);
     else
         Deliver(message);
 }
 
-void HoldStateFileReports()
+HeldStateFileReports::HeldStateFileReports() : outermost_(tHold == nullptr)
 {
-    ++tHolds;
+    if (outermost_)
+        tHold = this;
 }
 
-void ReleaseStateFileReports()
+HeldStateFileReports::~HeldStateFileReports()
 {
-    if (--tHolds > 0)
+    if (!outermost_)
         return;
-    std::vector<std::string> held = std::move(tHeld);
-    tHeld.clear();
-    for (const std::string& message : held)
+    tHold = nullptr;
+    for (const std::string& message : held_)
         Deliver(message);
 }
 

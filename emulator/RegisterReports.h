@@ -5,16 +5,27 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace emu {
 
 using StateFileReporter = std::function<void(const std::string& message)>;
 void SetStateFileReporter(StateFileReporter reporter);
 void ReportStateFile(const std::string& message);
-// Reports made on this thread between these two are delivered at the last release, so a reporter
-// that waits for its user holds no call of the register, and no other process, meanwhile.
-void HoldStateFileReports();
-void ReleaseStateFileReports();
+// Reports made on this thread while one of these lives are delivered when the outermost goes, so a
+// reporter that waits for its user holds no call of the register, and no other process, meanwhile.
+class HeldStateFileReports {
+public:
+    HeldStateFileReports();
+    ~HeldStateFileReports();
+    HeldStateFileReports(const HeldStateFileReports&) = delete;
+    HeldStateFileReports& operator=(const HeldStateFileReports&) = delete;
+
+private:
+    friend void ReportStateFile(const std::string& message);
+    std::vector<std::string> held_;
+    bool outermost_ = false;
+};
 
 // A register's database grows by a few kilobytes a receipt; past this bound a change is refused as
 // a register whose memory is full refuses it (kMemoryFull), some fifty thousand receipts on.

@@ -58,12 +58,7 @@ std::array<std::atomic<bool>, vontel::kMethodCount>& Writers()
 }
 
 // The reports of a call reach the program once the call has let the register go.
-struct HeldReports {
-    HeldReports() { HoldStateFileReports(); }
-    ~HeldReports() { ReleaseStateFileReports(); }
-    HeldReports(const HeldReports&) = delete;
-    HeldReports& operator=(const HeldReports&) = delete;
-};
+using HeldReports = HeldStateFileReports;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include <csignal>
+#include <dlfcn.h>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -276,6 +277,35 @@ TEST_F(AddInTest, FullReceiptThroughTheAddIn)
     EXPECT_NE(log.find("TExtention30 ProcessCheck ParamCount = 4"), std::string::npos);
     EXPECT_NE(log.find("TExtention30 Incorrect Params count: 3; Must be: 4"), std::string::npos);
     EXPECT_NE(log.find("TDriver30 ProcessCheck " + common::Utf16ToUtf8(device)), std::string::npos);
+}
+
+// A host that loads the add-in, prints a receipt with it and unloads it, again and again: nothing
+// the add-in started (the driver's copy of the receipts going to the disk) runs on once its library
+// is gone.
+TEST_F(AddInTest, LoadedAndUnloadedAHundredTimesWhileItPrintsTheHostGoesOn)
+{
+    setenv("XDG_DATA_HOME", (Folder / "data").c_str(), 1);
+    for (int round = 0; round < 100 && !HasFailure(); ++round) {
+        SCOPED_TRACE(round);
+        {
+            AddInLibrary library(PINDREL34_ADDIN);
+            ASSERT_TRUE(library.Loaded()) << library.Error();
+            HostObject object(library, u"Pindrel34");
+            ASSERT_TRUE(object.Created());
+            ASSERT_TRUE(object.Call(u"Open", {V8Variant{}}) && object.Result.bVal);
+            const std::u16string device = TextOf(object.Params[0]);
+            if (round == 0)
+                ASSERT_TRUE(object.Call(u"ОткрытьСмену", {object.Text(device), object.Text(u""), V8Variant{}}) &&
+                            object.Result.bVal);
+            ASSERT_TRUE(object.Call(u"ProcessCheck", {object.Text(device), HostBool(false), object.Text(kReceipt), {}}));
+            EXPECT_TRUE(object.Result.bVal);
+            ASSERT_TRUE(object.Call(u"Close", {object.Text(device)}));
+            object.Destroy();
+        }
+        EXPECT_EQ(dlopen(PINDREL34_ADDIN, RTLD_NOW | RTLD_NOLOAD), nullptr) << "the library stays loaded";
+    }
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(RegisterState().documentNumber, 101);
 }
 
 TEST_F(AddInTest, TextsThatCannotBeTrustedAreRefusedAndNothingIsFiscalised)

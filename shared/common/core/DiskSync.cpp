@@ -29,6 +29,19 @@ void SyncPath(const std::string& path)
 
 class Syncer {
 public:
+    // What was asked for goes on the disk, and the thread ends with the program or with the library
+    // it is part of (a host that unloads the add-in runs this before the code goes).
+    ~Syncer()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+            wake_.notify_all();
+        }
+        if (thread_.joinable())
+            thread_.join();
+    }
+
     void Add(const std::string& path)
     {
         std::lock_guard lock(mutex_);
@@ -36,11 +49,8 @@ public:
             due_ = std::chrono::steady_clock::now() + kDiskSyncDelay;
         queued_.insert(path);
         ++asked_;
-        if (!started_) {
-            started_ = true;
-            // Never joined: it may still wait when the process ends, whose writes are the kernel's.
-            std::thread([this] { Loop(); }).detach();
-        }
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Loop(); });
         wake_.notify_all();
     }
 
@@ -48,6 +58,8 @@ public:
     {
         std::unique_lock lock(mutex_);
         const std::uint64_t target = asked_;
+        if (!thread_.joinable())
+            return;
         ++urgent_;
         wake_.notify_all();
         wake_.wait(lock, [&] { return synced_ >= target; });
@@ -59,9 +71,11 @@ private:
     {
         std::unique_lock lock(mutex_);
         for (;;) {
-            wake_.wait(lock, [this] { return !queued_.empty(); });
+            wake_.wait(lock, [this] { return !queued_.empty() || stopping_; });
+            if (queued_.empty())
+                return;
             // The writes of the next moments join this sync.
-            wake_.wait_until(lock, due_, [this] { return urgent_ > 0; });
+            wake_.wait_until(lock, due_, [this] { return urgent_ > 0 || stopping_; });
             const std::set<std::string> batch = std::move(queued_);
             queued_.clear();
             const std::uint64_t done = asked_;
@@ -81,14 +95,14 @@ private:
     std::uint64_t asked_ = 0;  // paths asked for so far
     std::uint64_t synced_ = 0; // of those, the ones on the disk
     int urgent_ = 0;
-    bool started_ = false;
+    bool stopping_ = false;
+    std::thread thread_;
 };
 
-// Lives as long as the process: its thread may still run while static objects go.
 Syncer& TheSyncer()
 {
-    static Syncer* syncer = new Syncer;
-    return *syncer;
+    static Syncer syncer;
+    return syncer;
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // Files put on the disk by a thread of the process shortly after they were written, so that no
 // caller waits for the disk: a write is the kernel's once it returns (a process that dies then loses
 // nothing), and on the disk (fdatasync; fsync for a folder) within kDiskSyncDelay and the time the
-// disk takes.
+// disk takes. The thread is joined, after a last sync, when the program ends or the library that
+// holds this code is unloaded.
 #include <chrono>
 #include <string>
 
