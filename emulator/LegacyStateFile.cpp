@@ -1,5 +1,7 @@
 #include "LegacyStateFile.h"
 
+#include "LangUtils.h"
+
 #include <charconv>
 #include <optional>
 #include <vector>
@@ -7,6 +9,8 @@
 namespace emu {
 
 namespace {
+
+#define tr_noop(text) text
 
 constexpr std::string_view kHeader = "# Lorvik virtual register state";
 constexpr std::string_view kDocumentsHeader = "# Lorvik virtual register documents\n";
@@ -207,7 +211,7 @@ bool ReadLegacyRegister(std::string stateText, std::string documentsText, Legacy
     DropCarriageReturns(documentsText);
     Loaded loaded;
     if (!LoadState(stateText, loaded)) {
-        why = "a line does not load";
+        why = common::GetRes(tr_noop("строка не читается"));
         return false;
     }
     // The last state whose documents are all in the documents file: the writes of later changes
@@ -216,7 +220,7 @@ bool ReadLegacyRegister(std::string stateText, std::string documentsText, Legacy
     while (kept > 0 && loaded.sections[kept - 1].second.bytes > documentsText.size())
         --kept;
     if (kept == 0) {
-        why = "its documents file is missing or shorter than the state file says";
+        why = common::GetRes(tr_noop("файла документов нет или он короче, чем указано в файле состояния"));
         return false;
     }
     const std::size_t sections = loaded.sections.size();
@@ -230,7 +234,7 @@ bool ReadLegacyRegister(std::string stateText, std::string documentsText, Legacy
     const std::string_view named = std::string_view(documentsText).substr(0, mark.bytes);
     out.documents.clear();
     if (Hash(named) != mark.hash || !ReadDocuments(named, out.documents)) {
-        why = "its documents file does not match it";
+        why = common::GetRes(tr_noop("файл документов не соответствует файлу состояния"));
         return false;
     }
     // Versions 1 and 2 held the documents among the named values.

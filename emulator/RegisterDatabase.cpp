@@ -1,6 +1,7 @@
 #include "RegisterDatabase.h"
 
 #include "DeviceState.h"
+#include "LangUtils.h"
 #include "StateDirectory.h"
 
 #include <sqlite3.h>
@@ -15,6 +16,8 @@
 namespace emu {
 
 namespace {
+
+#define tr_noop(text) text
 
 constexpr std::int64_t kSchema = 1;
 
@@ -83,7 +86,7 @@ void CheckPlace(const std::string& file)
         throw DatabaseRefused(file + ": " + std::strerror(errno), false);
     }
     if (S_ISLNK(st.st_mode))
-        throw DatabaseRefused(file + ": a symbolic link", false);
+        throw DatabaseRefused(file + ": " + common::GetRes(tr_noop("символьная ссылка")), false);
     if (!S_ISREG(st.st_mode))
         throw DatabaseRefused(file + ": " + std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL), false);
 }
@@ -168,14 +171,14 @@ RegisterDatabase::RegisterDatabase(const std::string& file, std::chrono::millise
                 inode_ = st.st_ino;
             }
             if (db_.text("PRAGMA journal_mode = WAL") != "wal")
-                throw DatabaseRefused(file_ + ": no write-ahead log", false);
+                throw DatabaseRefused(file_ + ": " + common::GetRes(tr_noop("журнал записи не включается")), false);
             db_.exec("PRAGMA synchronous = NORMAL");
             db_.integer("PRAGMA journal_size_limit = 0");
             MakeStateFilePrivate(DatabaseWal(file_));
             MakeStateFilePrivate(DatabaseShm(file_));
             // Damage anywhere refuses the database whole, before any of it is taken.
             if (const std::string check = db_.text("PRAGMA quick_check(1)"); check != "ok")
-                throw DatabaseRefused(file_ + ": " + check, true);
+                throw DatabaseRefused(file_ + ": " + common::GetRes(tr_noop("проверка целостности не пройдена")) + " (" + check + ")", true);
         }
         pageSize_ = db_.integer("PRAGMA page_size");
         if (pageSize_ <= 0)
@@ -185,7 +188,7 @@ RegisterDatabase::RegisterDatabase(const std::string& file, std::chrono::millise
         prepare();
     } catch (const sql::Error& e) {
         if (e.damaged())
-            throw DatabaseRefused(file_ + ": " + e.what(), true);
+            throw DatabaseRefused(file_ + ": " + e.Problem(), true);
         throw;
     }
 }
@@ -237,7 +240,7 @@ bool RegisterDatabase::hasSchema()
     if (!schema.step())
         return false;
     if (schema.integer(0) != kSchema)
-        throw DatabaseRefused(file_ + ": a database of another layout (" + std::to_string(schema.integer(0)) + ")", false);
+        throw DatabaseRefused(file_ + ": " + common::GetRes(tr_noop("база данных другой версии")) + " (" + std::to_string(schema.integer(0)) + ")", false);
     return true;
 }
 

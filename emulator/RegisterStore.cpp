@@ -37,23 +37,6 @@ std::chrono::milliseconds Wait()
 
 #define tr_noop(text) text
 
-// The problems a register reports, in the user's language.
-std::string Problem(const sql::Error& e)
-{
-    switch (e.primary()) {
-    case SQLITE_FULL: return common::GetRes(tr_noop("на диске нет места"));
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-    case SQLITE_AUTH: return common::GetRes(tr_noop("запись запрещена"));
-    case SQLITE_CANTOPEN: return common::GetRes(tr_noop("файл не открывается"));
-    case SQLITE_CORRUPT: return common::GetRes(tr_noop("данные повреждены"));
-    case SQLITE_NOTADB: return common::GetRes(tr_noop("это не база данных"));
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED: return common::GetRes(tr_noop("база данных занята другой программой"));
-    default: return common::GetRes(tr_noop("ошибка ввода-вывода")) + " (" + std::to_string(e.code()) + ")";
-    }
-}
-
 [[noreturn]] void Damage()
 {
     throw sql::Error(SQLITE_CORRUPT, "a row does not read");
@@ -220,7 +203,7 @@ void RegisterStore::open()
             openFailure_ = vontel::rc::PortBusy;
             return;
         }
-        const std::string why = error ? Problem(*error) + " (" + file_ + ")" : std::string(e.what());
+        const std::string why = error ? error->Problem() + " (" + file_ + ")" : std::string(e.what());
         // A register that never had its database starts from factory settings and saves nothing;
         // one that had it answers that it cannot save until it has it again.
         if (!everOpened_) {
@@ -543,12 +526,12 @@ vontel::Integer RegisterStore::failed(const sql::Error& e, bool reading)
         db_->rollback();
     inTransaction_ = false;
     if (e.damaged()) {
-        damaged(Problem(e));
+        damaged(e.Problem());
         return kStorageFault;
     }
     if (e.busy())
         return vontel::rc::PortBusy;
-    reportFailure(Problem(e) + " (" + file_ + ")");
+    reportFailure(e.Problem() + " (" + file_ + ")");
     // A file that may not be written is opened again at the next call, so a change of its
     // permissions takes effect.
     if (!reading || e.primary() == SQLITE_READONLY || e.primary() == SQLITE_CANTOPEN || e.primary() == SQLITE_IOERR)

@@ -1,5 +1,7 @@
 #include "Sqlite.h"
 
+#include "LangUtils.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -28,6 +30,24 @@ bool Error::damaged() const
 bool Error::busy() const
 {
     return primary() == SQLITE_BUSY || primary() == SQLITE_LOCKED;
+}
+
+#define tr_noop(text) text
+
+std::string Error::Problem() const
+{
+    switch (primary()) {
+    case SQLITE_FULL: return common::GetRes(tr_noop("на диске нет места"));
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return common::GetRes(tr_noop("запись запрещена"));
+    case SQLITE_CANTOPEN: return common::GetRes(tr_noop("файл не открывается"));
+    case SQLITE_CORRUPT: return common::GetRes(tr_noop("данные повреждены"));
+    case SQLITE_NOTADB: return common::GetRes(tr_noop("это не база данных"));
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return common::GetRes(tr_noop("база данных занята другой программой"));
+    default: return common::GetRes(tr_noop("ошибка ввода-вывода")) + " (" + std::to_string(code()) + ")";
+    }
 }
 
 std::string Message(int code)

@@ -21,6 +21,8 @@ public:
     bool damaged() const;
     // Another connection holds the lock the step needs.
     bool busy() const;
+    // What went wrong, in the user's language.
+    std::string Problem() const;
 
 private:
     int code_;
