@@ -14,9 +14,9 @@ ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 20
-# The server's concurrency tests, the driver object, the log and the cloud wizard's driver thread also run
-# under ThreadSanitizer.
-TSAN_TESTS ?= halvex_ports_concurrency_tests halvex_server_concurrency_tests logging_tests vontel_tests \
+# The server's concurrency tests, the driver object, the log, the register shared by processes and the
+# cloud wizard's driver thread also run under ThreadSanitizer.
+TSAN_TESTS ?= halvex_ports_concurrency_tests halvex_server_concurrency_tests logging_tests vontel_tests emu_shared_register_tests \
   nimbar_driver_thread_tests
 empty :=
 space := $(empty) $(empty)

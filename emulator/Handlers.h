@@ -3,7 +3,8 @@
 // (StatusHandlers.cpp, TableHandlers.cpp...). To add one:
 //   1. write  vontel::Integer ReadThing(Call& c)  in the topic's file: read inputs from c.in,
 //      state from c.state, write outputs with c.out.setX(...), call c.changed() when the state
-//      changed (it is then saved), return the result code;
+//      changed (it is then saved), return the result code; what the register holds while it runs
+//      is c.device.transient() to change, c.device.view() to read;
 //   2. add    table.add(MethodId::ReadThing, ReadThing);   to the topic's Register...Handlers.
 // A new topic file also gets its Register...Handlers line in Handlers.cpp.
 // A method without a handler answers 55 ("not supported").
