@@ -1,14 +1,14 @@
 // The receipt generator of "Тестовые чеки" at volume: receipts of 10 items in shifts of 500, each
-// shift closed with its Z report, against the in-process virtual register with its state file (the
-// register's documents file grows with every receipt), then a shorter run against the emulator
-// program over a pseudo-terminal. Reports receipts per second overall and for the first and the
-// last thousand. Targets: at least 200 receipts per second in-process, and the last thousand no
-// slower than the first, and no call in-process slower than 20 ms (the register writes each change
-// to its files before it answers; run it with 30000 receipts for the figure at that size), and the
-// process's memory flat as the receipts go (under 100 bytes a receipt after the first thousand);
-// the size of its state file and documents file after the last write. Then PrintString calls to
-// the emulator program, its memory before and after: it must stay flat (under 2 MB of growth). The
-// exit status is 1 when a target is missed.
+// shift closed with its Z report, against the in-process virtual register with its database on the
+// disk (its documents grow with every receipt), then a shorter run against the emulator program over
+// a pseudo-terminal. Reports receipts per second overall and for the first and the last thousand.
+// Targets: at least 200 receipts per second in-process, and the last thousand no slower than the
+// first, and no call in-process slower than 20 ms (the register commits each change before it
+// answers; run it with 30000 receipts for the figure at that size), and the process's memory flat
+// as the receipts go (under 100 bytes a receipt after the first thousand); the size of its database
+// after the last write; the receipts a second and the slowest call of 2 and 4 processes printing on
+// one register at once (shown). Then PrintString calls to the emulator program, its memory before
+// and after: it must stay flat (under 2 MB of growth). The exit status is 1 when a target is missed.
 #include "BenchArgs.h"
 #include "CPrintf.h"
 #include "Link.h"
@@ -17,6 +17,7 @@
 #include "LoadTest.h"
 #include "PortMap.h"
 #include "ProcStatus.h"
+#include "SharedPrinting.h"
 #include "VirtualRegister.h"
 #include "Vontel.h"
 
@@ -176,7 +177,8 @@ int main(int argc, char** argv)
                               "Targets in-process: at least 200 receipts/s, the last thousand no slower than the\n"
                               "first, no call slower than 20 ms (30000 receipts give the figure at that size),\n"
                               "memory growing by less than 100 bytes a receipt.\n"
-                              "Prints the state files' size after the last write. Exits with 1 when a target\n"
+                              "Prints the database's size after the last write, and the slowest call of 2 and 4\n"
+                              "processes printing on one register at once. Exits with 1 when a target\n"
                               "is missed";
     bench::Args args(argc, argv, usage.c_str());
     const int receipts = static_cast<int>(args.Number(0, kDefaultReceipts, 1, 10000000));
@@ -213,8 +215,7 @@ int main(int argc, char** argv)
             ok &= flat;
         }
     }
-    // The register is gone: its last write is done. Its state is the state file and the documents
-    // file beside it.
+    // The register is gone: its last change is committed.
     const auto bytes = [](const std::string& file) {
         std::error_code ec;
         const std::uintmax_t size = std::filesystem::file_size(file, ec);
@@ -222,6 +223,13 @@ int main(int argc, char** argv)
     };
     const double database = bytes(folder + "/bench.db") + bytes(folder + "/bench.db-wal");
     CPrintf("%-22s database %.1f MB after the last write, its log included\n", "", database / 1e6);
+    // Processes printing on one register at once, each receipt under the port lock.
+    for (int processes : {2, 4}) {
+        const bench::SharedPrintingResult shared = bench::SharedPrinting(folder + "/shared.db", processes, 5);
+        CPrintf("%-22s %d processes printing at once: %8.1f receipts/s, slowest call %.1f ms%s\n", "", processes,
+                shared.receipts / shared.seconds, shared.slowestMs, shared.ok ? "" : "  (calls failed)");
+        ok = ok && shared.ok;
+    }
     try {
         emu::EmulatorProcess emulator({"--state-dir", folder + "/emulator"});
         common::PortMap().SetTarget(kPortNumber, emulator.SlavePath());

@@ -1,6 +1,8 @@
-// Calls per second of a status read through DirectLink to the virtual register, with and without
-// the journal, and the heap in use before and after a million calls (it must not grow). Targets:
-// 400,000 short status reads a second, 200,000 full ones; the exit status is 1 when one is missed.
+// Calls per second of a status read through DirectLink to the virtual register kept in memory, with
+// and without the journal, and the heap in use before and after a million calls (it must not grow).
+// Targets: 400,000 short status reads a second, 200,000 full ones. Then the register shared on the
+// disk: a short status read when nothing changed (target 100,000 a second), and the receipts a second
+// of 1, 2 and 4 processes printing on it at once (shown). The exit status is 1 when a target is missed.
 // Then the electronic journal's (ЭКЛЗ) reports on a register at its last session, 65,535 (one a day, each
 // opened, with a receipt, and closed): each report over its last day or session, 30 of them and
 // all, timed per document in its range. Target: under 20 µs a document in the range and under
@@ -9,6 +11,7 @@
 #include "CPrintf.h"
 #include "Journal.h"
 #include "ProcStatus.h"
+#include "SharedPrinting.h"
 #include "StateDirectory.h"
 #include "VirtualRegister.h"
 #include "Vontel.h"
@@ -33,6 +36,8 @@ namespace {
 constexpr int kCalls = 1000000;
 constexpr double kShortTargetPerSecond = 400000;
 constexpr double kFullTargetPerSecond = 200000;
+constexpr double kSharedTargetPerSecond = 100000;
+constexpr double kPrintingSeconds = 3;
 
 std::size_t HeapInUse()
 {
@@ -121,12 +126,13 @@ bool JournalReports(int sessions)
     const int documents = sessions * kDocumentsPerSession;
     CPrintf("\nelectronic journal at session %d: %d documents made in %.1f s, resident %.0f MB\n", sessions,
             documents, Ms(std::chrono::steady_clock::now() - start) / 1000, bench::ProcStatusMb("self", "VmRSS"));
-    // The register's first report reads the first line of every journal document once.
+    // The register's first report reads its range through the database's index by session.
     start = std::chrono::steady_clock::now();
-    bool met = Report(drv, false, 1, sessions);
+    const bool reported = Report(drv, false, 1, sessions);
     const double firstMs = Ms(std::chrono::steady_clock::now() - start);
-    CPrintf("first report since the register was opened: %.1f ms (%.2f us a document held)\n", firstMs,
-            firstMs * 1000 / documents);
+    bool met = reported && firstMs < kJournalSmallRangeMs;
+    CPrintf("first report since the register was opened: %.1f ms (%.2f us a document held)  target < %.0f ms  %s\n",
+            firstMs, firstMs * 1000 / documents, kJournalSmallRangeMs, met ? "ok" : "MISSED");
     CPrintf("%-30s %10s %12s %12s %14s\n", "full report, 7 times", "documents", "median, ms", "slowest, ms",
             "us/document");
     struct Row {
@@ -208,12 +214,23 @@ int main(int argc, char** argv)
         {"GetECRStatus + journal", &vontel::Vontel::GetECRStatus, true, kFullTargetPerSecond},
     };
     bool ok = true;
-    if (only != "eklz")
+    if (only != "eklz") {
+        // Before this process opens the register of the disk: its children open their own.
+        CPrintf("%-30s %14s %10s %16s\n", "processes printing on the disk", "receipts/s", "", "slowest call, ms");
+        for (int processes : {1, 2, 4}) {
+            const bench::SharedPrintingResult r =
+                bench::SharedPrinting(emu::DatabaseFileName("shared"), processes, kPrintingSeconds);
+            CPrintf("%-30d %14.0f %10s %16.1f  %s\n", processes, r.receipts / r.seconds, "", r.slowestMs,
+                    r.ok ? "" : "(calls failed)");
+            ok = ok && r.ok;
+        }
         CPrintf("%-30s %14s %10s %16s\n", "status read via DirectLink", "calls/s", "target", "heap growth, B");
+    }
     for (const Case& c : cases) {
         if (only == "eklz")
             break;
         vontel::Vontel drv;
+        drv.setLink(std::make_shared<vontel::DirectLink>(std::make_shared<emu::VirtualRegister>(std::string())));
         if (c.journal)
             drv.setJournal(std::make_shared<vontel::MemoryJournal>(1024)); // bounded: a test's journal
         Result r = Run(drv, c.method);
@@ -222,8 +239,16 @@ int main(int argc, char** argv)
                 met ? "ok" : "MISSED", r.failures ? "  (calls failed)" : "");
         ok = ok && met;
     }
-    if (only != "eklz")
+    if (only != "eklz") {
+        // The register on the disk that other processes share: each call a read of its database.
+        vontel::Vontel drv; // COM1
+        Result r = Run(drv, &vontel::Vontel::GetShortECRStatus);
+        const bool met = r.failures == 0 && r.perSecond >= kSharedTargetPerSecond;
+        CPrintf("%-30s %14.0f %10.0f %16lld  %s%s\n", "GetShortECRStatus, on disk", r.perSecond, kSharedTargetPerSecond,
+                r.heapGrowth, met ? "ok" : "MISSED", r.failures ? "  (calls failed)" : "");
+        ok = ok && met;
         CPrintf("targets: the calls/s above, no heap growth over %d calls: %s\n", kCalls, ok ? "met" : "NOT met");
+    }
     if (only != "status") {
         const bool met = JournalReports(sessions);
         CPrintf("the journal's reports: %s\n", met ? "met" : "NOT met");
