@@ -174,6 +174,14 @@ RegisterDatabase::RegisterDatabase(const std::string& file, std::chrono::millise
                 throw DatabaseRefused(file_ + ": " + common::GetRes(tr_noop("журнал записи не включается")), false);
             db_.exec("PRAGMA synchronous = NORMAL");
             db_.integer("PRAGMA journal_size_limit = 0");
+            // The log is put into the database by a thread, off the calls' path.
+            db_.integer("PRAGMA wal_autocheckpoint = 0");
+            checkpointer_ = std::make_unique<Checkpointer>(file_);
+            sqlite3_wal_hook(db_.get(), [](void* checkpointer, sqlite3* db, const char* name, int pages) {
+                if (static_cast<Checkpointer*>(checkpointer)->Committed(pages))
+                    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+                return SQLITE_OK;
+            }, checkpointer_.get());
             MakeStateFilePrivate(DatabaseWal(file_));
             MakeStateFilePrivate(DatabaseShm(file_));
             // Damage anywhere refuses the database whole, before any of it is taken.
@@ -204,6 +212,7 @@ void RegisterDatabase::close()
     rollback();
     s_.reset();
     db_.close();
+    checkpointer_.reset();
 }
 
 void RegisterDatabase::prepare()

@@ -12,6 +12,7 @@
 //   meta(key, value)                    "schema", "generation" (raised by every change committed)
 // Every change of a call carries the generation it made, so a process brings its copy up to date
 // with what changed since the generation it knows.
+#include "Checkpointer.h"
 #include "DocumentStore.h"
 #include "Sqlite.h"
 
@@ -100,6 +101,7 @@ private:
     std::int64_t pageSize_ = 4096;
     struct Statements;
     std::unique_ptr<Statements> s_;
+    std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 // The database of a register named by its state folder's name: <folder>/<name>.db.

@@ -494,7 +494,13 @@ void RegisterStore::Abort(DeviceState& state, Transient& transient)
 // The copy as the database held it before the call.
 void RegisterStore::restore(DeviceState& state, Transient& transient)
 {
-    CopyAllButDocuments(written_, state);
+    // The rows the call changed back, not the whole state copied.
+    std::vector<std::pair<std::string, std::optional<std::string>>> rows;
+    StateChanges(written_, state, [&rows](std::string_view key, const std::string* value) {
+        rows.emplace_back(std::string(key), value ? std::optional<std::string>(*value) : std::nullopt);
+    });
+    for (const auto& [key, value] : rows)
+        TakeStateRow(key, value ? &*value : nullptr, state);
     state.documents.Drop();
     for (std::size_t i = 0; i < blobs_.size(); ++i)
         TransientParts()[i].decode(blobs_[i], transient);

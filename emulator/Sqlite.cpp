@@ -4,11 +4,28 @@
 
 #include <sqlite3.h>
 
+#include <thread>
 #include <utility>
 
 namespace emu::sql {
 
 namespace {
+
+// SQLite's busy handler: true to look again, false to give up.
+int BusyWait(void* data, int count)
+{
+    thread_local std::chrono::steady_clock::time_point since;
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0)
+        since = now;
+    if (now - since >= *static_cast<const std::chrono::milliseconds*>(data))
+        return 0;
+    // Short looks first: a change of another process ends within a millisecond or so.
+    const auto pause = count < 20 ? std::chrono::microseconds(50) : count < 200 ? std::chrono::microseconds(200)
+                                                                             : std::chrono::microseconds(1000);
+    std::this_thread::sleep_for(pause);
+    return 1;
+}
 
 [[noreturn]] void Raise(sqlite3* db, int rc)
 {
@@ -183,13 +200,17 @@ Connection::Connection(const std::string& file, bool create)
     sqlite3_extended_result_codes(db_, 1);
 }
 
-Connection::Connection(Connection&& other) noexcept : db_(std::exchange(other.db_, nullptr)) {}
+Connection::Connection(Connection&& other) noexcept
+    : db_(std::exchange(other.db_, nullptr)), wait_(std::move(other.wait_))
+{
+}
 
 Connection& Connection::operator=(Connection&& other) noexcept
 {
     if (this != &other) {
         close();
         db_ = std::exchange(other.db_, nullptr);
+        wait_ = std::move(other.wait_);
     }
     return *this;
 }
@@ -229,7 +250,8 @@ std::string Connection::text(std::string_view sql)
 
 void Connection::setBusyTimeout(int milliseconds)
 {
-    sqlite3_busy_timeout(db_, milliseconds);
+    wait_ = std::make_unique<std::chrono::milliseconds>(milliseconds);
+    sqlite3_busy_handler(db_, BusyWait, wait_.get());
 }
 
 } // namespace emu::sql

@@ -1,7 +1,9 @@
 #pragma once
 // Owners of an SQLite connection and its prepared statements: move-only, closed by their
 // destructors. A failed step raises sql::Error with SQLite's (extended) result code.
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -83,12 +85,15 @@ public:
     // The first column of the first row of a statement (PRAGMA page_count...).
     std::int64_t integer(std::string_view sql);
     std::string text(std::string_view sql);
-    // The busy handler waits this long for another connection's lock before a step fails.
+    // A step waits this long for another connection's lock before it fails: it looks again every
+    // few tens of microseconds at first, so a lock let go is taken at once, not after a sleep of
+    // SQLite's own (which grows to 100 ms).
     void setBusyTimeout(int milliseconds);
     void close();
 
 private:
     sqlite3* db_ = nullptr;
+    std::unique_ptr<std::chrono::milliseconds> wait_; // where SQLite's handler finds it
 };
 
 // The message of a result code ("disk I/O error").

@@ -49,12 +49,40 @@ void TrimPrinted(Transient& t)
     t.printedDropped += drop;
 }
 
-// Whether a method changed the register before in this process: such a method takes the
-// database's write lock before it reads, so it never reads what another process changes meanwhile.
-std::array<std::atomic<bool>, vontel::kMethodCount>& Writers()
+// How often each method changed the register in this process. A method that changes it more often
+// than not takes the database's write lock before it reads, so it never reads what another process
+// changes meanwhile; one that mostly only reads (a status, a port lock refused) reads without it.
+class MethodHabits {
+public:
+    bool Writes(vontel::MethodId method) const
+    {
+        const Habit& h = habits_[static_cast<std::size_t>(method)];
+        return 2 * h.writes.load(std::memory_order_relaxed) > h.calls.load(std::memory_order_relaxed);
+    }
+    void Ran(vontel::MethodId method, bool wrote)
+    {
+        Habit& h = habits_[static_cast<std::size_t>(method)];
+        // The recent calls weigh: both counts halve now and then.
+        if (h.calls.fetch_add(1, std::memory_order_relaxed) > 1000) {
+            h.calls.store(h.calls.load(std::memory_order_relaxed) / 2, std::memory_order_relaxed);
+            h.writes.store(h.writes.load(std::memory_order_relaxed) / 2, std::memory_order_relaxed);
+        }
+        if (wrote)
+            h.writes.fetch_add(1, std::memory_order_relaxed);
+    }
+
+private:
+    struct Habit {
+        std::atomic<std::uint32_t> calls{0};
+        std::atomic<std::uint32_t> writes{0};
+    };
+    std::array<Habit, vontel::kMethodCount> habits_{};
+};
+
+MethodHabits& Habits()
 {
-    static std::array<std::atomic<bool>, vontel::kMethodCount> writers{};
-    return writers;
+    static MethodHabits habits;
+    return habits;
 }
 
 // The reports of a call reach the program once the call has let the register go.
@@ -187,11 +215,10 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
         answer.resultCode = injected;
         return;
     }
-    std::atomic<bool>& writes = Writers()[static_cast<std::size_t>(request.method)];
+    const bool writes = Habits().Writes(request.method);
     if (!run(request, answer, client, writes ? RegisterStore::Access::Write : RegisterStore::Access::Read)) {
         // It read the register and then had to change it while another process changed it too:
         // once more, as a writer from its start.
-        writes = true;
         answer.fields.clear();
         run(request, answer, client, RegisterStore::Access::Write);
     }
@@ -251,13 +278,13 @@ bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer
     }
     if (!call.isChanged() && !touched_ && state_.documents.Held().empty()) {
         store_.End();
+        Habits().Ran(request.method, false);
         return true;
     }
     const vontel::Integer committed = store_.Commit(state_, transient_, call.isChanged(), touched_);
     if (committed == RegisterStore::kAgainAsWriter)
         return false;
-    if (committed == vontel::rc::Ok && access == RegisterStore::Access::Read && store_.wrote())
-        Writers()[static_cast<std::size_t>(request.method)] = true;
+    Habits().Ran(request.method, committed == vontel::rc::Ok && store_.wrote());
     if (committed != vontel::rc::Ok) {
         // A change that cannot be kept is refused as a whole, as by a register whose memory failed.
         answer.fields.clear();
