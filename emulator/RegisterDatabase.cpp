@@ -83,12 +83,12 @@ void CheckPlace(const std::string& file)
     if (::lstat(file.c_str(), &st) != 0) {
         if (errno == ENOENT)
             return;
-        throw DatabaseRefused(file + ": " + std::strerror(errno), false);
+        throw DatabaseRefused(file, std::strerror(errno), false);
     }
     if (S_ISLNK(st.st_mode))
-        throw DatabaseRefused(file + ": " + common::GetRes(tr_noop("символьная ссылка")), false);
+        throw DatabaseRefused(file, common::GetRes(tr_noop("символьная ссылка")), false);
     if (!S_ISREG(st.st_mode))
-        throw DatabaseRefused(file + ": " + std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL), false);
+        throw DatabaseRefused(file, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : common::GetRes(tr_noop("не обычный файл")), false);
 }
 
 } // namespace
@@ -171,7 +171,7 @@ RegisterDatabase::RegisterDatabase(const std::string& file, std::chrono::millise
                 inode_ = st.st_ino;
             }
             if (db_.text("PRAGMA journal_mode = WAL") != "wal")
-                throw DatabaseRefused(file_ + ": " + common::GetRes(tr_noop("журнал записи не включается")), false);
+                throw DatabaseRefused(file_, common::GetRes(tr_noop("журнал записи не включается")), false);
             db_.exec("PRAGMA synchronous = NORMAL");
             db_.integer("PRAGMA journal_size_limit = 0");
             // The log is put into the database by a thread, off the calls' path.
@@ -186,7 +186,7 @@ RegisterDatabase::RegisterDatabase(const std::string& file, std::chrono::millise
             MakeStateFilePrivate(DatabaseShm(file_));
             // Damage anywhere refuses the database whole, before any of it is taken.
             if (const std::string check = db_.text("PRAGMA quick_check(1)"); check != "ok")
-                throw DatabaseRefused(file_ + ": " + common::GetRes(tr_noop("проверка целостности не пройдена")) + " (" + check + ")", true);
+                throw DatabaseRefused(file_, common::GetRes(tr_noop("проверка целостности не пройдена")) + " (" + check + ")", true);
         }
         pageSize_ = db_.integer("PRAGMA page_size");
         if (pageSize_ <= 0)
@@ -196,7 +196,7 @@ RegisterDatabase::RegisterDatabase(const std::string& file, std::chrono::millise
         prepare();
     } catch (const sql::Error& e) {
         if (e.damaged())
-            throw DatabaseRefused(file_ + ": " + e.Problem(), true);
+            throw DatabaseRefused(file_, e.Problem(), true);
         throw;
     }
 }
@@ -249,7 +249,7 @@ bool RegisterDatabase::hasSchema()
     if (!schema.step())
         return false;
     if (schema.integer(0) != kSchema)
-        throw DatabaseRefused(file_ + ": " + common::GetRes(tr_noop("база данных другой версии")) + " (" + std::to_string(schema.integer(0)) + ")", false);
+        throw DatabaseRefused(file_, common::GetRes(tr_noop("база данных другой версии")) + " (" + std::to_string(schema.integer(0)) + ")", false);
     return true;
 }
 

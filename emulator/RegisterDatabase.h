@@ -32,8 +32,12 @@ namespace emu {
 // device, a symbolic link), or a file that is no database of a register or fails its check.
 class DatabaseRefused : public std::runtime_error {
 public:
-    DatabaseRefused(const std::string& why, bool damaged) : std::runtime_error(why), damaged(damaged) {}
-    const bool damaged; // the file is there but damaged: to be moved aside
+    DatabaseRefused(const std::string& file, const std::string& why, bool damaged)
+        : std::runtime_error(file + ": " + why), why(why), damaged(damaged)
+    {
+    }
+    const std::string why; // without the file's name
+    const bool damaged;    // the file is there but damaged: to be moved aside
 };
 
 class RegisterDatabase : public DocumentReader {

@@ -187,7 +187,7 @@ void RegisterStore::open()
         } catch (const DatabaseRefused& e) {
             if (!e.damaged)
                 throw;
-            damaged(e.what());
+            damaged(e.why);
             openDatabase();
         } catch (const sql::Error& e) {
             if (!e.damaged())
@@ -203,7 +203,7 @@ void RegisterStore::open()
             openFailure_ = vontel::rc::PortBusy;
             return;
         }
-        const std::string why = error ? error->Problem() + " (" + file_ + ")" : std::string(e.what());
+        const std::string why = error ? file_ + ": " + error->Problem() : std::string(e.what());
         // A register that never had its database starts from factory settings and saves nothing;
         // one that had it answers that it cannot save until it has it again.
         if (!everOpened_) {
