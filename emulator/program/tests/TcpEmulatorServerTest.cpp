@@ -2,6 +2,7 @@
 // of an exchange or drips its bytes gives it up to the next; one quiet between exchanges keeps it.
 #include "ClassicFrame.h"
 #include "ConnectionParams.h"
+#include "DriverError.h"
 #include "ResultCodes.h"
 #include "ScriptedRegister.h"
 #include "SerialLink.h"
@@ -15,11 +16,13 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <fstream>
 #include <limits>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 namespace emu::testing {
 namespace {
@@ -210,6 +213,54 @@ TEST(TcpEmulatorServer, OutsideValuesInOneRequestGetTheRegistersError)
         EXPECT_EQ(call(c.method, c.fields), c.code);
         EXPECT_EQ(call(MethodId::GetECRStatus, {}), 0);
     }
+}
+
+// A free port of 127.0.0.1 among the even ones of [low, high], from a place of this process's own.
+int FreeEvenPort(int low, int high)
+{
+    const int span = (high - low) / 2;
+    for (int i = 0; i < span; ++i) {
+        const int port = low + 2 * ((static_cast<int>(::getpid()) + i) % span);
+        common::UniqueFd probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(probe.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            return port;
+    }
+    return 0;
+}
+
+// A port that no register listens on yet, in the range the kernel gives connections their own
+// ports from: tried again and again (a driver waiting for its register), the driver's link is
+// refused every time and never takes the port by meeting itself there, so the register starts on it.
+// The kernel gives connections the even ports first, one after another: within the range's size
+// in tries one of them gets the port itself.
+TEST(TcpEmulatorServer, TheDriversLinkNeverConnectsToItselfOnAPortWithoutAListener)
+{
+    int low = 0;
+    int high = 0;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
+    if (low <= 0 || high <= low)
+        GTEST_SKIP() << "no ephemeral port range to try";
+    const int port = FreeEvenPort(low, high);
+    ASSERT_GT(port, 0);
+    int connected = 0;
+    for (int attempt = 0; attempt <= high - low && connected == 0; ++attempt) {
+        vontel::TcpPort link("127.0.0.1", port, 1000, 100);
+        try {
+            link.Open();
+            connected = attempt + 1;
+        } catch (const halvex::EDriverError& e) {
+            ASSERT_EQ(e.ErrorCode(), halvex::kErrPortUnavailable) << "refused as when nothing answers";
+        }
+    }
+    EXPECT_EQ(connected, 0) << "connected to itself on port " << port << " at try " << connected;
+    TcpServerOptions options = Options(10000, 60000, 10000);
+    options.port = port;
+    EXPECT_NO_THROW(TcpEmulatorServer(std::make_shared<vontel::ScriptedRegister>(), [] { return std::string("1"); },
+                                      options));
 }
 
 } // namespace
