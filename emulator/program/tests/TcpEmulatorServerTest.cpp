@@ -1,5 +1,6 @@
-// The network register serves one client at a time: a client that says nothing, stops in the middle
-// of an exchange or drips its bytes gives it up to the next; one quiet between exchanges keeps it.
+// The network register serves one client at a time: a client that says nothing holds nobody up, one
+// that stops in the middle of an exchange or drips its bytes gives it up to the next; one quiet
+// between exchanges keeps it. The driver's link never takes a register's port by meeting itself.
 #include "ClassicFrame.h"
 #include "ConnectionParams.h"
 #include "DriverError.h"
@@ -23,6 +24,7 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace emu::testing {
 namespace {
@@ -106,20 +108,49 @@ TcpServerOptions Options(int firstMs, int idleMs, int messageMs)
     return options;
 }
 
-TEST(TcpEmulatorServer, ASilentClientGivesTheRegisterUpToTheNext)
+TEST(TcpEmulatorServer, ASilentClientHoldsNobodyUpAndIsDroppedAfterItsFirstRequestTime)
 {
     Served served(Options(200, 400, 60000));
     const auto start = Clock::now();
     common::UniqueFd silent = Connect(served.server.Port());
     common::UniqueFd next = Connect(served.server.Port());
     EXPECT_EQ(ClassicExchange(next.Get()).substr(0, 2), kDeviceTypeAnswered);
-    EXPECT_GE(MsSince(start), 150) << "served after the silent one's first-request time";
-    EXPECT_EQ(Receive(silent.Get(), 0), "closed");
+    const auto heard = Clock::now();
+    EXPECT_EQ(Receive(silent.Get(), 3000), "closed");
+    EXPECT_GE(MsSince(start), 150) << "dropped after its first-request time, not before";
 
     // A client that finished an exchange is dropped after the idle time, not before.
-    const auto heard = Clock::now();
     EXPECT_EQ(Receive(next.Get(), 3000), "closed");
     EXPECT_GE(MsSince(heard), 300);
+}
+
+// Fifty connections that say nothing, made at once (more than a listen queue holds), keep a
+// client that speaks waiting for none of them: with the register's own bounds it is served while
+// they are all still there, well before the first of them is dropped.
+TEST(TcpEmulatorServer, ACrowdOfSilentConnectionsKeepsNoClientWaiting)
+{
+    Served served(Options(10000, 60000, 10000));
+    std::vector<common::UniqueFd> silent;
+    for (int i = 0; i < 50; ++i) {
+        silent.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(served.server.Port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(silent.back().Get(), reinterpret_cast<sockaddr*>(&a), sizeof a); // in progress, never waited for
+    }
+    vontel::SerialLink::Settings settings;
+    settings.timeout = 2000;
+    vontel::SerialLink link(settings, [port = served.server.Port()](halvex::TConnectionParams&) {
+        return std::make_shared<vontel::TcpPort>("127.0.0.1", port, 30000, 2000);
+    });
+    std::string request;
+    vontel::EncodeRequest(vontel::Request{30, vontel::MethodId::GetECRStatus, {}}, request);
+    std::string reply;
+    EXPECT_EQ(link.Exchange(request, reply), 0) << "served";
+    vontel::Answer answer;
+    EXPECT_TRUE(vontel::DecodeAnswer(reply, answer));
+    EXPECT_EQ(Receive(silent.front().Get(), 0), "") << "served while the silent ones still wait";
 }
 
 // A client held at ENQ, or one that drips a byte now and then, is dropped once its message has
