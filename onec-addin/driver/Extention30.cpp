@@ -33,23 +33,37 @@ const V8Variant& TCall::Param(long i) const
 
 V8Variant& TCall::OutParam(long i) { return const_cast<V8Variant&>(Param(i)); }
 
-Text TCall::InText(long i) const
+const V8Variant& TCall::InParam(long i) const
 {
     const V8Variant& v = Param(i);
+    const uint16_t tag = v.vt & VTYPE_MASK;
+    const std::size_t length = tag == VTYPE_PWSTR && v.pwstrVal ? v.wstrLen
+                               : tag == VTYPE_PSTR && v.pstrVal ? v.strLen
+                                                                : 0;
+    if (length > kMaxParameterText)
+        throw ERefusedParameter("Параметр " + std::to_string(i + 1) + ": текст слишком длинный ("
+                                + std::to_string(length) + " символов, допустимо не более "
+                                + std::to_string(kMaxParameterText) + ")");
+    return v;
+}
+
+Text TCall::InText(long i) const
+{
+    const V8Variant& v = InParam(i);
     // An 8-bit text would read as empty and reach the driver as a missing package.
     if ((v.vt & VTYPE_MASK) == VTYPE_PSTR)
-        throw ENarrowText("Параметр " + std::to_string(i + 1)
-                          + ": ожидался текст в UTF-16 (wide string), передан 8-битный текст");
+        throw ERefusedParameter("Параметр " + std::to_string(i + 1)
+                                + ": ожидался текст в UTF-16 (wide string), передан 8-битный текст");
     return V8AsWString(v);
 }
 
-int32_t TCall::InInt(long i) const { return V8AsInt(Param(i)); }
+int32_t TCall::InInt(long i) const { return V8AsInt(InParam(i)); }
 
-bool TCall::InBool(long i) const { return V8AsBool(Param(i)); }
+bool TCall::InBool(long i) const { return V8AsBool(InParam(i)); }
 
-double TCall::InDouble(long i) const { return V8AsDouble(Param(i)); }
+double TCall::InDouble(long i) const { return V8AsDouble(InParam(i)); }
 
-Text TCall::InValueText(long i) const { return V8ValueToText(V8AsVariant(Param(i))); }
+Text TCall::InValueText(long i) const { return V8ValueToText(V8AsVariant(InParam(i))); }
 
 void TCall::OutText(long i, const Text& value)
 {
@@ -167,7 +181,7 @@ bool TExtention30::Execute(const TMethodRow& row, V8Variant* result, V8Variant* 
                                      + "; Must be: " + std::to_string(row.ParamCount));
         (this->*row.Body)(call);
         return true;
-    } catch (const ENarrowText& e) {
+    } catch (const ERefusedParameter& e) {
         // Refused as the driver refuses any input: the method answers False, GetLastError says why.
         FLogger.Error(e.what());
         FRefusedInput = TRefusedInput{vontel::kInputRefused, common::Utf8ToUtf16(e.what())};
