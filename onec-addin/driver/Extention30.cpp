@@ -8,14 +8,6 @@
 
 namespace pindrel {
 
-namespace {
-
-std::string U8(const Text& text) { return common::Utf16ToUtf8(text); }
-
-std::string U8(std::u16string_view text) { return common::Utf16ToUtf8(text); }
-
-} // namespace
-
 TCall::TCall(TV8UserObject& object, V8Variant* result, V8Variant* params, long count)
     : FObject(object)
     , FResult(result)
@@ -166,16 +158,15 @@ bool TExtention30::Execute(const TMethodRow& row, V8Variant* result, V8Variant* 
     // What GetLastError tells is the last other call's error.
     if (row.Body != &TExtention30::GetLastError)
         FRefusedInput.reset();
-    const std::string countLine = U8(row.Name) + " ParamCount = " + std::to_string(count);
     if (!row.Guarded) {
         SetFormatVersion(row.Format);
-        FLogger.Debug(countLine);
+        FLogger.Debug(row.Name, " ParamCount = ", count);
         (this->*row.Body)(call);
         return true;
     }
     try {
         SetFormatVersion(row.Format);
-        FLogger.Debug(countLine);
+        FLogger.Debug(row.Name, " ParamCount = ", count);
         if (count < row.ParamCount)
             throw std::runtime_error("Incorrect Params count: " + std::to_string(count)
                                      + "; Must be: " + std::to_string(row.ParamCount));
@@ -201,7 +192,7 @@ void TExtention30::GetDescription(TCall& c)
 {
     Text description;
     const bool ok = FDriver.GetDescription(description);
-    FLogger.Debug("GetDescription " + U8(description));
+    FLogger.Debug("GetDescription ", description);
     c.ReturnBool(ok);
     c.OutText(0, description);
 }
@@ -222,7 +213,7 @@ void TExtention30::GetParameters(TCall& c)
 {
     Text table;
     const bool ok = FDriver.GetParameters(table);
-    FLogger.Debug("GetParameters = " + U8(table));
+    FLogger.Debug("GetParameters = ", table);
     c.ReturnBool(ok);
     c.OutText(0, table);
 }
@@ -301,8 +292,10 @@ void TExtention30::PrintTextDocument(TCall& c)
     const Text deviceId = c.InText(0);
     const Text package = c.InText(1);
     common::TLogFile& log = common::GetLogFile();
-    log.Debug("DeviceID " + U8(deviceId));
-    log.Debug("DocumentPackage " + U8(package));
+    const common::TLogPiece deviceLine[] = {"DeviceID ", deviceId};
+    log.Debug(deviceLine);
+    const common::TLogPiece packageLine[] = {"DocumentPackage ", package};
+    log.Debug(packageLine);
     c.ReturnBool(FDriver.PrintTextDocument(deviceId, package));
 }
 
