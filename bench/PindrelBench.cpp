@@ -182,7 +182,7 @@ double ThroughAddIn(int calls, bool logging, const std::filesystem::path& logFil
 }
 
 // Runs of each kind; the fastest counts.
-constexpr int kRounds = 5;
+constexpr int kRounds = 9;
 
 } // namespace
 
@@ -200,44 +200,50 @@ int main(int argc, char** argv)
     setenv("PINDREL_LOG_FILE", (folder / "pindrel.log").c_str(), 1);
 
     Direct(calls / 10 + 1); // the register's state file is made on the first run
-    // Each run in turn with the one it is compared with, the fastest of each kept: what the
-    // machine's other work costs a run is not the add-in's, and differences of small figures need
-    // it left out. The log stays on in the process once a host has switched it on: its runs last.
+    // Each run in turn with the ones it is compared with, the fastest of each kept, and figures
+    // only from runs made together: what the machine's other work costs a run is not the add-in's,
+    // and differences of small figures need it left out. The log stays on in the process once a
+    // host has switched it on: the runs with the log on come last, with direct runs of their own.
     LogExtent unused, extent;
-    double direct = 0, adapter = 0, logged = 0, withAppends = 0;
+    double direct = 0, adapter = 0;
     for (int round = 0; round < kRounds; ++round) {
         direct = std::max(direct, Direct(calls));
         adapter = std::max(adapter, ThroughAddIn(calls, false, folder / "pindrel.log", unused));
     }
-    logged = ThroughAddIn(calls, true, folder / "pindrel.log", extent);
+    double logged = ThroughAddIn(calls, true, folder / "pindrel.log", extent);
     const long linesPerCall = extent.lines / calls;
     const long lineBytes = extent.lines > 0 ? extent.bytes / extent.lines : 0;
     Appends lines(folder / "appends.log", linesPerCall, lineBytes);
+    double directAgain = 0, withAppends = 0;
     for (int round = 0; round < kRounds && lines.Usable(); ++round) {
+        directAgain = std::max(directAgain, Direct(calls));
         withAppends = std::max(withAppends, Direct(calls, &lines));
         if (round > 0)
             logged = std::max(logged, ThroughAddIn(calls, true, folder / "pindrel.log", unused));
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    if (direct <= 0 || adapter <= 0 || logged <= 0 || withAppends <= 0) {
+    if (direct <= 0 || adapter <= 0 || logged <= 0 || directAgain <= 0 || withAppends <= 0) {
         std::fprintf(stderr, "pindrel-bench: a call failed\n");
         return 1;
     }
-    auto overhead = [direct](double rate) { return (1e6 / rate) - (1e6 / direct); };
+    const auto us = [](double rate) { return 1e6 / rate; };
     constexpr double kTarget = 5;
     constexpr double kLogWorkTarget = 1;
-    const double logOn = overhead(logged) - overhead(adapter);
-    const double appends = overhead(withAppends);
+    const double added = us(adapter) - us(direct);
+    const double loggedAdded = us(logged) - us(directAgain);
+    const double logOn = loggedAdded - added;
+    const double appends = us(withAppends) - us(directAgain);
     const double logWork = logOn - appends;
-    const bool adapterOk = overhead(adapter) < kTarget;
+    const bool adapterOk = added < kTarget;
     const bool logWorkOk = logWork < kLogWorkTarget;
     CPrintf("GetCurrentStatus, %d calls each, the fastest of %d runs\n", calls, kRounds);
     CPrintf("  driver's 1C class directly   %10.0f calls/s\n", direct);
     CPrintf("  through the add-in           %10.0f calls/s  (+%.2f us per call; target < %.0f us) %s\n", adapter,
-            overhead(adapter), kTarget, adapterOk ? "ok" : "MISSED");
+            added, kTarget, adapterOk ? "ok" : "MISSED");
+    CPrintf("  driver's 1C class directly   %10.0f calls/s  (again, with the runs below)\n", directAgain);
     CPrintf("  through the add-in, log on   %10.0f calls/s  (+%.2f us per call, the log on +%.2f us)\n", logged,
-            overhead(logged), logOn);
+            loggedAdded, logOn);
     CPrintf("    its writes among the calls            %.2f us per call (%ld lines of %ld bytes, one write each)\n",
             appends, linesPerCall, lineBytes);
     CPrintf("    the log's own work beyond them        %.2f us per call (target < %.0f us) %s\n", logWork,
