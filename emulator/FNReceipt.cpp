@@ -63,18 +63,27 @@ Integer IntValue(const DeviceState& s, const std::string& name)
     return it != s.values.end() && std::holds_alternative<Integer>(it->second) ? std::get<Integer>(it->second) : 0;
 }
 
-// A receipt begins: nothing left of one that another command set ended.
-void BeginReceipt(Transient& t, int type, bool correction)
+} // namespace
+
+const char* CalculationSignText(int type)
 {
+    constexpr const char* signs[] = {"ПРИХОД", "ВОЗВРАТ ПРИХОДА", "РАСХОД", "ВОЗВРАТ РАСХОДА"};
+    return type >= 1 && type <= 4 ? signs[type - 1] : "";
+}
+
+void BeginFNReceipt(Call& c, int type, bool correction)
+{
+    // Nothing left of a receipt that another command set ended.
+    Transient& t = c.device.transient();
     t.receiptOpen = true;
     t.receiptCorrection = correction;
     t.receiptType = type;
     t.receiptTotal = 0;
     t.receiptItems.clear();
     t.receiptItem.clear();
+    Print(c, correction ? "ЧЕК КОРРЕКЦИИ" : "КАССОВЫЙ ЧЕК");
+    Print(c, CalculationSignText(type));
 }
-
-} // namespace
 
 void ForgetFNReceipt(Transient& t)
 {
@@ -117,8 +126,7 @@ Integer OpenFNReceipt(Call& c, int type, bool correction)
     Transient& t = c.device.transient();
     if (t.receiptOpen) return kReceiptOpen;
     if (type < 1 || type > 4) return rc::BadParameters;
-    BeginReceipt(t, type, correction);
-    Print(c, correction ? "ЧЕК КОРРЕКЦИИ" : "КАССОВЫЙ ЧЕК");
+    BeginFNReceipt(c, type, correction);
     return rc::Ok;
 }
 
@@ -138,7 +146,7 @@ Integer AddFNReceiptItem(Call& c, const FNReceiptItem& item)
     if (sum < 0 || (item.taxValueGiven && item.taxValue < 0)) return rc::BadParameters;
     if (sum > std::numeric_limits<Currency>::max() - (t.receiptOpen ? t.receiptTotal : 0)) return rc::MoneyOverflow;
     if (!t.receiptOpen)
-        BeginReceipt(t, item.type, false);
+        BeginFNReceipt(c, item.type, false);
     FinishItem(t);
     std::string& r = t.receiptItem;
     r += TagRecord(1030, item.name);

@@ -24,6 +24,12 @@ vontel::Integer RequireOpenSession(const Call& c);
 
 // Receipt types as tag 1054 gives them: 1 sale, 2 sale return, 3 purchase, 4 purchase return.
 vontel::Integer OpenFNReceipt(Call& c, int type, bool correction);
+// A receipt of that type (1..4) begins, whichever command set opens it: the tape gets its title
+// and, under it, its calculation sign, so the paper says what the document will.
+void BeginFNReceipt(Call& c, int type, bool correction);
+// The calculation sign of a type as the register prints it: "ПРИХОД", "ВОЗВРАТ ПРИХОДА", "РАСХОД",
+// "ВОЗВРАТ РАСХОДА"; empty for another type.
+const char* CalculationSignText(int type);
 
 struct FNReceiptItem {
     int type = 1;                 // as OpenFNReceipt; an open receipt of another type refuses it

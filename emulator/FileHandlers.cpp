@@ -3,6 +3,7 @@
 #include "VirtualRegister.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace emu {
 
@@ -16,24 +17,25 @@ std::string_view Piece(std::string_view bytes, std::size_t n)
     return bytes.substr(std::min(bytes.size(), n * vontel::kFileDataPieceSize), vontel::kFileDataPieceSize);
 }
 
+// The export's identity stays when its file goes: the next export counts on from it.
 void Release(Transient& t)
 {
     std::string().swap(t.fileOut);
     t.fileOutPieces = 0;
-    t.fileOutClient = {};
 }
 
 Integer GetFileDataPiece(Call& c)
 {
     Transient& t = c.device.transient();
-    // Nothing held for this driver object: its file was taken whole, or another one's replaced it.
-    if (t.fileOutPieces == 0 || t.fileOutClient != ClientOf(c.client))
+    // Nothing held of this export: its file was taken whole, or another export replaced it.
+    if (t.fileOutPieces == 0 || c.in.FileDataExport() != t.fileOutExport)
         return rc::NoData;
     const Integer n = c.in.FileDataPiece();
     if (n < 0 || n >= t.fileOutPieces)
         return rc::BadParameters;
     c.out.setFileDataPiece(n);
     c.out.setFileDataPieces(t.fileOutPieces);
+    c.out.setFileDataExport(t.fileOutExport);
     c.out.setFileData(vontel::BytesToText(Piece(t.fileOut, static_cast<std::size_t>(n))));
     if (n == t.fileOutPieces - 1)
         Release(t);
@@ -51,10 +53,11 @@ void GiveFile(Call& c, std::string bytes)
     if (pieces <= 1)
         return;
     // An Integer counts them: 2^31 pieces would be a petabyte.
-    c.out.setFileDataPieces(static_cast<Integer>(pieces));
     t.fileOut = std::move(bytes);
     t.fileOutPieces = static_cast<Integer>(pieces);
-    t.fileOutClient = ClientOf(c.client);
+    t.fileOutExport = t.fileOutExport == std::numeric_limits<Integer>::max() ? 1 : t.fileOutExport + 1;
+    c.out.setFileDataPieces(t.fileOutPieces);
+    c.out.setFileDataExport(t.fileOutExport);
 }
 
 void RegisterFileHandlers(HandlerTable& table)

@@ -95,7 +95,7 @@ void RegisterFileHandlers(HandlerTable& table);
 
 // A file for the caller's driver to write (ExportTables, FNSaveArchive): its first piece goes in
 // the answer's FileData; a file of more pieces (kFileDataPieceSize) is held for GetFileDataPiece
-// and the answer says how many there are.
+// and the answer says how many there are and which export they belong to.
 void GiveFile(Call& c, std::string bytes);
 
 // The electronic journal's view of every call: the lines it printed and the document it made.

@@ -71,9 +71,7 @@ Integer Begin(Call& c, int type)
         return t.receiptType == type ? rc::Ok : kReceiptOpen;
     if (Integer code = EnsureSession(c))
         return code;
-    t.receiptOpen = true;
-    t.receiptType = type;
-    t.receiptTotal = 0;
+    BeginFNReceipt(c, type, false);
     return rc::Ok;
 }
 

@@ -213,6 +213,7 @@ Integer BuildCorrection(Call& c, const Correction& k)
     t.correctionBegun = false;
     c.out.setReceiptNumber(ReceiptsInSession(c.state));
     Print(c, "ЧЕК КОРРЕКЦИИ " + AmountText(k.total));
+    Print(c, CalculationSignText(k.sign));
     return rc::Ok;
 }
 

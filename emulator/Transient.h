@@ -99,10 +99,12 @@ struct Transient {
     int dumpBlocks = 0;
     int dumpNext = 0;
     // A file given in pieces (GiveFile) until its last piece is taken: its bytes, its pieces, and
-    // the driver object it was made for.
+    // the export that made it, which every piece asked for must name. Exports are counted on, never
+    // back, so an export of another client (all clients of a server are one to the register) is
+    // never taken for the one replaced.
     std::string fileOut;
     std::int32_t fileOutPieces = 0;
-    ClientId fileOutClient;
+    std::int32_t fileOutExport = 0;
 };
 
 // Printed lines a register keeps in memory (its print buffer and journal ribbon hold no more).

@@ -185,7 +185,7 @@ void CoreFields(Io& io, T& t)
     io(t.dumpBlocks);
     io(t.dumpNext);
     io(t.fileOutPieces);
-    io(t.fileOutClient);
+    io(t.fileOutExport);
 }
 
 template <auto Member>

@@ -11,6 +11,10 @@ namespace vontel {
 
 namespace {
 
+constexpr std::u16string_view kExportReplaced =
+    u"Файл не записан: выгрузку, которую драйвер получал по частям, заменила в регистраторе другая выгрузка; "
+    u"прежний файл не изменён";
+
 bool ReadsFile(MethodId id)
 {
     return id == MethodId::ImportTables || id == MethodId::LoadImage || id == MethodId::LoadFont;
@@ -38,24 +42,44 @@ const Integer* IntegerField(const Fields& fields, PropertyId id)
     return v ? std::get_if<Integer>(v) : nullptr;
 }
 
-// Piece n of a file of `pieces` pieces, appended to the file.
-Integer ReadPiece(const MoreExchange& exchange, Integer n, Integer pieces, Request& request, Answer& answer,
+// The pieces of one file the register gives: how many, and the export they belong to.
+struct Pieces {
+    Integer count = 1;
+    Integer exportId = 0;
+};
+
+// Piece n of the file, appended to the file.
+Integer ReadPiece(const MoreExchange& exchange, Integer n, const Pieces& pieces, Request& request, Answer& answer,
                   common::FileWriter& file)
 {
-    request.fields.assign({Field{PropertyId::FileDataPiece, n}});
+    request.fields.assign({Field{PropertyId::FileDataPiece, n}, Field{PropertyId::FileDataExport, pieces.exportId}});
     if (const Integer code = exchange(request, answer))
         return code;
     if (answer.resultCode != rc::Ok)
         return answer.resultCode;
     const Integer* number = IntegerField(answer.fields, PropertyId::FileDataPiece);
     const Integer* count = IntegerField(answer.fields, PropertyId::FileDataPieces);
+    const Integer* exportId = IntegerField(answer.fields, PropertyId::FileDataExport);
     const Value* data = FindField(answer.fields, PropertyId::FileData);
-    // The piece asked for, of the same file, and never an empty one.
-    if (!number || *number != n || !count || *count != pieces || !data || !std::holds_alternative<Text>(*data) ||
-        std::get<Text>(*data).empty())
+    // The piece asked for, of the same export, and never an empty one.
+    if (!number || *number != n || !count || *count != pieces.count || !exportId || *exportId != pieces.exportId ||
+        !data || !std::holds_alternative<Text>(*data) || std::get<Text>(*data).empty())
         return rc::BadAnswer;
     file.Append(TextToBytes(std::get<Text>(*data)));
     return rc::Ok;
+}
+
+// Read out of the answer: an Integer field taken out, or the default when it is not there; false
+// for a field of another kind.
+bool TakeInteger(Fields& fields, PropertyId id, Integer& value)
+{
+    const std::optional<Value> field = TakeField(fields, id);
+    if (!field)
+        return true;
+    if (!std::holds_alternative<Integer>(*field))
+        return false;
+    value = std::get<Integer>(*field);
+    return true;
 }
 
 } // namespace
@@ -75,25 +99,32 @@ void AddCallerFile(MethodId id, const Text& fileName, Fields& fields)
     }
 }
 
-Integer TakeCallerFile(MethodId id, const Text& fileName, Answer& answer, const MoreExchange& exchange)
+Integer TakeCallerFile(MethodId id, const Text& fileName, Answer& answer, const MoreExchange& exchange,
+                       Text& description)
 {
     const std::optional<Value> bytes = TakeField(answer.fields, PropertyId::FileData);
     if (!bytes || !WritesFile(id))
         return answer.resultCode;
-    const std::optional<Value> count = TakeField(answer.fields, PropertyId::FileDataPieces);
+    Pieces pieces;
+    const bool known = TakeInteger(answer.fields, PropertyId::FileDataPieces, pieces.count) &&
+                       TakeInteger(answer.fields, PropertyId::FileDataExport, pieces.exportId);
     if (answer.resultCode != rc::Ok || !std::holds_alternative<Text>(*bytes))
         return answer.resultCode;
-    if (count && (!std::holds_alternative<Integer>(*count) || std::get<Integer>(*count) < 1))
+    if (!known || pieces.count < 1)
         return rc::BadAnswer;
-    const Integer pieces = count ? std::get<Integer>(*count) : 1;
     try {
         common::FileWriter file(common::Utf16ToUtf8(fileName));
         file.Append(TextToBytes(std::get<Text>(*bytes)));
         Request request;
         request.method = MethodId::GetFileDataPiece;
         Answer piece;
-        for (Integer n = 1; n < pieces; ++n) {
-            if (const Integer code = ReadPiece(exchange, n, pieces, request, piece, file))
+        for (Integer n = 1; n < pieces.count; ++n) {
+            const Integer code = ReadPiece(exchange, n, pieces, request, piece, file);
+            // The register holds no more of this export: another one (another client's, through a
+            // server) has replaced it. What came of it is not the file that was asked for.
+            if (code == rc::NoData)
+                description = Text(kExportReplaced);
+            if (code)
                 return code;
         }
         file.Commit();

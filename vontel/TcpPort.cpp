@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -24,6 +25,29 @@ int MsLeft(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// Whether the socket's own address and port are its peer's.
+bool ConnectedToItself(int fd)
+{
+    sockaddr_storage self{};
+    sockaddr_storage peer{};
+    socklen_t selfSize = sizeof self;
+    socklen_t peerSize = sizeof peer;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&self), &selfSize) != 0
+        || ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 || self.ss_family != peer.ss_family)
+        return false;
+    if (self.ss_family == AF_INET) {
+        const auto& a = reinterpret_cast<const sockaddr_in&>(self);
+        const auto& b = reinterpret_cast<const sockaddr_in&>(peer);
+        return a.sin_port == b.sin_port && a.sin_addr.s_addr == b.sin_addr.s_addr;
+    }
+    if (self.ss_family == AF_INET6) {
+        const auto& a = reinterpret_cast<const sockaddr_in6&>(self);
+        const auto& b = reinterpret_cast<const sockaddr_in6&>(peer);
+        return a.sin6_port == b.sin6_port && std::memcmp(&a.sin6_addr, &b.sin6_addr, sizeof a.sin6_addr) == 0;
+    }
+    return false;
+}
+
 // A non-blocking connection to one address, within the deadline; an invalid owner when it fails.
 common::UniqueFd ConnectTo(const addrinfo& a, Clock::time_point deadline)
 {
@@ -36,6 +60,15 @@ common::UniqueFd ConnectTo(const addrinfo& a, Clock::time_point deadline)
         int error = 0;
         socklen_t size = sizeof error;
         if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return {};
+    }
+    // Retried on a local port without a listener, a connection may get that very port as its own and
+    // meet itself (TCP's simultaneous open): no register answers there, and the port stays taken for
+    // the register that starts on it. That is no connection, and it is reset rather than closed, so
+    // the port is not held for the time a closed connection waits either.
+    if (ConnectedToItself(fd.Get())) {
+        const linger reset{1, 0};
+        ::setsockopt(fd.Get(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        return {};
     }
     const int one = 1;
     ::setsockopt(fd.Get(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);

@@ -369,7 +369,8 @@ Integer Vontel::exchangeLocked(MethodId id)
             return code;
         return DecodeAnswer(in, answer) && answer.method == sent.method ? rc::Ok : rc::BadAnswer;
     };
-    const Integer fileResult = TakeCallerFile(id, fileName, answer_, more);
+    Text fileDescription;
+    const Integer fileResult = TakeCallerFile(id, fileName, answer_, more, fileDescription);
     // Convert every field before storing any, so a bad answer leaves the properties as they were.
     for (Field& f : answer_.fields) {
         const Kind kind = Info(f.id).kind;
@@ -388,8 +389,9 @@ Integer Vontel::exchangeLocked(MethodId id)
         else
             storeLocked(f.id, f.value);
     }
-    const Integer result = fileResult == answer_.resultCode ? finishLocked(answer_.resultCode, description)
-                                                            : finishLocked(fileResult, nullptr);
+    const Integer result = fileResult == answer_.resultCode
+                               ? finishLocked(answer_.resultCode, description)
+                               : finishLocked(fileResult, fileDescription.empty() ? nullptr : &fileDescription);
     services_->AfterExchange();
     return result;
 }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace emu {
 
@@ -19,6 +20,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kAnnounceEveryMs = 1000;
+// Connections held while another is served: more than any shop's tills.
+constexpr std::size_t kWaitingRoom = 64;
 // A frame's bytes come together; a pause this long means the host gave the frame up.
 constexpr int kIdleResetMs = 50;
 
@@ -64,15 +67,16 @@ bool SendAll(int fd, const std::string& bytes, int timeoutMs)
 
 TcpEmulatorServer::TcpEmulatorServer(std::shared_ptr<vontel::Register> target, std::function<std::string()> serial,
                                      const TcpServerOptions& options)
-    : options_(options), serial_(std::move(serial)), commands_(std::move(target))
+    : options_(options), serial_(std::move(serial)), commands_(std::move(target)),
+      room_(options.firstRequestTimeoutMs, kWaitingRoom)
 {
-    listen_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    listen_.Reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!listen_.Valid()) Fail("socket");
     const int one = 1;
     ::setsockopt(listen_.Get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in address = Loopback(options.port);
     if (::bind(listen_.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) Fail("bind");
-    if (::listen(listen_.Get(), 4) != 0) Fail("listen");
+    if (::listen(listen_.Get(), static_cast<int>(kWaitingRoom)) != 0) Fail("listen");
     socklen_t size = sizeof address;
     if (::getsockname(listen_.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) Fail("getsockname");
     port_ = ntohs(address.sin_port);
@@ -107,23 +111,31 @@ void TcpEmulatorServer::Stop()
     (void)!::write(stopWrite_.Get(), &byte, 1);
 }
 
+pollfd TcpEmulatorServer::ListenerPoll() const
+{
+    return {room_.Full() ? -1 : listen_.Get(), POLLIN, 0};
+}
+
 void TcpEmulatorServer::Run()
 {
     auto lastAnnouncement = Clock::now();
     Announce();
+    std::vector<pollfd> fds;
     for (;;) {
-        pollfd fds[2] = {{listen_.Get(), POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}};
-        const int wait = udp_.Valid() ? std::max(kAnnounceEveryMs - MsSince(lastAnnouncement), 0) : -1;
-        const int ready = ::poll(fds, 2, wait);
+        fds.assign({ListenerPoll(), {stopRead_.Get(), POLLIN, 0}});
+        room_.AddPollFds(fds);
+        int wait = udp_.Valid() ? std::max(kAnnounceEveryMs - MsSince(lastAnnouncement), 0) : -1;
+        if (const int left = room_.DropSilent(); left >= 0) wait = wait < 0 ? left : std::min(wait, left);
+        const int ready = ::poll(fds.data(), fds.size(), wait);
         if (ready < 0 && errno != EINTR) Fail("poll");
         if (fds[1].revents) return;
         if (MsSince(lastAnnouncement) >= kAnnounceEveryMs) {
             Announce();
             lastAnnouncement = Clock::now();
         }
-        if (ready > 0 && (fds[0].revents & POLLIN)) {
-            common::UniqueFd client(::accept4(listen_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
-            if (client.Valid()) Serve(client.Get());
+        if (ready > 0 && (fds[0].revents & POLLIN)) room_.AcceptFrom(listen_.Get());
+        if (const common::UniqueFd client = room_.TakeHeard()) {
+            Serve(client.Get());
             lastAnnouncement = Clock::now() - std::chrono::milliseconds(kAnnounceEveryMs);
         }
     }
@@ -153,14 +165,17 @@ void TcpEmulatorServer::Serve(int client)
         auto within = [&wait](int left) { wait = wait < 0 ? left : std::min(wait, left); };
         if (frameOpen) within(std::max(kIdleResetMs - MsSince(lastByte), 0));
         if (limit > 0) within(std::max(limit - MsSince(since), 0));
-        pollfd fds[2] = {{client, POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}};
-        const int ready = ::poll(fds, 2, wait);
+        // Meanwhile others come in and wait, and the silent ones among them go.
+        if (const int left = room_.DropSilent(); left >= 0) within(left);
+        pollfd fds[3] = {{client, POLLIN, 0}, {stopRead_.Get(), POLLIN, 0}, ListenerPoll()};
+        const int ready = ::poll(fds, 3, wait);
         if (ready < 0 && errno != EINTR) Fail("poll");
         if (fds[1].revents) return; // Run sees the stop as well
         if (MsSince(lastAnnouncement) >= kAnnounceEveryMs) {
             Announce();
             lastAnnouncement = Clock::now();
         }
+        if (ready > 0 && (fds[2].revents & POLLIN)) room_.AcceptFrom(listen_.Get());
         if (frameOpen && MsSince(lastByte) >= kIdleResetMs) {
             protocol->Reset();
             frameOpen = false;

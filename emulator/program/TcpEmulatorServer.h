@@ -1,13 +1,15 @@
 #pragma once
 // The emulated register as a network register: serves its device protocol on a TCP port of the
-// loopback address, one connection at a time (with time-outs, so no client holds it for long), and announces itself once a second by datagram
-// ("KKT SN:<serial>; IP:127.0.0.1; port:<port>") to a UDP port of the loopback address, as a
-// register on a network announces itself to port 16327.
+// loopback address, one connection at a time (with time-outs, so no client holds it for long; the
+// others wait in WaitingClients, where a silent one holds nobody up), and announces itself once a
+// second by datagram ("KKT SN:<serial>; IP:127.0.0.1; port:<port>") to a UDP port of the loopback
+// address, as a register on a network announces itself to port 16327.
 #include "DeviceCommands.h"
 #include "DeviceProtocol.h"
 #include "FaultPlan.h"
 #include "Register.h"
 #include "UniqueFd.h"
+#include "WaitingClients.h"
 
 #include <functional>
 #include <memory>
@@ -53,11 +55,14 @@ public:
 private:
     void Announce();
     void Serve(int client);
+    // The poll entry of the listener, or one that waits for nothing while the room is full.
+    pollfd ListenerPoll() const;
 
     TcpServerOptions options_;
     std::function<std::string()> serial_;
     FaultPlan faults_;
     DeviceCommands commands_;
+    WaitingClients room_;
     common::UniqueFd listen_;
     common::UniqueFd udp_;
     common::UniqueFd stopRead_;

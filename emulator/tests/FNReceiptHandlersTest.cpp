@@ -319,6 +319,67 @@ TEST_F(FNReceipts, CorrectionReceipts)
     EXPECT_EQ(drv.ReceiptNumber(), 2);
 }
 
+// However a receipt is opened, the paper names its calculation sign under its title, as the
+// document's tag 1054 does: a return is not printed like a sale.
+TEST_F(FNReceipts, TheTapeNamesTheCalculationSignOfTheDocument)
+{
+    device()->Update([](emu::DeviceState& s) { s.cashInDrawer = CurrencyFromDouble(1000); });
+    const char* const signs[] = {"ПРИХОД", "ВОЗВРАТ ПРИХОДА", "РАСХОД", "ВОЗВРАТ РАСХОДА"};
+    // The older open codes of each type (0 sale, 1 purchase, 2 sale return, 3 purchase return).
+    const Integer openCodes[] = {0, 2, 1, 3};
+    const auto close = [&] {
+        ClearSums();
+        drv.setSumm1(CurrencyFromDouble(10));
+        return drv.FNCloseCheckEx();
+    };
+    struct Way {
+        const char* name;
+        const char* title;
+        std::function<Integer(Integer type)> run;
+    } ways[] = {
+        {"begun by its first item", "КАССОВЫЙ ЧЕК",
+         [&](Integer type) {
+             Item(type, 10, 1);
+             return close();
+         }},
+        {"opened by the older command", "КАССОВЫЙ ЧЕК",
+         [&](Integer type) {
+             drv.setCheckType(openCodes[type - 1]);
+             if (const Integer code = drv.OpenCheck()) return code;
+             Item(type, 10, 1);
+             return close();
+         }},
+        {"a correction receipt opened", "ЧЕК КОРРЕКЦИИ",
+         [&](Integer type) {
+             drv.setCheckType(openCodes[type - 1]);
+             if (const Integer code = drv.FNOpenCheckCorrection()) return code;
+             Item(type, 10, 1);
+             return close();
+         }},
+        {"a correction receipt built", "ЧЕК КОРРЕКЦИИ 10.00",
+         [&](Integer type) {
+             ClearSums();
+             drv.setCorrectionType(0);
+             drv.setCalculationSign(type);
+             drv.setSumm1(CurrencyFromDouble(10));
+             drv.setSumm2(CurrencyFromDouble(10));
+             return drv.FNBuildCorrectionReceipt2();
+         }},
+    };
+    for (const Way& way : ways) {
+        for (Integer type = 1; type <= 4; ++type) {
+            SCOPED_TRACE(std::string(way.name) + ", " + signs[type - 1]);
+            const std::size_t from = device()->transient().printed.size();
+            ASSERT_EQ(way.run(type), 0);
+            const std::vector<std::string>& tape = device()->transient().printed;
+            ASSERT_GE(tape.size(), from + 2);
+            EXPECT_EQ(tape[from], way.title);
+            EXPECT_EQ(tape[from + 1], signs[type - 1]);
+            EXPECT_EQ(One(Records(DocumentTLV(drv.DocumentNumber())), 1054), H({type}));
+        }
+    }
+}
+
 TEST_F(FNReceipts, TagDescriptionsAndTagsAsTLV)
 {
     drv.setTagNumber(1008);

@@ -84,7 +84,7 @@ void TDriver30::set_lo_FormatVersion(int32_t value) { Driver().set_lo_FormatVers
 
 void TDriver30::LogDevice(std::string_view method, const Text& DeviceID) const
 {
-    FLogger.Debug(std::string(method) + " " + U8(DeviceID));
+    FLogger.Debug(method, " ", DeviceID);
 }
 
 int32_t TDriver30::GetInterfaceRevision() { return Driver().GetInterfaceRevision(); }
@@ -122,7 +122,7 @@ bool TDriver30::Open(Text& DeviceID)
 
 bool TDriver30::Close(const Text& DeviceID)
 {
-    FLogger.Debug("Close: " + U8(DeviceID));
+    FLogger.Debug("Close: ", DeviceID);
     return Driver().Close(DeviceID);
 }
 
@@ -135,7 +135,7 @@ bool TDriver30::GetAdditionalActions(Text& TableActions) { return Driver().GetAd
 
 bool TDriver30::DoAdditionalAction(const Text& ActionName)
 {
-    FLogger.Debug("DoAdditionalAction " + U8(ActionName));
+    FLogger.Debug("DoAdditionalAction ", ActionName);
     return Driver().DoAdditionalAction(ActionName);
 }
 
@@ -196,7 +196,7 @@ bool TDriver30::PrintXReport(const Text& DeviceID, const Text& InputParameters)
 
 bool TDriver30::PrintCheckCopy(const Text& DeviceID, const Text& CheckNumber)
 {
-    FLogger.Debug("PrintCheckCopy " + U8(DeviceID) + ", " + U8(CheckNumber));
+    FLogger.Debug("PrintCheckCopy ", DeviceID, ", ", CheckNumber);
     return Driver().PrintCheckCopy(DeviceID, CheckNumber);
 }
 

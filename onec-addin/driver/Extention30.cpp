@@ -8,14 +8,6 @@
 
 namespace pindrel {
 
-namespace {
-
-std::string U8(const Text& text) { return common::Utf16ToUtf8(text); }
-
-std::string U8(std::u16string_view text) { return common::Utf16ToUtf8(text); }
-
-} // namespace
-
 TCall::TCall(TV8UserObject& object, V8Variant* result, V8Variant* params, long count)
     : FObject(object)
     , FResult(result)
@@ -33,23 +25,37 @@ const V8Variant& TCall::Param(long i) const
 
 V8Variant& TCall::OutParam(long i) { return const_cast<V8Variant&>(Param(i)); }
 
-Text TCall::InText(long i) const
+const V8Variant& TCall::InParam(long i) const
 {
     const V8Variant& v = Param(i);
+    const uint16_t tag = v.vt & VTYPE_MASK;
+    const std::size_t length = tag == VTYPE_PWSTR && v.pwstrVal ? v.wstrLen
+                               : tag == VTYPE_PSTR && v.pstrVal ? v.strLen
+                                                                : 0;
+    if (length > kMaxParameterText)
+        throw ERefusedParameter("Параметр " + std::to_string(i + 1) + ": текст слишком длинный ("
+                                + std::to_string(length) + " символов, допустимо не более "
+                                + std::to_string(kMaxParameterText) + ")");
+    return v;
+}
+
+Text TCall::InText(long i) const
+{
+    const V8Variant& v = InParam(i);
     // An 8-bit text would read as empty and reach the driver as a missing package.
     if ((v.vt & VTYPE_MASK) == VTYPE_PSTR)
-        throw ENarrowText("Параметр " + std::to_string(i + 1)
-                          + ": ожидался текст в UTF-16 (wide string), передан 8-битный текст");
+        throw ERefusedParameter("Параметр " + std::to_string(i + 1)
+                                + ": ожидался текст в UTF-16 (wide string), передан 8-битный текст");
     return V8AsWString(v);
 }
 
-int32_t TCall::InInt(long i) const { return V8AsInt(Param(i)); }
+int32_t TCall::InInt(long i) const { return V8AsInt(InParam(i)); }
 
-bool TCall::InBool(long i) const { return V8AsBool(Param(i)); }
+bool TCall::InBool(long i) const { return V8AsBool(InParam(i)); }
 
-double TCall::InDouble(long i) const { return V8AsDouble(Param(i)); }
+double TCall::InDouble(long i) const { return V8AsDouble(InParam(i)); }
 
-Text TCall::InValueText(long i) const { return V8ValueToText(V8AsVariant(Param(i))); }
+Text TCall::InValueText(long i) const { return V8ValueToText(V8AsVariant(InParam(i))); }
 
 void TCall::OutText(long i, const Text& value)
 {
@@ -152,22 +158,21 @@ bool TExtention30::Execute(const TMethodRow& row, V8Variant* result, V8Variant* 
     // What GetLastError tells is the last other call's error.
     if (row.Body != &TExtention30::GetLastError)
         FRefusedInput.reset();
-    const std::string countLine = U8(row.Name) + " ParamCount = " + std::to_string(count);
     if (!row.Guarded) {
         SetFormatVersion(row.Format);
-        FLogger.Debug(countLine);
+        FLogger.Debug(row.Name, " ParamCount = ", count);
         (this->*row.Body)(call);
         return true;
     }
     try {
         SetFormatVersion(row.Format);
-        FLogger.Debug(countLine);
+        FLogger.Debug(row.Name, " ParamCount = ", count);
         if (count < row.ParamCount)
             throw std::runtime_error("Incorrect Params count: " + std::to_string(count)
                                      + "; Must be: " + std::to_string(row.ParamCount));
         (this->*row.Body)(call);
         return true;
-    } catch (const ENarrowText& e) {
+    } catch (const ERefusedParameter& e) {
         // Refused as the driver refuses any input: the method answers False, GetLastError says why.
         FLogger.Error(e.what());
         FRefusedInput = TRefusedInput{vontel::kInputRefused, common::Utf8ToUtf16(e.what())};
@@ -187,7 +192,7 @@ void TExtention30::GetDescription(TCall& c)
 {
     Text description;
     const bool ok = FDriver.GetDescription(description);
-    FLogger.Debug("GetDescription " + U8(description));
+    FLogger.Debug("GetDescription ", description);
     c.ReturnBool(ok);
     c.OutText(0, description);
 }
@@ -208,7 +213,7 @@ void TExtention30::GetParameters(TCall& c)
 {
     Text table;
     const bool ok = FDriver.GetParameters(table);
-    FLogger.Debug("GetParameters = " + U8(table));
+    FLogger.Debug("GetParameters = ", table);
     c.ReturnBool(ok);
     c.OutText(0, table);
 }
@@ -287,8 +292,10 @@ void TExtention30::PrintTextDocument(TCall& c)
     const Text deviceId = c.InText(0);
     const Text package = c.InText(1);
     common::TLogFile& log = common::GetLogFile();
-    log.Debug("DeviceID " + U8(deviceId));
-    log.Debug("DocumentPackage " + U8(package));
+    const common::TLogPiece deviceLine[] = {"DeviceID ", deviceId};
+    log.Debug(deviceLine);
+    const common::TLogPiece packageLine[] = {"DocumentPackage ", package};
+    log.Debug(packageLine);
     c.ReturnBool(FDriver.PrintTextDocument(deviceId, package));
 }
 

@@ -34,6 +34,8 @@ public:
 
 private:
     const V8Variant& Param(long i) const;
+    // An input parameter; a text past kMaxParameterText raises ERefusedParameter.
+    const V8Variant& InParam(long i) const;
     V8Variant& OutParam(long i);
 
     TV8UserObject& FObject;
@@ -42,11 +44,16 @@ private:
     long FCount;
 };
 
-// A text parameter passed as an 8-bit text.
-class ENarrowText : public std::invalid_argument {
+// A parameter the add-in refuses before it copies it: a text passed as an 8-bit text, or one longer
+// than kMaxParameterText characters.
+class ERefusedParameter : public std::invalid_argument {
 public:
     using std::invalid_argument::invalid_argument;
 };
+
+// No call of the interface needs a longer text (a receipt package is a few hundred KiB); a longer
+// one would cost gigabytes in copies before any check of its content.
+inline constexpr std::size_t kMaxParameterText = std::size_t{16} << 20;
 
 class TExtention30 : public TV8UserObject {
 public:

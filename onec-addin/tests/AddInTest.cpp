@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iomanip>
 #include <map>
 #include <memory>
@@ -369,6 +370,58 @@ TEST_F(AddInTest, TextsThatCannotBeTrustedAreRefusedAndNothingIsFiscalised)
     object.Destroy();
     EXPECT_EQ(object.Memory.LiveBlocks(), 0u);
     EXPECT_TRUE(object.Memory.BadFrees().empty());
+}
+
+// A text longer than any call needs is refused as it comes, before the add-in copies, converts or
+// logs it; one at the bound is still read.
+TEST_F(AddInTest, AParameterTextPastTheBoundIsRefusedBeforeItIsCopied)
+{
+    std::u16string device;
+    ASSERT_NO_FATAL_FAILURE(OpenDeviceWithShift(device));
+    HostObject& object = *Object;
+    auto lastError = [&] {
+        EXPECT_TRUE(object.Call(u"GetLastError", {V8Variant{}}));
+        return common::Utf16ToUtf8(TextOf(object.Params[0]));
+    };
+    const std::size_t bound = std::size_t{16} << 20;
+    const std::u16string past(bound + 1, u'x');
+    const std::string tooLong = ": текст слишком длинный (16777217 символов, допустимо не более 16777216)";
+    // The parameters are made in host memory only for their call, which the next call frees.
+    const struct {
+        const char* name;
+        std::u16string_view method;
+        std::function<std::vector<V8Variant>()> params;
+        std::string error;
+    } refused[] = {
+        {"a parameter's value", u"SetParameter", [&] { return std::vector{object.Text(u"Password"), object.Text(past)}; },
+         "Параметр 2" + tooLong},
+        {"a parameter's value as an 8-bit text", u"SetParameter",
+         [&] {
+             return std::vector{object.Text(u"Password"), HostPString(object.Memory, std::string(bound + 1, 'x'))};
+         },
+         "Параметр 2" + tooLong},
+        {"a parameter's name", u"SetParameter", [&] { return std::vector{object.Text(past), object.Text(u"1")}; },
+         "Параметр 1" + tooLong},
+        {"an amount as a text", u"CashInOutcome",
+         [&] { return std::vector{object.Text(device), object.Text(u""), object.Text(past)}; }, "Параметр 3" + tooLong},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(object.Call(c.method, c.params()));
+        EXPECT_EQ(object.Result.vt, VTYPE_BOOL);
+        EXPECT_FALSE(object.Result.bVal);
+        EXPECT_EQ(lastError(), c.error);
+        EXPECT_EQ(object.Result.lVal, -20) << "the driver's code for an input it refuses";
+    }
+    EXPECT_LT(Log().size(), std::size_t{1} << 20) << "no refused text reached the log";
+
+    // At the bound an amount that is no number is read as any other: the driver's own answer.
+    ASSERT_TRUE(object.Call(u"CashInOutcome", {object.Text(device), object.Text(u""), object.Text(u"x")}));
+    const std::string notANumber = lastError();
+    ASSERT_TRUE(object.Call(u"CashInOutcome",
+                            {object.Text(device), object.Text(u""), object.Text(std::u16string(bound, u'x'))}));
+    EXPECT_FALSE(object.Result.bVal);
+    EXPECT_EQ(lastError(), notANumber);
 }
 
 // What a crash investigation needs most: the calls just before the host died.

@@ -2,8 +2,11 @@
 
 #include "Cp1251.h"
 #include "LogMask.h"
+#include "Utf8.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -101,19 +104,25 @@ std::int64_t SecondCount(const LogTime& t)
     return ((((std::int64_t{t.year} * 12 + t.month) * 31 + t.day) * 24 + t.hour) * 60 + t.minute) * 60 + t.second;
 }
 
-std::string Joined(std::string_view a, std::string_view b)
-{
-    std::string out;
-    out.reserve(a.size() + b.size());
-    out.append(a).append(b);
-    return out;
-}
-
 } // namespace
 
 TLogFile::TLogFile() = default;
 
 TLogFile::~TLogFile() = default;
+
+void TLogPiece::AppendTo(std::string& out) const
+{
+    switch (FKind) {
+    case Kind::Utf8: out.append(FUtf8); break;
+    case Kind::Utf16: AppendUtf16AsUtf8(out, FUtf16); break;
+    case Kind::Number: {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, FNumber).ptr;
+        out.append(digits, end);
+        break;
+    }
+    }
+}
 
 std::string TLogFile::GetTimeStamp(const LogTime& t)
 {
@@ -159,30 +168,47 @@ std::uint64_t TLogFile::CurrentThreadId()
     return tThread.id;
 }
 
+void TLogFile::StampSecond(std::int64_t second, const LogTime& t)
+{
+    const int size = std::snprintf(FStampText, sizeof FStampText, "[%.2d.%.2d.%.4d %.2d:%.2d:%.2d.", t.day, t.month,
+                                   t.year, t.hour, t.minute, t.second);
+    FStampSize = size > 0 ? std::min(static_cast<std::size_t>(size), sizeof FStampText - 1) : 0;
+    FStampSecond = second;
+}
+
 std::int64_t TLogFile::AppendHeader(std::string& line)
 {
-    if (FClock || FThreadId) {
-        const LogTime t = FClock ? FClock() : LocalNow();
-        line.append(GetLineHeader(t, FThreadId ? FThreadId() : CurrentThreadId()));
-        return SecondCount(t);
+    // The date and time to the second change once a second: their text is made then, for the lines
+    // of that second, whichever clock tells the time.
+    std::int64_t second = 0;
+    int millisecond = 0;
+    if (FClock) {
+        const LogTime t = FClock();
+        second = SecondCount(t);
+        millisecond = t.millisecond;
+        if (second != FStampSecond) StampSecond(second, t);
+    } else {
+        const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+        second = ms / 1000;
+        millisecond = static_cast<int>(ms % 1000);
+        if (second != FStampSecond) {
+            const std::time_t seconds = static_cast<std::time_t>(second);
+            std::tm tm {};
+            ::localtime_r(&seconds, &tm);
+            StampSecond(second, {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0});
+        }
     }
-    const std::int64_t ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
-    const std::int64_t second = ms / 1000;
-    if (second != FStampSecond) {
-        const std::time_t seconds = static_cast<std::time_t>(second);
-        std::tm tm {};
-        ::localtime_r(&seconds, &tm);
-        const std::string stamp = GetTimeStamp(
-            {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0});
-        FStampText = "[" + stamp.substr(0, stamp.size() - 3);
-        FStampSecond = second;
+    line.append(FStampText, FStampSize);
+    AppendPadded(line, static_cast<std::uint64_t>(millisecond), 3);
+    if (FThreadId) {
+        ThreadText text;
+        line.append(ThreadIdText(FThreadId(), text));
+    } else {
+        CurrentThreadId();
+        line.append(tThread.text, tThread.size);
     }
-    line.append(FStampText);
-    AppendPadded(line, static_cast<std::uint64_t>(ms % 1000), 3);
-    CurrentThreadId();
-    line.append(tThread.text, tThread.size);
     return second;
 }
 
@@ -237,17 +263,20 @@ void TLogFile::SetHeaderSource(Clock clock, ThreadIdSource threadId)
     std::lock_guard lock(FLock);
     FClock = std::move(clock);
     FThreadId = std::move(threadId);
+    FStampSecond = -1; // another clock counts its seconds otherwise
 }
 
 void TLogFile::Trace(std::string_view data) { WriteLine(kTraceTag, data); }
 void TLogFile::Info(std::string_view data) { WriteLine(kInfoTag, data); }
 void TLogFile::Error(std::string_view data) { WriteLine(kErrorTag, data); }
 void TLogFile::Debug(std::string_view data) { WriteLine(kDebugTag, data); }
+void TLogFile::Info(std::span<const TLogPiece> pieces) { WriteLine(kInfoTag, pieces); }
+void TLogFile::Debug(std::span<const TLogPiece> pieces) { WriteLine(kDebugTag, pieces); }
 
 void TLogFile::Error(std::string_view data, const std::exception& e)
 {
-    if (!Enabled()) return;
-    WriteLine(kErrorTag, Joined(data, Joined(" ", e.what())));
+    const TLogPiece pieces[] = {data, " ", e.what()};
+    WriteLine(kErrorTag, pieces);
 }
 
 void TLogFile::Trace(std::string_view data, const TVariantArray& params) { WriteParams(kTraceTag, data, params); }
@@ -257,32 +286,54 @@ void TLogFile::Debug(std::string_view data, const TVariantArray& params) { Write
 
 void TLogFile::WriteParams(std::string_view levelTag, std::string_view data, const TVariantArray& params)
 {
-    if (Enabled()) WriteLine(levelTag, Joined(data, ParamsToText(params)));
+    if (!Enabled()) return;
+    const std::string list = ParamsToText(params);
+    const TLogPiece pieces[] = {data, list};
+    WriteLine(levelTag, pieces);
 }
 
 void TLogFile::Debug(std::string_view data, const TLogValue& result)
 {
-    if (Enabled()) WriteLine(kDebugTag, Joined(data, "=" + VariantToLogText(result)));
+    if (!Enabled()) return;
+    const std::string value = VariantToLogText(result);
+    const TLogPiece pieces[] = {data, "=", value};
+    WriteLine(kDebugTag, pieces);
 }
 
 void TLogFile::Debug(std::string_view data, const TVariantArray& params, const TLogValue& result)
 {
-    if (Enabled()) WriteLine(kDebugTag, Joined(data, ParamsToText(params) + "=" + VariantToLogText(result)));
+    if (!Enabled()) return;
+    const std::string list = ParamsToText(params);
+    const std::string value = VariantToLogText(result);
+    const TLogPiece pieces[] = {data, list, "=", value};
+    WriteLine(kDebugTag, pieces);
 }
 
 void TLogFile::WriteLine(std::string_view levelTag, std::string_view text)
 {
+    const TLogPiece piece(text);
+    WriteLine(levelTag, std::span(&piece, 1));
+}
+
+void TLogFile::WriteLine(std::string_view levelTag, std::span<const TLogPiece> pieces)
+{
     if (!Enabled()) return; // the common case in the server: no formatting at all
-    const std::string masked = MaskSecrets(text);
     std::lock_guard lock(FLock);
     if (!FEnabled.load()) return;
+    // Put together, masked and converted in rooms kept from line to line: no allocation once they
+    // have grown to the lines of the process.
+    FText.clear();
+    for (const TLogPiece& piece : pieces) piece.AppendTo(FText);
+    FMasked.clear();
+    AppendMasked(FMasked, FText, FMaskRoom);
     FLine.clear();
     const std::int64_t second = AppendHeader(FLine);
     FLine.append(levelTag);
-    AppendUtf8AsCp1251(FLine, masked);
+    AppendUtf8AsCp1251(FLine, FMasked);
     FLine.append("\r\n");
     WriteText(FLine, second);
-    if (FLine.capacity() > kKeptLineRoom) std::string().swap(FLine);
+    for (std::string* room : {&FLine, &FText, &FMasked, &FMaskRoom})
+        if (room->capacity() > kKeptLineRoom) std::string().swap(*room);
 }
 
 void TLogFile::WriteText(std::string_view bytes, std::int64_t second)

@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -28,6 +29,29 @@ struct LogTime {
     int minute = 0;
     int second = 0;
     int millisecond = 0;
+};
+
+// One piece of a line's text: UTF-8, UTF-16 as a host passes its texts, or a whole number. A line
+// given in pieces is put together in the log's own room, so logging a call makes no text of its own.
+class TLogPiece {
+public:
+    TLogPiece(std::string_view text) : FUtf8(text) {}
+    TLogPiece(const char* text) : FUtf8(text) {}
+    TLogPiece(const std::string& text) : FUtf8(text) {}
+    TLogPiece(std::u16string_view text) : FKind(Kind::Utf16), FUtf16(text) {}
+    TLogPiece(const std::u16string& text) : FKind(Kind::Utf16), FUtf16(text) {}
+    TLogPiece(std::int64_t number) : FKind(Kind::Number), FNumber(number) {}
+    TLogPiece(int number) : TLogPiece(std::int64_t{number}) {}
+
+    // The piece in UTF-8 (a number in decimal) after what out holds.
+    void AppendTo(std::string& out) const;
+
+private:
+    enum class Kind { Utf8, Utf16, Number };
+    Kind FKind = Kind::Utf8;
+    std::string_view FUtf8;
+    std::u16string_view FUtf16;
+    std::int64_t FNumber = 0;
 };
 
 class TLogFile {
@@ -66,6 +90,9 @@ public:
     void Info(std::string_view data);
     void Error(std::string_view data);
     void Debug(std::string_view data);
+    // One line of the pieces, one after the other.
+    void Info(std::span<const TLogPiece> pieces);
+    void Debug(std::span<const TLogPiece> pieces);
     // Data + " " + the exception's message.
     void Error(std::string_view data, const std::exception& e);
 
@@ -83,10 +110,13 @@ public:
 
 private:
     void WriteLine(std::string_view levelTag, std::string_view text);
+    void WriteLine(std::string_view levelTag, std::span<const TLogPiece> pieces);
     void WriteParams(std::string_view levelTag, std::string_view data, const TVariantArray& params);
     // Lock held by the callers of these.
     // The header of a line written now; returns the second it shows, as a count.
     std::int64_t AppendHeader(std::string& line);
+    // The time stamp's text up to its milliseconds, made anew when the second changes.
+    void StampSecond(std::int64_t second, const LogTime& time);
     void WriteText(std::string_view bytes, std::int64_t second);
     bool RotationOn() const { return FMaxFileSize > 0 && FMaxFileCount > 0; }
     // Whether FFileName still names the open file (another process may have rotated it away).
@@ -104,9 +134,15 @@ private:
     int FMaxFileCount = 0;
     Clock FClock;
     ThreadIdSource FThreadId;
-    std::string FLine; // the line being written; its room is kept for the next
+    // The line being written, its text before and after masking, and the masking's own room: their
+    // room is kept for the next line.
+    std::string FLine;
+    std::string FText;
+    std::string FMasked;
+    std::string FMaskRoom;
     std::int64_t FStampSecond = -1;
-    std::string FStampText; // "[dd.mm.yyyy hh:nn:ss." of FStampSecond
+    char FStampText[32] = {}; // "[dd.mm.yyyy hh:nn:ss." of FStampSecond
+    std::size_t FStampSize = 0;
     std::int64_t FCheckedSecond = -1; // when the file's identity was last checked
     mutable std::mutex FLock; // guards every field above
 };

@@ -12,16 +12,22 @@ constexpr std::array<std::string_view, 5> kSecretWords = {"password", "passwd", 
 // tokens ("TokenCount", "Token timeout").
 constexpr std::array<std::string_view, 2> kSecretEndings = {"token", "токен"};
 
-constexpr std::string_view kRegionBreaks = ".,;()[]{}&";
+bool IsRegionBreak(char c)
+{
+    switch (c) {
+    case '.': case ',': case ';': case '(': case ')': case '[': case ']': case '{': case '}': case '&': return true;
+    default: return false;
+    }
+}
 constexpr std::string_view kLineEnds = "\r\n";
 // What may follow a quoted value that ends at its closing quote: the line's end or a separator of
 // the list or object it stands in.
 constexpr std::string_view kAfterQuoted = ",;)]}\r\n";
 
-// Lower case for ASCII and the Russian alphabet in UTF-8; the byte length stays the same.
-std::string FoldCase(std::string_view text)
+// Lower case for ASCII and the Russian alphabet in UTF-8, into out; the byte length stays the same.
+void FoldCase(std::string_view text, std::string& out)
 {
-    std::string out(text);
+    out.assign(text);
     for (std::size_t i = 0; i < out.size(); ++i) {
         auto& c = reinterpret_cast<unsigned char&>(out[i]);
         if (c >= 'A' && c <= 'Z') {
@@ -40,14 +46,12 @@ std::string FoldCase(std::string_view text)
             ++i;
         }
     }
-    return out;
 }
 
-} // namespace
-
-bool IsSecretName(std::string_view name)
+// IsSecretName, folding the name into scratch.
+bool IsSecretName(std::string_view name, std::string& folded)
 {
-    std::string folded = FoldCase(name);
+    FoldCase(name, folded);
     for (auto word : kSecretWords) {
         if (folded.find(word) != std::string::npos) return true;
     }
@@ -58,6 +62,14 @@ bool IsSecretName(std::string_view name)
             return true;
     }
     return false;
+}
+
+} // namespace
+
+bool IsSecretName(std::string_view name)
+{
+    std::string folded;
+    return IsSecretName(name, folded);
 }
 
 std::string MaskedValue(std::string_view name, std::string_view value)
@@ -116,33 +128,48 @@ std::size_t ValueEnd(std::string_view text, std::size_t pos)
 std::string MaskSecrets(std::string_view text)
 {
     std::string out;
-    out.reserve(text.size());
+    std::string scratch;
+    AppendMasked(out, text, scratch);
+    return out;
+}
+
+void AppendMasked(std::string& out, std::string_view text, std::string& scratch)
+{
+    out.reserve(out.size() + text.size());
     std::size_t regionStart = 0;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const char ch = text[i];
-        if (ch != ':' && ch != '=') {
-            if (kRegionBreaks.find(ch) != std::string_view::npos) regionStart = i + 1;
-            out += ch;
-            ++i;
-            continue;
+    std::size_t i = 0; // what is before it has been appended
+    for (;;) {
+        // Plain loops: the library's searches for one of a set look the set up once a character.
+        std::size_t sep = i;
+        while (sep < text.size() && text[sep] != ':' && text[sep] != '=') ++sep;
+        if (sep == text.size()) {
+            out.append(text.substr(i));
+            return;
         }
-        const bool secret = IsSecretName(text.substr(regionStart, i - regionStart));
-        std::size_t pos = i + 1;
-        if (ch == ':' && pos < text.size() && text[pos] == '=') ++pos;
+        // The words in front of the separator begin after the last region break before it.
+        for (std::size_t k = sep; k > i; --k) {
+            if (IsRegionBreak(text[k - 1])) {
+                regionStart = k;
+                break;
+            }
+        }
+        const bool secret = IsSecretName(text.substr(regionStart, sep - regionStart), scratch);
+        std::size_t pos = sep + 1;
+        if (text[sep] == ':' && pos < text.size() && text[pos] == '=') ++pos;
         out.append(text.substr(i, pos - i));
         if (!secret) {
             regionStart = pos;
             i = pos;
             continue;
         }
-        while (pos < text.size() && text[pos] == ' ') out += text[pos++];
-        const std::size_t end = ValueEnd(text, pos);
-        if (end > pos) out += "***";
+        const std::size_t blanks = text.find_first_not_of(' ', pos);
+        const std::size_t valueStart = blanks == std::string_view::npos ? text.size() : blanks;
+        out.append(text.substr(pos, valueStart - pos));
+        const std::size_t end = ValueEnd(text, valueStart);
+        if (end > valueStart) out += "***";
         regionStart = end;
         i = end;
     }
-    return out;
 }
 
 } // namespace common

@@ -16,6 +16,9 @@
 namespace common {
 
 std::string MaskSecrets(std::string_view text);
+// The same appended to out; scratch is room the rule works in. A caller that keeps both makes no
+// allocation once they have grown to its lines.
+void AppendMasked(std::string& out, std::string_view text, std::string& scratch);
 // Whether a value named so is a secret, by the rule above.
 bool IsSecretName(std::string_view name);
 // "***" for a non-empty value of a secret name, otherwise the value.

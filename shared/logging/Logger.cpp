@@ -19,16 +19,6 @@ std::string TLogger::Line(std::string_view message) const
     return line;
 }
 
-void TLogger::Info(std::string_view message) const
-{
-    if (Enabled()) FFile.Info(Line(message));
-}
-
-void TLogger::Debug(std::string_view message) const
-{
-    if (Enabled()) FFile.Debug(Line(message));
-}
-
 void TLogger::Error(std::string_view message, const std::exception* err) const
 {
     if (!Enabled()) return;
@@ -52,7 +42,7 @@ void TLogger::WriteMethodValue(std::string_view methodName, const TLogValue& val
 
 void TLogger::WriteSeparator() const
 {
-    Info(std::string(60, '-'));
+    Info(std::string_view("------------------------------------------------------------"));
 }
 
 void TLogger::WriteTxData(std::string_view data) const

@@ -38,13 +38,14 @@ inline void SeedLargeArchive(const std::string& database)
     });
 }
 
-// Reads the seeded documents and saves them to file as ".crpt"; the last call's result.
-inline vontel::Integer SaveLargeArchive(vontel::Vontel& drv, const std::string& file)
+// Reads the seeded documents (the newest first when asked: a file of the same size that differs in
+// every piece) and saves them to file as ".crpt"; the last call's result.
+inline vontel::Integer SaveLargeArchive(vontel::Vontel& drv, const std::string& file, bool newestFirst = false)
 {
     if (const vontel::Integer code = drv.FNBeginReadArchive())
         return code;
-    for (int n = 1; n <= kLargeArchiveDocuments; ++n) {
-        drv.setDocumentNumber(n);
+    for (int i = 1; i <= kLargeArchiveDocuments; ++i) {
+        drv.setDocumentNumber(newestFirst ? kLargeArchiveDocuments + 1 - i : i);
         if (const vontel::Integer code = drv.FNReadArchiveItem())
             return code;
     }

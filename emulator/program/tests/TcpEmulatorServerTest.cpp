@@ -1,7 +1,9 @@
-// The network register serves one client at a time: a client that says nothing, stops in the middle
-// of an exchange or drips its bytes gives it up to the next; one quiet between exchanges keeps it.
+// The network register serves one client at a time: a client that says nothing holds nobody up, one
+// that stops in the middle of an exchange or drips its bytes gives it up to the next; one quiet
+// between exchanges keeps it. The driver's link never takes a register's port by meeting itself.
 #include "ClassicFrame.h"
 #include "ConnectionParams.h"
+#include "DriverError.h"
 #include "ResultCodes.h"
 #include "ScriptedRegister.h"
 #include "SerialLink.h"
@@ -15,11 +17,14 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <fstream>
 #include <limits>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace emu::testing {
 namespace {
@@ -103,20 +108,49 @@ TcpServerOptions Options(int firstMs, int idleMs, int messageMs)
     return options;
 }
 
-TEST(TcpEmulatorServer, ASilentClientGivesTheRegisterUpToTheNext)
+TEST(TcpEmulatorServer, ASilentClientHoldsNobodyUpAndIsDroppedAfterItsFirstRequestTime)
 {
     Served served(Options(200, 400, 60000));
     const auto start = Clock::now();
     common::UniqueFd silent = Connect(served.server.Port());
     common::UniqueFd next = Connect(served.server.Port());
     EXPECT_EQ(ClassicExchange(next.Get()).substr(0, 2), kDeviceTypeAnswered);
-    EXPECT_GE(MsSince(start), 150) << "served after the silent one's first-request time";
-    EXPECT_EQ(Receive(silent.Get(), 0), "closed");
+    const auto heard = Clock::now();
+    EXPECT_EQ(Receive(silent.Get(), 3000), "closed");
+    EXPECT_GE(MsSince(start), 150) << "dropped after its first-request time, not before";
 
     // A client that finished an exchange is dropped after the idle time, not before.
-    const auto heard = Clock::now();
     EXPECT_EQ(Receive(next.Get(), 3000), "closed");
     EXPECT_GE(MsSince(heard), 300);
+}
+
+// Fifty connections that say nothing, made at once (more than a listen queue holds), keep a
+// client that speaks waiting for none of them: with the register's own bounds it is served while
+// they are all still there, well before the first of them is dropped.
+TEST(TcpEmulatorServer, ACrowdOfSilentConnectionsKeepsNoClientWaiting)
+{
+    Served served(Options(10000, 60000, 10000));
+    std::vector<common::UniqueFd> silent;
+    for (int i = 0; i < 50; ++i) {
+        silent.emplace_back(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(served.server.Port()));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(silent.back().Get(), reinterpret_cast<sockaddr*>(&a), sizeof a); // in progress, never waited for
+    }
+    vontel::SerialLink::Settings settings;
+    settings.timeout = 2000;
+    vontel::SerialLink link(settings, [port = served.server.Port()](halvex::TConnectionParams&) {
+        return std::make_shared<vontel::TcpPort>("127.0.0.1", port, 30000, 2000);
+    });
+    std::string request;
+    vontel::EncodeRequest(vontel::Request{30, vontel::MethodId::GetECRStatus, {}}, request);
+    std::string reply;
+    EXPECT_EQ(link.Exchange(request, reply), 0) << "served";
+    vontel::Answer answer;
+    EXPECT_TRUE(vontel::DecodeAnswer(reply, answer));
+    EXPECT_EQ(Receive(silent.front().Get(), 0), "") << "served while the silent ones still wait";
 }
 
 // A client held at ENQ, or one that drips a byte now and then, is dropped once its message has
@@ -210,6 +244,54 @@ TEST(TcpEmulatorServer, OutsideValuesInOneRequestGetTheRegistersError)
         EXPECT_EQ(call(c.method, c.fields), c.code);
         EXPECT_EQ(call(MethodId::GetECRStatus, {}), 0);
     }
+}
+
+// A free port of 127.0.0.1 among the even ones of [low, high], from a place of this process's own.
+int FreeEvenPort(int low, int high)
+{
+    const int span = (high - low) / 2;
+    for (int i = 0; i < span; ++i) {
+        const int port = low + 2 * ((static_cast<int>(::getpid()) + i) % span);
+        common::UniqueFd probe(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<std::uint16_t>(port));
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::bind(probe.Get(), reinterpret_cast<sockaddr*>(&a), sizeof a) == 0)
+            return port;
+    }
+    return 0;
+}
+
+// A port that no register listens on yet, in the range the kernel gives connections their own
+// ports from: tried again and again (a driver waiting for its register), the driver's link is
+// refused every time and never takes the port by meeting itself there, so the register starts on it.
+// The kernel gives connections the even ports first, one after another: within the range's size
+// in tries one of them gets the port itself.
+TEST(TcpEmulatorServer, TheDriversLinkNeverConnectsToItselfOnAPortWithoutAListener)
+{
+    int low = 0;
+    int high = 0;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
+    if (low <= 0 || high <= low)
+        GTEST_SKIP() << "no ephemeral port range to try";
+    const int port = FreeEvenPort(low, high);
+    ASSERT_GT(port, 0);
+    int connected = 0;
+    for (int attempt = 0; attempt <= high - low && connected == 0; ++attempt) {
+        vontel::TcpPort link("127.0.0.1", port, 1000, 100);
+        try {
+            link.Open();
+            connected = attempt + 1;
+        } catch (const halvex::EDriverError& e) {
+            ASSERT_EQ(e.ErrorCode(), halvex::kErrPortUnavailable) << "refused as when nothing answers";
+        }
+    }
+    EXPECT_EQ(connected, 0) << "connected to itself on port " << port << " at try " << connected;
+    TcpServerOptions options = Options(10000, 60000, 10000);
+    options.port = port;
+    EXPECT_NO_THROW(TcpEmulatorServer(std::make_shared<vontel::ScriptedRegister>(), [] { return std::string("1"); },
+                                      options));
 }
 
 } // namespace

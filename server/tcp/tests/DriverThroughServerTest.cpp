@@ -4,17 +4,23 @@
 #include "ServerTestSupport.h"
 
 #include "EmulatorProcess.h"
+#include "FileUtils.h"
 #include "LargeArchive.h"
 #include "LiveServers.h"
 #include "PortMap.h"
 #include "ResultCodes.h"
 #include "ServerLink.h"
 #include "Vontel.h"
+#include "Wire.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <functional>
+#include <future>
 #include <thread>
+#include <utility>
 
 namespace halvex {
 namespace {
@@ -45,6 +51,18 @@ protected:
     {
         servers.reset();
         emulator.reset();
+    }
+
+    // The emulator serves a register whose archive is larger than a message (LargeArchive.h).
+    void ServeLargeArchive()
+    {
+        emulator.reset();
+        const std::string state = (folder.Path() / "state").string();
+        std::filesystem::create_directories(state);
+        emu::testing::SeedLargeArchive(state + "/large.db");
+        emulator = std::make_unique<emu::EmulatorProcess>(std::vector<std::string>{
+            "--protocol", std::to_string(GetParam().protocolType), "--name", "large", "--state-dir", state});
+        common::PortMap().SetTarget(kCom, emulator->SlavePath());
     }
 
     std::string Tcp() const { return servers->Tcp(); }
@@ -81,13 +99,7 @@ TEST_P(DriverThroughServerTest, DriverReachesTheRegisterThroughTheServer)
 // An archive larger than a block of the server's protocol (1 MiB) comes through in pieces.
 TEST_P(DriverThroughServerTest, AnArchiveOverAMebibyteComesThroughWhole)
 {
-    emulator.reset();
-    const std::string state = (folder.Path() / "state").string();
-    std::filesystem::create_directories(state);
-    emu::testing::SeedLargeArchive(state + "/large.db");
-    emulator = std::make_unique<emu::EmulatorProcess>(std::vector<std::string>{
-        "--protocol", std::to_string(GetParam().protocolType), "--name", "large", "--state-dir", state});
-    common::PortMap().SetTarget(kCom, emulator->SlavePath());
+    ServeLargeArchive();
     auto remote = Driver(Tcp());
     // A piece is half a mebibyte for the register to make and the line to carry: room for a busy machine.
     remote->setTimeout(5000);
@@ -97,6 +109,81 @@ TEST_P(DriverThroughServerTest, AnArchiveOverAMebibyteComesThroughWhole)
     ASSERT_EQ(documents.size(), std::size_t{emu::testing::kLargeArchiveDocuments});
     EXPECT_EQ(documents.back().number, std::uint32_t{emu::testing::kLargeArchiveDocuments});
     EXPECT_GT(std::filesystem::file_size(file), std::uintmax_t{1} << 20);
+}
+
+// A link that runs `pause` once, when the answer of the driver's FNSaveArchive has come, before the
+// driver sees it and asks for the file's other pieces.
+class PausingLink : public vontel::Link {
+public:
+    PausingLink(std::shared_ptr<vontel::Link> inner, std::function<void()> pause)
+        : inner_(std::move(inner)), pause_(std::move(pause))
+    {
+    }
+    vontel::Integer Exchange(std::string_view request, std::string& answer) override
+    {
+        const vontel::Integer code = inner_->Exchange(request, answer);
+        vontel::Request decoded;
+        if (pause_ && vontel::DecodeRequest(request, decoded) && decoded.method == vontel::MethodId::FNSaveArchive)
+            std::exchange(pause_, nullptr)();
+        return code;
+    }
+
+private:
+    std::shared_ptr<vontel::Link> inner_;
+    std::function<void()> pause_;
+};
+
+// Two clients of the server export the archive at once: the second one's export replaces the
+// first one's in the register while the first is still fetching its pieces. The first is refused
+// the rest of its pieces and says so, leaving its old file; the second gets its own file whole.
+TEST_P(DriverThroughServerTest, TwoClientsExportingAtOnceEachGetTheirOwnFileOrNone)
+{
+    ServeLargeArchive();
+    // A driver through the server whose link pauses once its archive's first piece has come.
+    const auto pausing = [](vontel::Vontel& d, std::function<void()> pause) {
+        const vontel::LinkProvider base = vontel::DefaultLinkProvider();
+        d.setLinkProvider([pause, base](const vontel::ConnectionParams& params, vontel::Integer& error) {
+            std::shared_ptr<vontel::Link> inner = base(params, error);
+            return inner ? std::make_shared<PausingLink>(std::move(inner), pause) : std::shared_ptr<vontel::Link>();
+        });
+        d.setTimeout(5000); // room for a busy machine, as for one archive in pieces
+    };
+    std::promise<void> bGotItsFirstPiece;
+    std::promise<void> aDone;
+    auto b = Driver(Tcp());
+    pausing(*b, [&] {
+        bGotItsFirstPiece.set_value();
+        aDone.get_future().wait_for(std::chrono::seconds(60));
+    });
+    std::thread bExport;
+    vontel::Integer bResult = -100;
+    const auto bFile = folder.Path() / "b" / "archive.crpt";
+    auto a = Driver(Tcp());
+    pausing(*a, [&] {
+        bExport = std::thread([&] { bResult = emu::testing::SaveLargeArchive(*b, bFile.string(), true); });
+        bGotItsFirstPiece.get_future().wait_for(std::chrono::seconds(60));
+    });
+    std::filesystem::create_directories(folder.Path() / "a");
+    std::filesystem::create_directories(bFile.parent_path());
+    const auto aFile = folder.Path() / "a" / "archive.crpt";
+    common::WriteFileData(aFile.string(), "the archive saved before");
+
+    const vontel::Integer aResult = emu::testing::SaveLargeArchive(*a, aFile.string());
+    aDone.set_value();
+    if (bExport.joinable())
+        bExport.join();
+
+    EXPECT_EQ(aResult, vontel::rc::NoData);
+    EXPECT_EQ(vontel::ToUtf8(a->ResultCodeDescription()),
+              "Файл не записан: выгрузку, которую драйвер получал по частям, заменила в регистраторе другая "
+              "выгрузка; прежний файл не изменён");
+    EXPECT_EQ(common::ReadFileData(aFile.string()), "the archive saved before");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(aFile.parent_path()), {}), 1) << "nothing beside it";
+    ASSERT_EQ(bResult, 0) << vontel::ToUtf8(b->ResultCodeDescription());
+    const auto documents = emu::testing::ReadArchiveFile(bFile.string());
+    ASSERT_EQ(documents.size(), std::size_t{emu::testing::kLargeArchiveDocuments});
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        EXPECT_EQ(documents[i].number, emu::testing::kLargeArchiveDocuments - i) << "its own order";
 }
 
 TEST_P(DriverThroughServerTest, TwoTcpDriversAndALocalOneShareTheRegisterAtOnce)

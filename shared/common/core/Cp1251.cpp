@@ -92,7 +92,13 @@ std::string Utf8ToCp1251(std::string_view utf8)
 void AppendUtf8AsCp1251(std::string& out, std::string_view utf8)
 {
     out.reserve(out.size() + utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) out += static_cast<char>(CodePointToCp1251(DecodeUtf8(utf8, pos)));
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        // ASCII is the same in both: a run of it goes at once (the log's lines are mostly ASCII).
+        const std::size_t run = pos;
+        while (pos < utf8.size() && static_cast<unsigned char>(utf8[pos]) < 0x80) ++pos;
+        out.append(utf8.data() + run, pos - run);
+        if (pos < utf8.size()) out += static_cast<char>(CodePointToCp1251(DecodeUtf8(utf8, pos)));
+    }
 }
 
 } // namespace common

@@ -104,9 +104,23 @@ char32_t DecodeUtf16(std::u16string_view text, std::size_t& pos)
 std::string Utf16ToUtf8(std::u16string_view text)
 {
     std::string out;
-    out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) AppendUtf8(out, DecodeUtf16(text, pos));
+    AppendUtf16AsUtf8(out, text);
     return out;
+}
+
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text)
+{
+    out.reserve(out.size() + text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        // ASCII is one byte in UTF-8: a run of it goes at once.
+        std::size_t end = pos;
+        while (end < text.size() && text[end] < 0x80) ++end;
+        const std::size_t at = out.size();
+        out.resize(at + (end - pos));
+        for (std::size_t k = pos; k < end; ++k) out[at + (k - pos)] = static_cast<char>(text[k]);
+        pos = end;
+        if (pos < text.size()) AppendUtf8(out, DecodeUtf16(text, pos));
+    }
 }
 
 std::size_t Utf8Length(std::string_view utf8)

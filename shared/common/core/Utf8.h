@@ -21,6 +21,8 @@ char32_t DecodeUtf16(std::u16string_view text, std::size_t& pos);
 std::u16string Utf8ToUtf16(std::string_view utf8);
 // A lone surrogate becomes U+FFFD.
 std::string Utf16ToUtf8(std::u16string_view text);
+// The same appended to what out holds, so a caller can reuse its buffer.
+void AppendUtf16AsUtf8(std::string& out, std::u16string_view text);
 // The position of the first lone surrogate (a text that is not valid UTF-16), if any.
 std::optional<std::size_t> FindLoneSurrogate(std::u16string_view text);
 // The number of code points, malformed bytes counted as DecodeUtf8 counts them.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <stdexcept>
 #include <string_view>
@@ -46,6 +47,65 @@ TEST(LogHeaderTest, RealHeaderHasTheCallingThreadsId)
 }
 
 using LogFileTest = LogFileFixture;
+
+// The time text is made once a second: the lines of one second share it, and those of the next, past
+// a minute, an hour, a day and a year, or with the clock set back, show their own.
+TEST_F(LogFileTest, TheTimeStampFollowsTheClockFromSecondToSecond)
+{
+    struct Tick {
+        LogTime time;
+        const char* header;
+    };
+    const Tick ticks[] = {
+        {{2024, 3, 5, 7, 8, 9, 45}, "[05.03.2024 07:08:09.045] [00001234] "},
+        {{2024, 3, 5, 7, 8, 9, 999}, "[05.03.2024 07:08:09.999] [00001234] "},
+        {{2024, 3, 5, 7, 8, 10, 0}, "[05.03.2024 07:08:10.000] [00001234] "},
+        {{2024, 3, 5, 7, 8, 10, 7}, "[05.03.2024 07:08:10.007] [00001234] "},
+        {{2024, 3, 5, 7, 59, 59, 999}, "[05.03.2024 07:59:59.999] [00001234] "},
+        {{2024, 3, 5, 8, 0, 0, 0}, "[05.03.2024 08:00:00.000] [00001234] "},
+        {{2023, 12, 31, 23, 59, 59, 999}, "[31.12.2023 23:59:59.999] [00001234] "},
+        {{2024, 1, 1, 0, 0, 0, 0}, "[01.01.2024 00:00:00.000] [00001234] "},
+        {{2024, 1, 1, 0, 0, 0, 0}, "[01.01.2024 00:00:00.000] [00001234] "},
+        {{2024, 3, 5, 7, 8, 9, 46}, "[05.03.2024 07:08:09.046] [00001234] "},
+    };
+    std::size_t now = 0;
+    log.SetHeaderSource([&] { return ticks[now].time; }, [] { return std::uint64_t{1234}; });
+    for (now = 0; now < std::size(ticks); ++now)
+        log.Info("x");
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), std::size(ticks));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], std::string(ticks[i].header) + "[ INFO] x") << i;
+}
+
+// Without a clock of a test's, a line shows the local time as the time stamp's own format gives it,
+// and the thread that wrote it.
+TEST(LogFileClockTest, ALineShowsTheLocalTimeAndItsThread)
+{
+    LogFolder folder;
+    TLogFile log;
+    log.SetFileName(folder / "test.log");
+    log.SetEnabled(true);
+    char thread[32];
+    std::snprintf(thread, sizeof thread, "] [%.8llu] [ INFO] x", static_cast<unsigned long long>(::gettid()));
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const LogTime before = TLogFile::LocalNow();
+        log.Info("x");
+        const LogTime after = TLogFile::LocalNow();
+        const std::string stamp = TLogFile::GetTimeStamp(before);
+        if (stamp.substr(0, 19) != TLogFile::GetTimeStamp(after).substr(0, 19))
+            continue; // a second began meanwhile: the line may show either
+        const std::string line = ReadLines(folder / "test.log").back();
+        ASSERT_EQ(line.size(), 24 + std::string(thread).size()) << line;
+        EXPECT_EQ(line.substr(0, 21), "[" + stamp.substr(0, 20)) << "up to the second";
+        const int ms = std::stoi(line.substr(21, 3));
+        EXPECT_GE(ms, before.millisecond) << line;
+        EXPECT_LE(ms, after.millisecond) << line;
+        EXPECT_EQ(line.substr(24), thread);
+        return;
+    }
+    FAIL() << "every line was written across a second";
+}
 
 TEST_F(LogFileTest, EachLevelWritesOneLineWithItsTag)
 {

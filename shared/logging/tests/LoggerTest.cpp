@@ -30,6 +30,23 @@ TEST_F(LoggerTest, LinesCarryTheLoggerName)
     EXPECT_EQ(lines[4], Line("[ INFO] ", "TComPort " + std::string(60, '-')));
 }
 
+// A line given in pieces, texts of the host in UTF-16 and numbers among them, is the line their text
+// would make, masked and in the system's code page like any other.
+TEST_F(LoggerTest, APieceByPieceLineIsTheLineOfItsText)
+{
+    const std::u16string device = u"Касса №1";
+    logger.Debug("GetCurrentStatus", " ParamCount = ", 3L);
+    logger.Debug("GetCurrentStatus ", device);
+    logger.Info("Number ", -42, " of ", std::int64_t{1} << 40);
+    logger.Debug("SetParameter: Password = ", std::u16string_view(u"1234"));
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], Line("[DEBUG] ", "TComPort GetCurrentStatus ParamCount = 3"));
+    EXPECT_EQ(lines[1], Line("[DEBUG] ", "TComPort GetCurrentStatus \xCA\xE0\xF1\xF1\xE0 \xB9" "1"));
+    EXPECT_EQ(lines[2], Line("[ INFO] ", "TComPort Number -42 of 1099511627776"));
+    EXPECT_EQ(lines[3], Line("[DEBUG] ", "TComPort SetParameter: Password = ***"));
+}
+
 TEST_F(LoggerTest, ErrorAddsTheExceptionMessageInBrackets)
 {
     const std::runtime_error err("timeout");
