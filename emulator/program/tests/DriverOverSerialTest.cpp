@@ -7,6 +7,7 @@
 #include "ResultCodes.h"
 #include "ScriptedRegister.h"
 #include "SerialLink.h"
+#include "VirtualRegister.h"
 #include "Vontel.h"
 #include "Wire.h"
 
@@ -71,6 +72,30 @@ TEST_P(DriverOverSerial, ReadsStatusAndTablesOfTheEmulator)
     drv.setValueOfFieldString(u"");
     ASSERT_EQ(drv.ReadTable(), 0);
     EXPECT_EQ(drv.ValueOfFieldString(), vontel::FromUtf8("Спасибо за покупку"));
+}
+
+// The emulator program and a program on the same register in-process are on one register: a
+// receipt opened in-process keeps the session open for the driver over the line, and its close
+// is seen there at the next call.
+TEST_P(DriverOverSerial, TheEmulatorProgramAndAProgramInProcessShareOneRegister)
+{
+    auto emulator = Start(GetParam().type);
+    vontel::Vontel serial;
+    Connect(serial, GetParam().type);
+    ASSERT_EQ(serial.FNOpenSession(), 0) << vontel::ToUtf8(serial.ResultCodeDescription());
+
+    vontel::Vontel local;
+    local.setLink(std::make_shared<vontel::DirectLink>(std::make_shared<VirtualRegister>(StateDir() + "/serial.db")));
+    local.setCheckType(1);
+    local.setPrice(5 * vontel::kCurrencyScale);
+    local.setQuantity(1);
+    local.setStringForPrinting(u"Товар");
+    ASSERT_EQ(local.FNOperation(), 0);
+    EXPECT_EQ(serial.FNCloseSession(), 0x4A) << "a receipt is open";
+    local.setSumm1(5 * vontel::kCurrencyScale);
+    ASSERT_EQ(local.FNCloseCheckEx(), 0);
+    ASSERT_EQ(serial.FNCloseSession(), 0);
+    EXPECT_EQ(serial.DocumentNumber(), local.DocumentNumber() + 1);
 }
 
 // The emulator goes away under an open port and comes back on another pseudo-terminal: the call
