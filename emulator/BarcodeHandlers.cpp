@@ -96,7 +96,7 @@ Integer Print2DBarcode(Call& c)
     const Integer start = c.in.BarcodeStartBlockNumber();
     if (!Known2DType(type) || length < 1 || length > 65535 || start < 0 || start > kLastBlock)
         return rc::BadParameters;
-    const auto& blocks = c.device.transient().barcodeBlocks;
+    const auto& blocks = c.device.view().barcodeBlocks;
     std::string data;
     for (Integer block = start; data.size() < static_cast<std::size_t>(length); ++block) {
         const auto it = blocks.find(block);

@@ -52,7 +52,7 @@ std::int64_t ValidUntil(const DeviceState& s)
 // The status code of the document open in the storage.
 Integer OpenDocument(Call& c)
 {
-    const Transient& t = c.device.transient();
+    const Transient& t = c.device.view();
     switch (t.registrationReport) {
     case 0: return kFNOpenRegistration;
     case 1: return kFNOpenReregistrationNewFN;
@@ -65,7 +65,7 @@ Integer OpenDocument(Call& c)
 
 Integer FNGetStatus(Call& c)
 {
-    const Transient& t = c.device.transient();
+    const Transient& t = c.device.view();
     c.out.setFNLifeState(FNLifePhase(c.state));
     c.out.setFNCurrentDocument(OpenDocument(c));
     c.out.setFNDocumentData(t.documentTags.empty() && t.operationTags.empty() ? 0 : 1);

@@ -360,7 +360,7 @@ std::string FNSerial(const DeviceState& s)
 // The journal's part of the code reports, answered beside what the reports carry for other units.
 void PutCodeReport(Call& c, vontel::MethodId method)
 {
-    const Transient& t = c.device.transient();
+    const Transient& t = c.device.view();
     if (method == vontel::MethodId::GetEKLZCode1Report) {
         JournalDocument last;
         const bool any = LoadDocument(c.state, c.state.documentNumber, last);
@@ -400,7 +400,7 @@ void PutCodeReport(Call& c, vontel::MethodId method)
 
 JournalMark MarkJournal(Call& c)
 {
-    const Transient& t = c.device.transient();
+    const Transient& t = c.device.view();
     return JournalMark{t.printed.size(), c.state.documentNumber, t.receiptType, t.receiptTotal, t.receiptOpen};
 }
 
@@ -409,10 +409,14 @@ void RecordJournal(Call& c, const JournalMark& before, vontel::MethodId method, 
     if (result != rc::Ok)
         return;
     PutCodeReport(c, method);
-    Transient& t = c.device.transient();
+    const Transient& seen = c.device.view();
     // A receipt's text starts where it opens, and a cancelled one is no document's text.
-    const bool opened = !before.receiptOpen && t.receiptOpen;
-    const bool cancelled = before.receiptOpen && !t.receiptOpen && c.state.documentNumber == before.documentNumber;
+    const bool opened = !before.receiptOpen && seen.receiptOpen;
+    const bool cancelled = before.receiptOpen && !seen.receiptOpen && c.state.documentNumber == before.documentNumber;
+    // A call that printed nothing and made no document leaves the journal as it was.
+    if (!opened && !cancelled && seen.printed.size() == before.printed && c.state.documentNumber == before.documentNumber)
+        return;
+    Transient& t = c.device.transient();
     if (opened || cancelled)
         t.ejPending.clear();
     for (std::size_t i = before.printed; i < t.printed.size() && t.ejPending.size() < kMaxDocumentLines; ++i)

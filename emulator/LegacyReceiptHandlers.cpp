@@ -176,7 +176,7 @@ Integer OpenCheck(Call& c)
 
 Integer CheckSubTotal(Call& c)
 {
-    const Transient& t = c.device.transient();
+    const Transient& t = c.device.view();
     c.out.setSumm1(t.receiptOpen ? t.receiptTotal : 0);
     return rc::Ok;
 }

@@ -21,7 +21,7 @@ void PutStatusBytes(Call& c)
     c.out.setIBMStatusByte3(0x80);
     c.out.setIBMStatusByte4(0x00);
     c.out.setIBMStatusByte5(0x20);
-    const Transient& t = c.device.transient();
+    const Transient& t = c.device.view();
     c.out.setIBMStatusByte6(static_cast<Integer>((t.printedDropped + t.printed.size()) % 256));
     c.out.setIBMStatusByte7(0x20);
     c.out.setIBMStatusByte8(0x00);

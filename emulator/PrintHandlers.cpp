@@ -295,7 +295,7 @@ std::string BufferLine(const std::string& line, Integer format)
 
 Integer ReadPrintBufferLineNumber(Call& c)
 {
-    const Transient& t = c.device.transient();
+    const Transient& t = c.device.view();
     c.out.setPrintBufferLineNumber(static_cast<Integer>(t.printed.size() - std::min(t.printBufferStart, t.printed.size())));
     c.out.setLineNumber(static_cast<Integer>(t.printedDropped + t.printed.size()));
     return rc::Ok;
@@ -303,7 +303,7 @@ Integer ReadPrintBufferLineNumber(Call& c)
 
 Integer ReadPrintBufferLine(Call& c)
 {
-    const Transient& t = c.device.transient();
+    const Transient& t = c.device.view();
     const Integer number = c.in.LineNumber();
     const Integer format = c.in.PrintBufferFormat();
     if (format < 0 || format > 2 || number < 0)

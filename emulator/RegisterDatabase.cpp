@@ -105,7 +105,7 @@ std::string DatabaseShm(const std::string& file)
 
 struct RegisterDatabase::Statements {
     explicit Statements(sqlite3* db)
-        : begin(db, "BEGIN"), beginImmediate(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"),
+        : begin(db, "BEGIN"), beginImmediate(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"), rollback(db, "ROLLBACK"),
           generation(db, "SELECT value FROM meta WHERE key = 'generation'"),
           getMeta(db, "SELECT value FROM meta WHERE key = ?1"),
           setMeta(db, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
@@ -139,7 +139,7 @@ struct RegisterDatabase::Statements {
           pageCount(db, "PRAGMA page_count")
     {
     }
-    sql::Statement begin, beginImmediate, commit, generation, getMeta, setMeta, stateSince, putState, partsSince,
+    sql::Statement begin, beginImmediate, commit, rollback, generation, getMeta, setMeta, stateSince, putState, partsSince,
         putPart, linesSince, putLine, paperFrom, putPaper, dropPaper, putFn, putJournal, putOther, findFn,
         findJournal, findOther, fnDocument, allFn, allJournal, allOther, bySession, byDay, pageCount;
 };
@@ -304,12 +304,18 @@ void RegisterDatabase::rollback() noexcept
     if (!inTransaction())
         return;
     // A statement still stepping keeps its read: finished first, so the rollback ends it all.
-    if (s_) {
-        for (sql::Statement* s : {&s_->stateSince, &s_->partsSince, &s_->linesSince, &s_->paperFrom, &s_->bySession,
-                                  &s_->byDay, &s_->allFn, &s_->allJournal, &s_->allOther, &s_->fnDocument})
-            s->reset();
+    if (!s_) {
+        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        return;
     }
-    sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+    for (sql::Statement* s : {&s_->stateSince, &s_->partsSince, &s_->linesSince, &s_->paperFrom, &s_->bySession,
+                              &s_->byDay, &s_->allFn, &s_->allJournal, &s_->allOther, &s_->fnDocument})
+        s->reset();
+    try {
+        s_->rollback.run();
+    } catch (const sql::Error&) {
+        // Rolled back by SQLite itself already (an I/O error ends the transaction).
+    }
 }
 
 bool RegisterDatabase::inTransaction() const
