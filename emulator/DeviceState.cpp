@@ -349,27 +349,6 @@ bool TakeStateRow(std::string_view key, const std::string* valueText, DeviceStat
     return true; // a row of a later build: skipped
 }
 
-void CopyAllButDocuments(const DeviceState& from, DeviceState& to)
-{
-    to.serialNumber = from.serialNumber;
-    to.inn = from.inn;
-    to.clockOffset = from.clockOffset;
-    to.sessionNumber = from.sessionNumber;
-    to.sessionOpen = from.sessionOpen;
-    to.sessionOpenedAt = from.sessionOpenedAt;
-    to.documentNumber = from.documentNumber;
-    to.logicalNumber = from.logicalNumber;
-    to.cashInDrawer = from.cashInDrawer;
-    to.modelParams = from.modelParams;
-    to.tableCells = from.tableCells;
-    to.values = from.values;
-}
-
-std::string HexText(std::string_view bytes)
-{
-    return Hex(bytes);
-}
-
 bool FromHexText(std::string_view hex, std::string& bytes)
 {
     if (!IsHexText(hex))

@@ -64,14 +64,11 @@ void StateChanges(const DeviceState& now, const DeviceState& before, const State
 // Takes one row into state; null removes what it names. False, and state as it was, when the row
 // does not read (a key it does not name is skipped).
 bool TakeStateRow(std::string_view key, const std::string* value, DeviceState& state);
-// The state but its documents, which stay where they were.
-void CopyAllButDocuments(const DeviceState& from, DeviceState& to);
 
 // One value as text, "I:18", "T:<hex of UTF-8>"...; used by the state's rows.
 std::string ValueToField(const vontel::Value& value);
 bool ValueFromField(std::string_view text, vontel::Value& value);
-// Hex of bytes, upper case, and back (false for what is no hex).
-std::string HexText(std::string_view bytes);
+// The bytes of hex text; false for what is no hex.
 bool FromHexText(std::string_view hex, std::string& bytes);
 
 } // namespace emu

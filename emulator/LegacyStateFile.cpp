@@ -247,7 +247,7 @@ bool ReadLegacyRegister(std::string stateText, std::string documentsText, Legacy
         }
     }
     out.changesLeftOut = sections - kept;
-    CopyAllButDocuments(state, out.state);
+    out.state = std::move(state);
     return true;
 }
 

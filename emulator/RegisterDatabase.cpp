@@ -107,7 +107,6 @@ struct RegisterDatabase::Statements {
     explicit Statements(sqlite3* db)
         : begin(db, "BEGIN"), beginImmediate(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"), rollback(db, "ROLLBACK"),
           generation(db, "SELECT value FROM meta WHERE key = 'generation'"),
-          getMeta(db, "SELECT value FROM meta WHERE key = ?1"),
           setMeta(db, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
           stateSince(db, "SELECT key, value FROM state WHERE gen > ?1"),
           putState(db, "INSERT INTO state(key, value, gen) VALUES(?1, ?2, ?3) "
@@ -139,7 +138,7 @@ struct RegisterDatabase::Statements {
           pageCount(db, "PRAGMA page_count")
     {
     }
-    sql::Statement begin, beginImmediate, commit, rollback, generation, getMeta, setMeta, stateSince, putState, partsSince,
+    sql::Statement begin, beginImmediate, commit, rollback, generation, setMeta, stateSince, putState, partsSince,
         putPart, linesSince, putLine, paperFrom, putPaper, dropPaper, putFn, putJournal, putOther, findFn,
         findJournal, findOther, fnDocument, allFn, allJournal, allOther, bySession, byDay, pageCount;
 };
@@ -265,17 +264,6 @@ void RegisterDatabase::create()
 void RegisterDatabase::setMeta(std::string_view key, std::int64_t value)
 {
     s_->setMeta.bind(1, key).bind(2, value).run();
-}
-
-std::optional<std::int64_t> RegisterDatabase::meta(std::string_view key)
-{
-    sql::Statement& s = s_->getMeta;
-    s.bind(1, key);
-    if (!s.step())
-        return std::nullopt;
-    const std::int64_t value = s.integer(0);
-    s.reset();
-    return value;
 }
 
 void RegisterDatabase::beginRead()

@@ -64,7 +64,6 @@ public:
     bool hasSchema();
     void create();
     void setMeta(std::string_view key, std::int64_t value);
-    std::optional<std::int64_t> meta(std::string_view key);
 
     void beginRead();
     void beginWrite();
@@ -108,7 +107,7 @@ private:
     std::unique_ptr<Checkpointer> checkpointer_;
 };
 
-// The database of a register named by its state folder's name: <folder>/<name>.db.
+// The log and the shared memory SQLite keeps beside a database.
 std::string DatabaseWal(const std::string& file);
 std::string DatabaseShm(const std::string& file);
 

@@ -300,7 +300,7 @@ vontel::Integer RegisterStore::Begin(Access access, DeviceState& state, Transien
     } catch (const sql::Error& e) {
         // What was taken of the others' changes so far is read again whole at the next call.
         generation_ = -1;
-        return failed(e, true);
+        return failed(e);
     }
 }
 
@@ -458,7 +458,7 @@ vontel::Integer RegisterStore::Commit(DeviceState& state, Transient& transient, 
                 return kMemoryFull;
             }
         }
-        return failed(e, false);
+        return failed(e);
     }
     // The committed copy takes the call's rows, not the whole state again.
     for (const auto& [key, value] : rows)
@@ -489,6 +489,12 @@ void RegisterStore::Abort(DeviceState& state, Transient& transient)
         db_->rollback();
     inTransaction_ = false;
     restore(state, transient);
+}
+
+vontel::Integer RegisterStore::Abort(DeviceState& state, Transient& transient, const sql::Error& why)
+{
+    Abort(state, transient);
+    return failed(why);
 }
 
 // The copy as the database held it before the call.
@@ -526,7 +532,7 @@ void RegisterStore::restore(DeviceState& state, Transient& transient)
         generation_ = -1;
 }
 
-vontel::Integer RegisterStore::failed(const sql::Error& e, bool reading)
+vontel::Integer RegisterStore::failed(const sql::Error& e)
 {
     if (db_)
         db_->rollback();
@@ -538,11 +544,10 @@ vontel::Integer RegisterStore::failed(const sql::Error& e, bool reading)
     if (e.busy())
         return vontel::rc::PortBusy;
     reportFailure(e.Problem() + " (" + file_ + ")");
-    // A file that may not be written is opened again at the next call, so a change of its
-    // permissions takes effect.
-    if (!reading || e.primary() == SQLITE_READONLY || e.primary() == SQLITE_CANTOPEN || e.primary() == SQLITE_IOERR)
-        if (e.primary() != SQLITE_FULL && !refused_)
-            closeDatabase();
+    // Opened again at the next call, so a file or disk that may be written again is; a full disk
+    // needs only room.
+    if (e.primary() != SQLITE_FULL && !refused_)
+        closeDatabase();
     return kStorageFault;
 }
 

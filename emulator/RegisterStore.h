@@ -53,6 +53,9 @@ public:
     vontel::Integer Commit(DeviceState& state, Transient& transient, bool stateChanged, bool transientTouched);
     // The call is refused whole: state and transient as before it.
     void Abort(DeviceState& state, Transient& transient);
+    // The same for a call that could not read the database: reported (a damaged one moved aside),
+    // and the code it is refused with.
+    vontel::Integer Abort(DeviceState& state, Transient& transient, const sql::Error& why);
     // The call changed nothing.
     void End();
     // The last Commit wrote a change.
@@ -72,7 +75,7 @@ private:
     void catchUp(DeviceState& state, Transient& transient, std::int64_t generation);
     void takePaper(Transient& transient, std::size_t droppedBefore);
     void restore(DeviceState& state, Transient& transient);
-    vontel::Integer failed(const sql::Error& e, bool reading);
+    vontel::Integer failed(const sql::Error& e);
     void damaged(const std::string& why);
     void closeDatabase();
     void reportFailure(const std::string& why);

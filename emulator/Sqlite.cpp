@@ -67,11 +67,6 @@ std::string Error::Problem() const
     }
 }
 
-std::string Message(int code)
-{
-    return sqlite3_errstr(code);
-}
-
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
 {
     const int rc = sqlite3_prepare_v3(db, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);

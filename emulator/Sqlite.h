@@ -96,7 +96,4 @@ private:
     std::unique_ptr<std::chrono::milliseconds> wait_; // where SQLite's handler finds it
 };
 
-// The message of a result code ("disk I/O error").
-std::string Message(int code);
-
 } // namespace emu::sql

@@ -261,9 +261,11 @@ bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer
     } catch (const vontel::ConversionError&) {
         // An input of the wrong kind is a bad parameter of the command.
         refused = vontel::rc::BadParameters;
-    } catch (const sql::Error&) {
+    } catch (const sql::Error& e) {
         // A document that could not be read.
-        refused = kStorageFault;
+        answer.fields.clear();
+        answer.resultCode = store_.Abort(state_, transient_, e);
+        return true;
     }
     if (refused != vontel::rc::Ok) {
         store_.Abort(state_, transient_);

@@ -48,22 +48,9 @@ public:
         if (queued_.empty())
             due_ = std::chrono::steady_clock::now() + kDiskSyncDelay;
         queued_.insert(path);
-        ++asked_;
         if (!thread_.joinable())
             thread_ = std::thread([this] { Loop(); });
         wake_.notify_all();
-    }
-
-    void Flush()
-    {
-        std::unique_lock lock(mutex_);
-        const std::uint64_t target = asked_;
-        if (!thread_.joinable())
-            return;
-        ++urgent_;
-        wake_.notify_all();
-        wake_.wait(lock, [&] { return synced_ >= target; });
-        --urgent_;
     }
 
 private:
@@ -75,16 +62,13 @@ private:
             if (queued_.empty())
                 return;
             // The writes of the next moments join this sync.
-            wake_.wait_until(lock, due_, [this] { return urgent_ > 0 || stopping_; });
+            wake_.wait_until(lock, due_, [this] { return stopping_; });
             const std::set<std::string> batch = std::move(queued_);
             queued_.clear();
-            const std::uint64_t done = asked_;
             lock.unlock();
             for (const std::string& path : batch)
                 SyncPath(path);
             lock.lock();
-            synced_ = done;
-            wake_.notify_all();
         }
     }
 
@@ -92,9 +76,6 @@ private:
     std::condition_variable wake_;
     std::set<std::string> queued_;
     std::chrono::steady_clock::time_point due_{};
-    std::uint64_t asked_ = 0;  // paths asked for so far
-    std::uint64_t synced_ = 0; // of those, the ones on the disk
-    int urgent_ = 0;
     bool stopping_ = false;
     std::thread thread_;
 };
@@ -110,11 +91,6 @@ Syncer& TheSyncer()
 void SyncSoon(const std::string& path)
 {
     TheSyncer().Add(path);
-}
-
-void SyncPending()
-{
-    TheSyncer().Flush();
 }
 
 } // namespace common

@@ -13,7 +13,5 @@ inline constexpr auto kDiskSyncDelay = std::chrono::milliseconds(100);
 
 // The file or folder at path put on the disk soon; the writes of one file meanwhile take one sync.
 void SyncSoon(const std::string& path);
-// Waits until what was asked for so far is on the disk (a program or a file's owner that ends).
-void SyncPending();
 
 } // namespace common
