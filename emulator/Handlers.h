@@ -13,6 +13,8 @@
 #include "ResultCodes.h"
 
 #include <array>
+#include <functional>
+#include <vector>
 #include <cstdint>
 #include <string>
 
@@ -38,9 +40,19 @@ public:
 
     void changed() { changed_ = true; }
     bool isChanged() const { return changed_; }
+    // What the call did outside the register's database (a file written), undone when its change is
+    // refused and the call is answered otherwise or run again.
+    void onRefused(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
+    void refused()
+    {
+        for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
+            (*it)();
+        undo_.clear();
+    }
 
 private:
     bool changed_ = false;
+    std::vector<std::function<void()>> undo_;
 };
 
 using Handler = vontel::Integer (*)(Call&);

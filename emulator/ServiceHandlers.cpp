@@ -5,8 +5,10 @@
 #include "NamedValues.h"
 #include "VirtualRegister.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
+#include <unistd.h>
 
 namespace emu {
 
@@ -41,6 +43,25 @@ std::string Digest(std::string key)
     return std::to_string(h);
 }
 
+// The block at its place in the file, the file ending after it: written again, it is there once.
+bool WriteBlock(const std::string& file, std::size_t offset, const std::string& data)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    bool ok = ::ftruncate(fd, static_cast<off_t>(offset + data.size())) == 0;
+    for (std::size_t done = 0; ok && done < data.size();) {
+        const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        done += ok ? static_cast<std::size_t>(n) : 0;
+    }
+    return ::close(fd) == 0 && ok;
+}
+
 } // namespace
 
 // <state>.sdcard0.bin (loader) or .sdcard1.bin (firmware); empty for a register kept in memory.
@@ -70,14 +91,11 @@ Integer LoadBlockOnSDCard(Call& c)
     if (type != t.sdFileType || block != t.sdNextBlock || t.sdBytes + data.size() > kMaxCardFile)
         return rc::BadParameters;
     const std::string file = SDCardFileName(c.device.file(), type);
-    if (!file.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path(), ec);
-        std::ofstream out(file, std::ios::binary | (block == 0 ? std::ios::trunc : std::ios::app));
-        out.write(data.data(), static_cast<std::streamsize>(data.size()));
-        if (!out)
-            return rc::BadOperation;
-    }
+    if (!file.empty() && !WriteBlock(file, t.sdBytes, data))
+        return rc::BadOperation;
+    // A block whose change is refused is taken out again: the same block sent anew is in the file once.
+    if (!file.empty())
+        c.onRefused([file, size = t.sdBytes] { ::truncate(file.c_str(), static_cast<off_t>(size)); });
     t.sdBytes += data.size();
     ++t.sdNextBlock;
     c.out.setBlockNumber(block);

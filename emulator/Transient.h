@@ -23,6 +23,15 @@ struct PrintedFormat {
     friend bool operator==(const PrintedFormat&, const PrintedFormat&) = default;
 };
 
+// A fault a register answers with in place of the method's own answer (the <name>.faults file),
+// for whichever program calls the method next.
+struct InjectedFault {
+    std::string method;
+    std::int64_t code = 0;
+    std::int64_t remaining = 0;
+    friend bool operator==(const InjectedFault&, const InjectedFault&) = default;
+};
+
 // What a register holds only while it runs: a date waiting for its confirmation, the structured
 // tag being built, the tags sent for the current document and its current item.
 struct Transient {
@@ -105,6 +114,10 @@ struct Transient {
     std::string fileOut;
     std::int32_t fileOutPieces = 0;
     std::int32_t fileOutExport = 0;
+    // Faults taken from the fault file, answered to any program; the file they came from (its
+    // identity), so that a program that finds it still there does not take it twice.
+    std::vector<InjectedFault> faults;
+    std::string faultFileTaken;
 };
 
 // Printed lines a register keeps in memory (its print buffer and journal ribbon hold no more).

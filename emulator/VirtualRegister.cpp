@@ -136,21 +136,34 @@ void VirtualRegister::appendTapeLocked(std::size_t from)
     }
 }
 
-void VirtualRegister::takeFaultFileLocked()
+// The fault file, once a writer holds the register: its faults go into the register for every
+// program, and the file is removed once that is committed (faultFileDone). The file's identity is
+// kept with them, so a program that finds the file before its taker removed it does not take it twice.
+bool VirtualRegister::takeFaultFileLocked()
 {
-    if (file().empty())
-        return;
-    std::string name = FaultFileName(file());
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(name, ec))
-        return;
+    const std::string name = FaultFileName(file());
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const std::string identity = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
+                                 std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
+                                 std::to_string(st.st_size);
+    if (view().faultFileTaken == identity) {
+        // Taken and committed by another program, which had not removed it yet.
+        std::error_code ec;
+        std::filesystem::remove(name, ec);
+        return false;
+    }
+    faultFileDone_ = name;
     std::string text;
     try {
         text = common::ReadFileData(name);
     } catch (const std::exception&) {
-        return;
+        faultFileDone_.clear();
+        return false;
     }
-    std::filesystem::remove(name, ec);
+    Transient& t = transient();
+    t.faultFileTaken = identity;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -161,9 +174,26 @@ void VirtualRegister::takeFaultFileLocked()
             continue;
         if (!(words >> count))
             count = 1;
-        if (auto id = vontel::FindMethod(method); id && count > 0)
-            faults_.push_back(Fault{*id, static_cast<vontel::Integer>(code), static_cast<int>(count)});
+        if (vontel::FindMethod(method) && count > 0)
+            t.faults.push_back(InjectedFault{method, code, count});
     }
+    return true;
+}
+
+bool VirtualRegister::takeSharedFaultLocked(vontel::MethodId method, vontel::Integer& code)
+{
+    const std::string_view name = vontel::Name(method);
+    const auto& faults = view().faults;
+    for (std::size_t i = 0; i < faults.size(); ++i) {
+        if (faults[i].method != name)
+            continue;
+        auto& fault = transient().faults[i];
+        code = static_cast<vontel::Integer>(fault.code);
+        if (--fault.remaining <= 0)
+            transient().faults.erase(transient().faults.begin() + static_cast<std::ptrdiff_t>(i));
+        return true;
+    }
+    return false;
 }
 
 bool VirtualRegister::takeFaultLocked(vontel::MethodId method, vontel::Integer& code)
@@ -204,10 +234,6 @@ void VirtualRegister::ExecuteFor(const vontel::Request& request, vontel::Answer&
     HeldReports reports;
     std::lock_guard lock(mutex_);
     std::lock_guard database(store_.mutex());
-    if (const auto now = std::chrono::steady_clock::now(); now - lastFaultCheck_ >= kFaultFileInterval) {
-        lastFaultCheck_ = now;
-        takeFaultFileLocked();
-    }
     answer.method = request.method;
     answer.fields.clear();
     vontel::Integer injected = 0;
@@ -232,11 +258,32 @@ bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer
         answer.resultCode = vontel::rc::NotSupported;
         return true;
     }
+    // A fault file is taken by a writer only: its faults are the register's for every program.
+    const auto now = std::chrono::steady_clock::now();
+    const bool lookForFaults = !file().empty() && now - lastFaultCheck_ >= kFaultFileInterval;
+    if (lookForFaults && access == RegisterStore::Access::Read && std::filesystem::exists(FaultFileName(file())))
+        return false;
     if (const vontel::Integer refused = store_.Begin(access, state_, transient_); refused != vontel::rc::Ok) {
         answer.resultCode = refused;
         return true;
     }
     touched_ = false;
+    faultFileDone_.clear();
+    if (lookForFaults) {
+        lastFaultCheck_ = now;
+        takeFaultFileLocked();
+    }
+    if (vontel::Integer injected = 0; !view().faults.empty() && takeSharedFaultLocked(request.method, injected)) {
+        answer.resultCode = injected;
+        const vontel::Integer committed = store_.Commit(state_, transient_, false, true);
+        if (committed == RegisterStore::kAgainAsWriter)
+            return false;
+        if (committed != vontel::rc::Ok)
+            answer.resultCode = committed;
+        else
+            removeFaultFileLocked();
+        return true;
+    }
     Call call(request, answer, state_, *this);
     call.operatorNumber = OperatorForPassword(state_, request.password);
     call.client = client;
@@ -263,11 +310,13 @@ bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer
         refused = vontel::rc::BadParameters;
     } catch (const sql::Error& e) {
         // A document that could not be read.
+        call.refused();
         answer.fields.clear();
         answer.resultCode = store_.Abort(state_, transient_, e);
         return true;
     }
     if (refused != vontel::rc::Ok) {
+        call.refused();
         store_.Abort(state_, transient_);
         answer.fields.clear();
         answer.resultCode = refused;
@@ -284,6 +333,8 @@ bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer
         return true;
     }
     const vontel::Integer committed = store_.Commit(state_, transient_, call.isChanged(), touched_);
+    if (committed != vontel::rc::Ok)
+        call.refused();
     if (committed == RegisterStore::kAgainAsWriter)
         return false;
     Habits().Ran(request.method, committed == vontel::rc::Ok && store_.wrote());
@@ -293,8 +344,18 @@ bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer
         answer.resultCode = committed;
         return true;
     }
+    removeFaultFileLocked();
     appendTapeLocked(printedBefore);
     return true;
+}
+
+void VirtualRegister::removeFaultFileLocked()
+{
+    if (faultFileDone_.empty())
+        return;
+    std::error_code ec;
+    std::filesystem::remove(faultFileDone_, ec);
+    faultFileDone_.clear();
 }
 
 void VirtualRegister::InjectFault(vontel::MethodId method, vontel::Integer code, int count)

@@ -6,8 +6,9 @@
 //
 // Fault injection: InjectFault(method, code, n) makes the next n calls of the method answer code
 // without running it; injections queue up, so 80, 80 then the real answer is
-// InjectFault(m, 80, 2). For trying a program by hand, a file <name>.faults beside the database
-// with lines "MethodName code [count]" is taken in (and removed) at the next call.
+// InjectFault(m, 80, 2); they are this process's. For trying programs by hand, a file <name>.faults
+// beside the database with lines "MethodName code [count]" is taken into the register's database
+// (and removed) at the next call of any program, and its faults answer whichever program calls next.
 // What the register prints is also appended to <name>.tape beside the database, one line each,
 // once the call's change is committed, so a test or an operator can read the paper of a register in
 // another process. In memory and in the database it keeps only the newest lines
@@ -68,7 +69,9 @@ private:
         vontel::Integer code;
         int remaining;
     };
-    void takeFaultFileLocked();
+    bool takeFaultFileLocked();
+    bool takeSharedFaultLocked(vontel::MethodId method, vontel::Integer& code);
+    void removeFaultFileLocked();
     // The lines printed from number from on (counted from the register's start), to the tape file.
     void appendTapeLocked(std::size_t from);
     bool takeFaultLocked(vontel::MethodId method, vontel::Integer& code);
@@ -82,6 +85,7 @@ private:
     bool touched_ = false;
     std::deque<Fault> faults_;
     std::chrono::steady_clock::time_point lastFaultCheck_{};
+    std::string faultFileDone_; // the fault file taken by the call, removed once it is committed
     int tapeFd_ = -1; // the tape file, opened at the first line printed
 };
 

@@ -1,10 +1,16 @@
 #pragma once
-// Puts a register's log (the database's -wal) into the database on a thread of its own, once the log
-// has grown past a bound: SQLite would do it in the call whose commit passes the bound, which then
-// waits for the disk twice. The thread has a connection of its own, starts at the first request,
-// and is joined when its owner goes. The log starts again from its beginning only at a write that
-// finds it all in the database; a register that never rests may not leave the thread that moment,
-// so past a larger bound the call finishes the work itself (most of it done by then, so briefly).
+// Puts a register's log (the database's -wal) into the database on a thread of its own, so that no
+// call waits for it: once the log has grown past a bound, first the bulk of it while the calls go on
+// (PASSIVE), then the few frames committed meanwhile with the calls held for a moment, waiting for
+// readers no longer than a short wait of its own (RESTART, or TRUNCATE once the log's file outgrew
+// the size it is kept at), after which the next commit starts the log again from its beginning.
+// What it could not finish for another's lock (a reader held open, a program stopped inside a read)
+// it tries again, less and less often, until it does. The thread has a connection of its own, made
+// as every connection is (RegisterConnection), starts at the first request and is joined when its
+// owner goes.
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -14,23 +20,32 @@ namespace emu {
 
 class Checkpointer {
 public:
-    explicit Checkpointer(std::string file);
+    Checkpointer(std::string file, int pageSize);
     ~Checkpointer();
     Checkpointer(const Checkpointer&) = delete;
     Checkpointer& operator=(const Checkpointer&) = delete;
 
-    // The log holds pages pages after a commit: past the bound, it is put into the database soon;
-    // true when the committing call is to finish it at once.
-    bool Committed(int pages);
+    // After a commit of this process: the log's frames.
+    void Committed(int frames);
+    // Now, whatever the log's size (a change was refused for it).
+    void Wake();
+    // The log's length as the last commit of this process left it, until a checkpoint finished it
+    // (its file is kept at its size, so the file's size says nothing of it).
+    std::int64_t LogBytes() const { return std::int64_t{frames_.load()} * pageSize_; }
 
 private:
+    void request();
     void loop();
+    // One checkpoint; false when it could not finish.
+    bool run();
 
     const std::string file_;
+    const int pageSize_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool due_ = false;
-    int asked_ = 0; // the log's pages when the thread was last asked
+    int asked_ = 0; // the log's frames when the thread was last asked
+    std::atomic<int> frames_{0};
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace emu {
@@ -93,15 +94,33 @@ std::optional<std::size_t> EndLineOf(std::string_view text, std::size_t start)
 struct Loaded {
     DeviceState state;
     std::vector<std::pair<std::size_t, DocumentsMark>> sections;
+    bool cut = false; // the file ends inside a section
 };
+
+// Text past the last whole section that is more than blank lines and comments.
+bool AnythingIn(std::string_view text)
+{
+    for (std::size_t pos = 0; pos < text.size();) {
+        std::size_t lineEnd = text.find('\n', pos);
+        if (lineEnd == std::string_view::npos)
+            lineEnd = text.size();
+        const std::string_view line = text.substr(pos, lineEnd - pos);
+        if (!line.empty() && line.front() != '#')
+            return true;
+        pos = lineEnd + 1;
+    }
+    return false;
+}
 
 bool LoadSections(std::string_view text, std::size_t from, DeviceState& s, DocumentsMark documents, Loaded& out)
 {
     for (std::size_t taken = from;;) {
         // A section is read once its end line is there: one that did not finish changes nothing.
         const std::optional<std::size_t> end = EndLineOf(text, taken);
-        if (!end)
+        if (!end) {
+            out.cut = AnythingIn(text.substr(taken));
             return true;
+        }
         Reading r;
         r.changes = true;
         r.documents = documents;
@@ -195,6 +214,27 @@ void DropCarriageReturns(std::string& text)
     text.resize(to);
 }
 
+// The documents whose records the documents file holds past its first bytes: their numbers.
+std::size_t DocumentsIn(std::string_view records)
+{
+    std::set<std::string> numbers;
+    for (std::size_t pos = 0; pos < records.size();) {
+        const std::size_t lineEnd = records.find('\n', pos);
+        if (lineEnd == std::string_view::npos)
+            break; // cut inside its record
+        const std::string_view record = records.substr(pos, lineEnd - pos);
+        pos = lineEnd + 1;
+        std::string key;
+        const std::size_t eq = record.find('=');
+        if (eq == std::string_view::npos || !FromHexText(record.substr(0, eq), key))
+            continue;
+        for (std::string_view prefix : {std::string_view("fn.doc."), std::string_view("ej.doc.")})
+            if (key.starts_with(prefix))
+                numbers.insert(key.substr(prefix.size(), key.find('.', prefix.size()) - prefix.size()));
+    }
+    return numbers.size();
+}
+
 bool IsDocumentKey(std::string_view key)
 {
     for (std::string_view prefix : kDocumentPrefixes)
@@ -223,9 +263,9 @@ bool ReadLegacyRegister(std::string stateText, std::string documentsText, Legacy
         why = common::GetRes(tr_noop("файла документов нет или он короче, чем указано в файле состояния"));
         return false;
     }
-    const std::size_t sections = loaded.sections.size();
+    const std::size_t sections = loaded.sections.size() + (loaded.cut ? 1 : 0);
     const DocumentsMark mark = loaded.sections[kept - 1].second;
-    if (kept < sections) {
+    if (kept < loaded.sections.size()) {
         Loaded shorter;
         LoadState(std::string_view(stateText).substr(0, loaded.sections[kept - 1].first), shorter);
         loaded = std::move(shorter);
@@ -247,6 +287,8 @@ bool ReadLegacyRegister(std::string stateText, std::string documentsText, Legacy
         }
     }
     out.changesLeftOut = sections - kept;
+    if (mark.bytes < documentsText.size())
+        out.documentsLeftOut = DocumentsIn(std::string_view(documentsText).substr(mark.bytes));
     out.state = std::move(state);
     return true;
 }

@@ -19,8 +19,11 @@ namespace emu {
 struct LegacyRegister {
     DeviceState state;
     DocumentMap documents;
-    // Change sections left out because the documents they name never reached the documents file.
+    // Change sections left out: cut where the file ends, or naming documents that never reached
+    // the documents file.
     std::size_t changesLeftOut = 0;
+    // Documents the documents file holds past what the state kept names: made by changes left out.
+    std::size_t documentsLeftOut = 0;
 };
 
 // The register in the texts of a state file and of its documents file (empty when there is none).

@@ -2,6 +2,9 @@
 
 #include "DeviceState.h"
 #include "LangUtils.h"
+#include "RegisterConnection.h"
+#include "RegisterReports.h"
+#include "RegisterSchema.h"
 #include "StateDirectory.h"
 
 #include <sqlite3.h>
@@ -18,26 +21,6 @@ namespace emu {
 namespace {
 
 #define tr_noop(text) text
-
-constexpr std::int64_t kSchema = 1;
-
-constexpr char kLayout[] = R"(
-CREATE TABLE IF NOT EXISTS meta(key TEXT PRIMARY KEY, value INTEGER NOT NULL) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS state(key TEXT PRIMARY KEY, value TEXT, gen INTEGER NOT NULL) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS state_gen ON state(gen);
-CREATE TABLE IF NOT EXISTS transient(part TEXT PRIMARY KEY, data BLOB NOT NULL, gen INTEGER NOT NULL) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS transient_line(map TEXT NOT NULL, line INTEGER NOT NULL, data BLOB, gen INTEGER NOT NULL,
-  PRIMARY KEY(map, line)) WITHOUT ROWID;
-CREATE INDEX IF NOT EXISTS transient_line_gen ON transient_line(gen);
-CREATE TABLE IF NOT EXISTS paper(n INTEGER PRIMARY KEY, line TEXT NOT NULL, format INTEGER);
-CREATE TABLE IF NOT EXISTS fn_document(number INTEGER NOT NULL, field TEXT NOT NULL, value BLOB NOT NULL,
-  PRIMARY KEY(number, field)) WITHOUT ROWID;
-CREATE TABLE IF NOT EXISTS journal(number INTEGER PRIMARY KEY, session INTEGER, day INTEGER, type INTEGER,
-  total INTEGER, time INTEGER, value BLOB NOT NULL);
-CREATE INDEX IF NOT EXISTS journal_session ON journal(session, number);
-CREATE INDEX IF NOT EXISTS journal_day ON journal(day, number);
-CREATE TABLE IF NOT EXISTS document(key TEXT PRIMARY KEY, value BLOB NOT NULL) WITHOUT ROWID;
-)";
 
 constexpr std::string_view kFnPrefix = "fn.doc.";
 
@@ -91,60 +74,88 @@ void CheckPlace(const std::string& file)
         throw DatabaseRefused(file, S_ISDIR(st.st_mode) ? std::strerror(EISDIR) : common::GetRes(tr_noop("не обычный файл")), false);
 }
 
+// The tables a call loads whole when it first reads the register: checked at every open, their
+// size the state's, not the history's. The documents are checked as they are read.
+constexpr const char* kLoadedTables[] = {"state", "held", "held_line", "paper"};
+
 } // namespace
 
-std::string DatabaseWal(const std::string& file)
-{
-    return file + "-wal";
-}
-
-std::string DatabaseShm(const std::string& file)
-{
-    return file + "-shm";
-}
-
-struct RegisterDatabase::Statements {
-    explicit Statements(sqlite3* db)
-        : begin(db, "BEGIN"), beginImmediate(db, "BEGIN IMMEDIATE"), commit(db, "COMMIT"), rollback(db, "ROLLBACK"),
-          generation(db, "SELECT value FROM meta WHERE key = 'generation'"),
-          setMeta(db, "INSERT INTO meta(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value"),
-          stateSince(db, "SELECT key, value FROM state WHERE gen > ?1"),
-          putState(db, "INSERT INTO state(key, value, gen) VALUES(?1, ?2, ?3) "
-                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value, gen = excluded.gen"),
-          partsSince(db, "SELECT part, data FROM transient WHERE gen > ?1"),
-          putPart(db, "INSERT INTO transient(part, data, gen) VALUES(?1, ?2, ?3) "
-                      "ON CONFLICT(part) DO UPDATE SET data = excluded.data, gen = excluded.gen"),
-          linesSince(db, "SELECT map, line, data FROM transient_line WHERE gen > ?1"),
-          putLine(db, "INSERT INTO transient_line(map, line, data, gen) VALUES(?1, ?2, ?3, ?4) "
-                      "ON CONFLICT(map, line) DO UPDATE SET data = excluded.data, gen = excluded.gen"),
-          paperFrom(db, "SELECT n, line, format FROM paper WHERE n >= ?1 ORDER BY n"),
-          putPaper(db, "INSERT OR REPLACE INTO paper(n, line, format) VALUES(?1, ?2, ?3)"),
-          dropPaper(db, "DELETE FROM paper WHERE n < ?1"),
-          putFn(db, "INSERT OR REPLACE INTO fn_document(number, field, value) VALUES(?1, ?2, ?3)"),
-          putJournal(db, "INSERT OR REPLACE INTO journal(number, session, day, type, total, time, value) "
-                         "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)"),
-          putOther(db, "INSERT OR REPLACE INTO document(key, value) VALUES(?1, ?2)"),
-          findFn(db, "SELECT value FROM fn_document WHERE number = ?1 AND field = ?2"),
-          findJournal(db, "SELECT value FROM journal WHERE number = ?1"),
-          findOther(db, "SELECT value FROM document WHERE key = ?1"),
-          fnDocument(db, "SELECT field, value FROM fn_document WHERE number = ?1"),
-          allFn(db, "SELECT number, field, value FROM fn_document"),
-          allJournal(db, "SELECT number, value FROM journal"),
-          allOther(db, "SELECT key, value FROM document"),
-          bySession(db, "SELECT number, session, type, total, time FROM journal WHERE session BETWEEN ?1 AND ?2 "
-                        "ORDER BY session, number"),
-          byDay(db, "SELECT number, session, type, total, time FROM journal WHERE day BETWEEN ?1 AND ?2 "
-                    "ORDER BY day, number"),
-          pageCount(db, "PRAGMA page_count")
-    {
-    }
-    sql::Statement begin, beginImmediate, commit, rollback, generation, setMeta, stateSince, putState, partsSince,
-        putPart, linesSince, putLine, paperFrom, putPaper, dropPaper, putFn, putJournal, putOther, findFn,
-        findJournal, findOther, fnDocument, allFn, allJournal, allOther, bySession, byDay, pageCount;
+enum RegisterDatabase::Sql : std::size_t {
+    Begin,
+    BeginImmediate,
+    Commit,
+    Rollback,
+    Generation,
+    SetGeneration,
+    StateSince,
+    PutState,
+    PartsSince,
+    PutPart,
+    LinesSince,
+    PutLine,
+    PaperFrom,
+    PutPaper,
+    DropPaper,
+    PutFn,
+    PutJournal,
+    PutOther,
+    FindFn,
+    FindJournal,
+    FindOther,
+    FnDocument,
+    AllFn,
+    AllJournal,
+    AllOther,
+    BySession,
+    ByDay,
+    PageCount,
+    SqlCount
 };
 
-RegisterDatabase::RegisterDatabase(const std::string& file, std::chrono::milliseconds wait) : file_(file)
+namespace {
+
+// The statements by RegisterDatabase::Sql. A document's number is inserted, never replaced: one
+// already there is a register that numbered two documents alike, which is damage.
+constexpr const char* kSql[] = {
+    "BEGIN",
+    "BEGIN IMMEDIATE",
+    "COMMIT",
+    "ROLLBACK",
+    "SELECT data FROM held WHERE part = 0",
+    "UPDATE held SET data = ?1, gen = ?1 WHERE part = 0",
+    "SELECT key, value FROM state WHERE gen > ?1",
+    "INSERT INTO state(key, value, gen) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value, gen = excluded.gen",
+    "SELECT part, data FROM held WHERE gen > ?1 AND part <> 0",
+    "INSERT INTO held(part, data, gen) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(part) DO UPDATE SET data = excluded.data, gen = excluded.gen",
+    "SELECT id, data FROM held_line WHERE gen > ?1",
+    "INSERT INTO held_line(id, data, gen) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(id) DO UPDATE SET data = excluded.data, gen = excluded.gen",
+    "SELECT n, line, format FROM paper WHERE n >= ?1 AND n < ?2 ORDER BY n",
+    "INSERT OR REPLACE INTO paper(n, line, format) VALUES(?1, ?2, ?3)",
+    "DELETE FROM paper WHERE n < ?1",
+    "INSERT INTO fn_document(number, field, value) VALUES(?1, ?2, ?3)",
+    "INSERT INTO journal(number, session, day, type, total, time, value) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+    "INSERT OR REPLACE INTO document(key, value) VALUES(?1, ?2)",
+    "SELECT value FROM fn_document WHERE number = ?1 AND field = ?2",
+    "SELECT value FROM journal WHERE number = ?1",
+    "SELECT value FROM document WHERE key = ?1",
+    "SELECT field, value FROM fn_document WHERE number = ?1",
+    "SELECT number, field, value FROM fn_document",
+    "SELECT number, value FROM journal",
+    "SELECT key, value FROM document",
+    "SELECT number, session, type, total, time FROM journal WHERE session BETWEEN ?1 AND ?2 ORDER BY session, number",
+    "SELECT number, session, type, total, time FROM journal WHERE day BETWEEN ?1 AND ?2 ORDER BY day, number",
+    "PRAGMA page_count",
+};
+
+} // namespace
+
+RegisterDatabase::RegisterDatabase(const std::string& file, std::chrono::milliseconds wait, const Fill& fillNew) : file_(file)
 {
+    static_assert(std::size(kSql) == SqlCount && SqlCount <= std::tuple_size_v<decltype(statements_)>);
+    bool uncleanEnd = false;
     if (!file_.empty()) {
         for (const std::string& name : {file_, DatabaseWal(file_), DatabaseShm(file_)})
             CheckPlace(name);
@@ -153,49 +164,35 @@ RegisterDatabase::RegisterDatabase(const std::string& file, std::chrono::millise
         const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStateFileMode);
         if (fd >= 0)
             ::close(fd);
+        // The last program to close the register empties its log: a log with frames that nobody has
+        // open is what a program killed or a computer stopped left.
+        struct stat log {};
+        uncleanEnd = ::lstat(DatabaseWal(file_).c_str(), &log) == 0 && log.st_size > 0 && !DatabaseInUse(file_);
+        database_ = IdentityOf(file_);
     }
     try {
-        db_ = sql::Connection(file_.empty() ? ":memory:" : file_);
-        setWait(wait);
+        bound_ = MaxStateFileBytes();
+        db_ = OpenRegisterConnection(file_, wait);
         if (!file_.empty()) {
-            // The log stays when the last program closes, emptied: a database on a disk that went
-            // read-only still opens for reading, and a damaged one is moved aside with its log.
-            int persist = 1;
-            sqlite3_file_control(db_.get(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
             // The register's passwords and sales: a file an earlier run left readable by others is made the owner's.
-            MakeStateFilePrivate(file_);
-            struct stat st {};
-            if (::stat(file_.c_str(), &st) == 0) {
-                device_ = st.st_dev;
-                inode_ = st.st_ino;
-            }
-            if (db_.text("PRAGMA journal_mode = WAL") != "wal")
-                throw DatabaseRefused(file_, common::GetRes(tr_noop("журнал записи не включается")), false);
-            db_.exec("PRAGMA synchronous = NORMAL");
-            db_.integer("PRAGMA journal_size_limit = 0");
-            // The log is put into the database by a thread, off the calls' path.
-            db_.integer("PRAGMA wal_autocheckpoint = 0");
-            checkpointer_ = std::make_unique<Checkpointer>(file_);
-            sqlite3_wal_hook(db_.get(), [](void* checkpointer, sqlite3* db, const char* name, int pages) {
-                if (static_cast<Checkpointer*>(checkpointer)->Committed(pages))
-                    sqlite3_wal_checkpoint_v2(db, name, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            for (const std::string& name : {file_, DatabaseWal(file_), DatabaseShm(file_)})
+                MakeStateFilePrivate(name);
+            database_ = IdentityOf(file_);
+            log_ = IdentityOf(DatabaseWal(file_));
+        }
+        pageSize_ = std::max<std::int64_t>(512, db_.integer("PRAGMA page_size"));
+        layOut(fillNew);
+        if (!file_.empty()) {
+            check(uncleanEnd);
+            checkpointer_ = std::make_unique<Checkpointer>(file_, static_cast<int>(pageSize_));
+            sqlite3_wal_hook(db_.get(), [](void* checkpointer, sqlite3*, const char*, int frames) {
+                static_cast<Checkpointer*>(checkpointer)->Committed(frames);
                 return SQLITE_OK;
             }, checkpointer_.get());
-            MakeStateFilePrivate(DatabaseWal(file_));
-            MakeStateFilePrivate(DatabaseShm(file_));
-            // Damage anywhere refuses the database whole, before any of it is taken.
-            if (const std::string check = db_.text("PRAGMA quick_check(1)"); check != "ok")
-                throw DatabaseRefused(file_, common::GetRes(tr_noop("проверка целостности не пройдена")) + " (" + check + ")", true);
         }
-        pageSize_ = db_.integer("PRAGMA page_size");
-        if (pageSize_ <= 0)
-            pageSize_ = 4096;
-        if (!hasSchema() && inMemory())
-            create();
-        prepare();
     } catch (const sql::Error& e) {
         if (e.damaged())
-            throw DatabaseRefused(file_, e.Problem(), true);
+            throw DatabaseRefused(file_, e.Problem(), true, database_);
         throw;
     }
 }
@@ -209,29 +206,73 @@ void RegisterDatabase::close()
 {
     std::lock_guard lock(mutex_);
     rollback();
-    s_.reset();
-    db_.close();
+    for (auto& s : statements_)
+        s.reset();
+    // The checkpoint thread's connection first: the last one to close empties the log, and it is
+    // made with the same settings as this one, so whichever closes last does.
     checkpointer_.reset();
+    db_.close();
 }
 
-void RegisterDatabase::prepare()
+sql::Statement& RegisterDatabase::statement(Sql which) const
 {
-    if (!hasSchema())
-        return; // laid out by create, in its first write
-    s_ = std::make_unique<Statements>(db_.get());
+    std::unique_ptr<sql::Statement>& s = statements_[which];
+    if (!s)
+        s = std::make_unique<sql::Statement>(db_.get(), kSql[which]);
+    return *s;
 }
 
-void RegisterDatabase::setWait(std::chrono::milliseconds wait)
+// A new database, or one of an earlier layout: laid out once, by whichever process comes first;
+// the others wait for its write lock and find it done.
+void RegisterDatabase::layOut(const Fill& fillNew)
 {
-    db_.setBusyTimeout(static_cast<int>(wait.count()));
+    const int found = SchemaVersion(db_);
+    if (found >= kSchemaVersion)
+        return;
+    beginWrite();
+    try {
+        if (const int version = SchemaVersion(db_); version == 0) {
+            CreateSchema(db_);
+            madeNow_ = true;
+            if (fillNew)
+                fillNew(*this);
+        } else if (version < kSchemaVersion) {
+            UpgradeSchema(db_, version);
+        }
+        commit();
+    } catch (...) {
+        rollback();
+        throw;
+    }
 }
 
-bool RegisterDatabase::sameFile() const
+// What a call loads whole is checked at every open; the whole database only after an unclean end
+// (its history can be large, and reading it all would cost every program's start).
+void RegisterDatabase::check(bool afterUncleanEnd)
+{
+    const auto fail = [this](const std::string& result) {
+        throw DatabaseRefused(file_, common::GetRes(tr_noop("проверка целостности не пройдена")) + " (" + result + ")", true,
+                              database_);
+    };
+    if (afterUncleanEnd) {
+        if (const std::string result = db_.text("PRAGMA quick_check(1)"); result != "ok")
+            fail(result);
+        return;
+    }
+    for (const char* table : kLoadedTables)
+        if (const std::string result = db_.text(std::string("PRAGMA quick_check(") + table + ")"); result != "ok")
+            fail(result);
+}
+
+bool RegisterDatabase::sameFiles() const
 {
     if (file_.empty())
         return true;
-    struct stat st {};
-    return ::lstat(file_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == device_ && st.st_ino == inode_;
+    const FileIdentity log = IdentityOf(DatabaseWal(file_));
+    // A log SQLite had not made yet when the connection was opened: this one.
+    if (!log_ && log)
+        log_ = log;
+    return IdentityOf(file_) == database_ && log == log_;
 }
 
 bool RegisterDatabase::readOnly() const
@@ -239,52 +280,19 @@ bool RegisterDatabase::readOnly() const
     return sqlite3_db_readonly(db_.get(), "main") == 1;
 }
 
-bool RegisterDatabase::hasSchema()
-{
-    const std::int64_t tables = db_.integer("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'meta'");
-    if (tables == 0)
-        return false;
-    sql::Statement schema(db_.get(), "SELECT value FROM meta WHERE key = 'schema'");
-    if (!schema.step())
-        return false;
-    if (schema.integer(0) != kSchema)
-        throw DatabaseRefused(file_, common::GetRes(tr_noop("база данных другой версии")) + " (" + std::to_string(schema.integer(0)) + ")", false);
-    return true;
-}
-
-void RegisterDatabase::create()
-{
-    db_.exec(kLayout);
-    db_.exec("INSERT OR IGNORE INTO meta(key, value) VALUES('schema', " + std::to_string(kSchema) +
-             "), ('generation', 0)");
-    if (!s_)
-        s_ = std::make_unique<Statements>(db_.get());
-}
-
-void RegisterDatabase::setMeta(std::string_view key, std::int64_t value)
-{
-    s_->setMeta.bind(1, key).bind(2, value).run();
-}
-
 void RegisterDatabase::beginRead()
 {
-    if (s_)
-        s_->begin.run();
-    else
-        db_.exec("BEGIN");
+    statement(Begin).run();
 }
 
 void RegisterDatabase::beginWrite()
 {
-    if (s_)
-        s_->beginImmediate.run();
-    else
-        db_.exec("BEGIN IMMEDIATE");
+    statement(BeginImmediate).run();
 }
 
 void RegisterDatabase::commit()
 {
-    s_->commit.run();
+    statement(Commit).run();
 }
 
 void RegisterDatabase::rollback() noexcept
@@ -292,15 +300,11 @@ void RegisterDatabase::rollback() noexcept
     if (!inTransaction())
         return;
     // A statement still stepping keeps its read: finished first, so the rollback ends it all.
-    if (!s_) {
-        sqlite3_exec(db_.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-        return;
-    }
-    for (sql::Statement* s : {&s_->stateSince, &s_->partsSince, &s_->linesSince, &s_->paperFrom, &s_->bySession,
-                              &s_->byDay, &s_->allFn, &s_->allJournal, &s_->allOther, &s_->fnDocument})
-        s->reset();
+    for (auto& s : statements_)
+        if (s)
+            s->reset();
     try {
-        s_->rollback.run();
+        statement(Rollback).run();
     } catch (const sql::Error&) {
         // Rolled back by SQLite itself already (an I/O error ends the transaction).
     }
@@ -313,15 +317,20 @@ bool RegisterDatabase::inTransaction() const
 
 std::int64_t RegisterDatabase::generation()
 {
-    sql::Statement& s = s_->generation;
+    sql::Statement& s = statement(Generation);
     const std::int64_t generation = s.step() ? s.integer(0) : 0;
     s.reset();
     return generation;
 }
 
+void RegisterDatabase::setGeneration(std::int64_t generation)
+{
+    statement(SetGeneration).bind(1, generation).run();
+}
+
 void RegisterDatabase::stateRows(std::int64_t since, const std::function<void(std::string_view, const std::string*)>& row)
 {
-    sql::Statement& s = s_->stateSince;
+    sql::Statement& s = statement(StateSince);
     s.bind(1, since);
     std::string value;
     while (s.step()) {
@@ -334,7 +343,7 @@ void RegisterDatabase::stateRows(std::int64_t since, const std::function<void(st
 
 void RegisterDatabase::putStateRow(std::string_view key, const std::string* value, std::int64_t generation)
 {
-    sql::Statement& s = s_->putState;
+    sql::Statement& s = statement(PutState);
     s.bind(1, key);
     if (value)
         s.bind(2, *value);
@@ -343,47 +352,48 @@ void RegisterDatabase::putStateRow(std::string_view key, const std::string* valu
     s.bind(3, generation).run();
 }
 
-void RegisterDatabase::parts(std::int64_t since, const std::function<void(std::string_view, std::string_view)>& part)
+void RegisterDatabase::parts(std::int64_t since, const std::function<void(int, std::string_view)>& part)
 {
-    sql::Statement& s = s_->partsSince;
+    sql::Statement& s = statement(PartsSince);
     s.bind(1, since);
     while (s.step())
-        part(s.text(0), s.text(1));
+        part(static_cast<int>(s.integer(0)), s.text(1));
 }
 
-void RegisterDatabase::putPart(std::string_view part, std::string_view data, std::int64_t generation)
+void RegisterDatabase::putPart(int part, std::string_view data, std::int64_t generation)
 {
-    s_->putPart.bind(1, part).bindBlob(2, data).bind(3, generation).run();
+    statement(PutPart).bind(1, std::int64_t{part}).bindBlob(2, data).bind(3, generation).run();
 }
 
-void RegisterDatabase::lines(std::int64_t since, const std::function<void(std::string_view, int, const std::string*)>& line)
+void RegisterDatabase::lines(std::int64_t since, const std::function<void(std::int64_t, const std::string*)>& line)
 {
-    sql::Statement& s = s_->linesSince;
+    sql::Statement& s = statement(LinesSince);
     s.bind(1, since);
     std::string data;
     while (s.step()) {
-        const bool gone = s.isNull(2);
+        const bool gone = s.isNull(1);
         if (!gone)
-            data.assign(s.text(2));
-        line(s.text(0), static_cast<int>(s.integer(1)), gone ? nullptr : &data);
+            data.assign(s.text(1));
+        line(s.integer(0), gone ? nullptr : &data);
     }
 }
 
-void RegisterDatabase::putLine(std::string_view map, int line, const std::string* data, std::int64_t generation)
+void RegisterDatabase::putLine(std::int64_t row, const std::string* data, std::int64_t generation)
 {
-    sql::Statement& s = s_->putLine;
-    s.bind(1, map).bind(2, std::int64_t{line});
+    sql::Statement& s = statement(PutLine);
+    s.bind(1, row);
     if (data)
-        s.bindBlob(3, *data);
+        s.bindBlob(2, *data);
     else
-        s.bindNull(3);
-    s.bind(4, generation).run();
+        s.bindNull(2);
+    s.bind(3, generation).run();
 }
 
-void RegisterDatabase::paper(std::int64_t from, const std::function<void(std::int64_t, std::string_view, const std::int64_t*)>& line)
+void RegisterDatabase::paper(std::int64_t from, std::int64_t until,
+                             const std::function<void(std::int64_t, std::string_view, const std::int64_t*)>& line)
 {
-    sql::Statement& s = s_->paperFrom;
-    s.bind(1, from);
+    sql::Statement& s = statement(PaperFrom);
+    s.bind(1, from).bind(2, until);
     while (s.step()) {
         const std::int64_t format = s.integer(2);
         line(s.integer(0), s.text(1), s.isNull(2) ? nullptr : &format);
@@ -392,7 +402,7 @@ void RegisterDatabase::paper(std::int64_t from, const std::function<void(std::in
 
 void RegisterDatabase::putPaper(std::int64_t n, std::string_view line, const std::int64_t* format)
 {
-    sql::Statement& s = s_->putPaper;
+    sql::Statement& s = statement(PutPaper);
     s.bind(1, n).bind(2, line);
     if (format)
         s.bind(3, *format);
@@ -403,7 +413,7 @@ void RegisterDatabase::putPaper(std::int64_t n, std::string_view line, const std
 
 void RegisterDatabase::dropPaperBefore(std::int64_t n)
 {
-    s_->dropPaper.bind(1, n).run();
+    statement(DropPaper).bind(1, n).run();
 }
 
 void RegisterDatabase::putDocument(std::string_view key, const vontel::Value& value)
@@ -411,54 +421,106 @@ void RegisterDatabase::putDocument(std::string_view key, const vontel::Value& va
     const std::string cell = Cell(value);
     std::int64_t number = 0;
     std::string_view field;
-    if (const std::int32_t journal = JournalKeyNumber(key); journal != 0) {
-        sql::Statement& s = s_->putJournal;
-        s.bind(1, std::int64_t{journal});
-        // A document whose first line says nothing of it is kept, and counted in no report.
-        if (const std::optional<JournalEntry> entry = JournalEntryOf(journal, value)) {
-            s.bind(2, std::int64_t{entry->session}).bind(3, JournalDay(entry->time)).bind(4, std::int64_t{entry->type});
-            s.bind(5, entry->total).bind(6, entry->time);
+    try {
+        if (const std::int32_t journal = JournalKeyNumber(key); journal != 0) {
+            sql::Statement& s = statement(PutJournal);
+            s.bind(1, std::int64_t{journal});
+            // A document whose first line says nothing of it is kept, and counted in no report.
+            if (const std::optional<JournalEntry> entry = JournalEntryOf(journal, value)) {
+                s.bind(2, std::int64_t{entry->session}).bind(3, JournalDay(entry->time)).bind(4, std::int64_t{entry->type});
+                s.bind(5, entry->total).bind(6, entry->time);
+            } else {
+                for (int i = 2; i <= 6; ++i)
+                    s.bindNull(i);
+            }
+            s.bindBlob(7, cell).run();
+        } else if (FnDocumentKey(key, number, field)) {
+            statement(PutFn).bind(1, number).bind(2, field).bindBlob(3, cell).run();
         } else {
-            for (int i = 2; i <= 6; ++i)
-                s.bindNull(i);
+            statement(PutOther).bind(1, key).bindBlob(2, cell).run();
         }
-        s.bindBlob(7, cell).run();
-    } else if (FnDocumentKey(key, number, field)) {
-        s_->putFn.bind(1, number).bind(2, field).bindBlob(3, cell).run();
-    } else {
-        s_->putOther.bind(1, key).bindBlob(2, cell).run();
+    } catch (const sql::Error& e) {
+        if (e.primary() == SQLITE_CONSTRAINT)
+            throw sql::Error(SQLITE_CORRUPT, "document " + std::string(key) + " is there already");
+        throw;
     }
 }
 
 std::int64_t RegisterDatabase::bytes()
 {
-    sql::Statement& s = s_->pageCount;
+    sql::Statement& s = statement(PageCount);
     const std::int64_t pages = s.step() ? s.integer(0) : 0;
     s.reset();
     return pages * pageSize_;
 }
 
-void RegisterDatabase::setMaxBytes(std::int64_t bytes)
+void RegisterDatabase::keepWithin(std::uintmax_t bytes)
 {
-    db_.integer("PRAGMA max_page_count = " + std::to_string(std::max<std::int64_t>(1, bytes / pageSize_)));
+    if (bytes == bound_)
+        return;
+    db_.integer("PRAGMA max_page_count = " + std::to_string(std::max<std::int64_t>(1, static_cast<std::int64_t>(bytes) / pageSize_)));
+    bound_ = bytes;
+}
+
+std::int64_t RegisterDatabase::logBytes() const
+{
+    return checkpointer_ ? checkpointer_->LogBytes() : 0;
+}
+
+void RegisterDatabase::checkpointSoon()
+{
+    if (checkpointer_)
+        checkpointer_->Wake();
+}
+
+void RegisterDatabase::copyTo(const std::string& file)
+{
+    sql::Connection copy = OpenRegisterConnection(file, std::chrono::milliseconds(0));
+    sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", db_.get(), "main");
+    if (!backup)
+        throw sql::Error(sqlite3_extended_errcode(copy.get()), sqlite3_errmsg(copy.get()));
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        throw sql::Error(stepped, sqlite3_errstr(stepped));
+    if (finished != SQLITE_OK)
+        throw sql::Error(finished, sqlite3_errstr(finished));
+    // The copy of a database found damaged is no register to put back.
+    if (const std::string result = copy.text("PRAGMA quick_check(1)"); result != "ok")
+        throw sql::Error(SQLITE_CORRUPT, result);
+}
+
+std::int64_t RegisterDatabase::GenerationAt(const std::string& file)
+{
+    try {
+        sql::Connection db = OpenRegisterConnection(file, std::chrono::milliseconds(100), false);
+        const int version = SchemaVersion(db);
+        if (version >= 2)
+            return db.integer("SELECT data FROM held WHERE part = 0");
+        if (version == 1)
+            return db.integer("SELECT value FROM meta WHERE key = 'generation'");
+        return 0;
+    } catch (const sql::Error&) {
+        return -1;
+    }
 }
 
 std::optional<vontel::Value> RegisterDatabase::FindDocument(std::string_view key) const
 {
     std::lock_guard lock(mutex_);
-    if (!s_)
+    if (!db_)
         return std::nullopt;
     std::int64_t number = 0;
     std::string_view field;
     sql::Statement* s = nullptr;
     if (const std::int32_t journal = JournalKeyNumber(key); journal != 0) {
-        s = &s_->findJournal;
+        s = &statement(FindJournal);
         s->bind(1, std::int64_t{journal});
     } else if (FnDocumentKey(key, number, field)) {
-        s = &s_->findFn;
+        s = &statement(FindFn);
         s->bind(1, number).bind(2, field);
     } else {
-        s = &s_->findOther;
+        s = &statement(FindOther);
         s->bind(1, key);
     }
     if (!s->step())
@@ -471,13 +533,13 @@ std::optional<vontel::Value> RegisterDatabase::FindDocument(std::string_view key
 void RegisterDatabase::DocumentsWithPrefix(std::string_view prefix, DocumentMap& out) const
 {
     std::lock_guard lock(mutex_);
-    if (!s_)
+    if (!db_)
         return;
     std::int64_t number = 0;
     std::string_view field;
     // One document's records, read by its number; any other prefix reads every document.
     if (FnDocumentKey(prefix, number, field) && field.empty()) {
-        sql::Statement& s = s_->fnDocument;
+        sql::Statement& s = statement(FnDocument);
         s.bind(1, number);
         while (s.step())
             out.insert_or_assign(std::string(prefix).append(s.text(0)), *ValueOfCell(s.text(1)));
@@ -487,13 +549,13 @@ void RegisterDatabase::DocumentsWithPrefix(std::string_view prefix, DocumentMap&
         if (key.starts_with(prefix))
             out.insert_or_assign(std::move(key), *ValueOfCell(cell));
     };
-    sql::Statement& fn = s_->allFn;
+    sql::Statement& fn = statement(AllFn);
     while (fn.step())
         take(std::string(kFnPrefix) + std::to_string(fn.integer(0)) + "." + std::string(fn.text(1)), fn.text(2));
-    sql::Statement& journal = s_->allJournal;
+    sql::Statement& journal = statement(AllJournal);
     while (journal.step())
         take(JournalKey(static_cast<std::int32_t>(journal.integer(0))), journal.text(1));
-    sql::Statement& other = s_->allOther;
+    sql::Statement& other = statement(AllOther);
     while (other.step())
         take(std::string(other.text(0)), other.text(1));
 }
@@ -501,9 +563,9 @@ void RegisterDatabase::DocumentsWithPrefix(std::string_view prefix, DocumentMap&
 void RegisterDatabase::JournalDocuments(JournalRange range, std::int64_t first, std::int64_t last, const JournalVisit& visit) const
 {
     std::lock_guard lock(mutex_);
-    if (!s_)
+    if (!db_)
         return;
-    sql::Statement& s = range == JournalRange::Sessions ? s_->bySession : s_->byDay;
+    sql::Statement& s = statement(range == JournalRange::Sessions ? BySession : ByDay);
     s.bind(1, first).bind(2, last);
     while (s.step()) {
         JournalEntry e;

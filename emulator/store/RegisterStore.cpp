@@ -2,20 +2,16 @@
 
 #include "FileUtils.h"
 #include "LangUtils.h"
-#include "LegacyStateFile.h"
+#include "LegacyImport.h"
 #include "RegisterReports.h"
 #include "ResultCodes.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
-#include <cerrno>
-#include <charconv>
-#include <csignal>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace emu {
 
@@ -24,8 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<long long> gWaitMs{kRegisterWait.count()};
+std::atomic<std::int64_t> gMaxLogBytes{kMaxLogBytes};
 // How often a call that only reads looks whether its database was moved aside or replaced by hand
-// (a call that writes looks every time).
+// (a call that writes looks every time, under the write lock).
 constexpr auto kLookInterval = std::chrono::milliseconds(100);
 // A database that could not be opened is tried again after this time.
 constexpr auto kReopenInterval = std::chrono::seconds(1);
@@ -42,59 +39,32 @@ std::chrono::milliseconds Wait()
     throw sql::Error(SQLITE_CORRUPT, "a row does not read");
 }
 
-template <class Table, class Name>
-std::size_t IndexOf(const Table& table, Name name)
+using Rows = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+Rows ChangedRows(const DeviceState& now, const DeviceState& before)
 {
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (name == table[i].name)
-            return i;
-    return table.size();
+    Rows rows;
+    StateChanges(now, before, [&rows](std::string_view key, const std::string* value) {
+        rows.emplace_back(std::string(key), value ? std::optional<std::string>(*value) : std::nullopt);
+    });
+    return rows;
 }
 
-// The files earlier builds kept the register in, beside its database.
-std::string Beside(const std::string& database, const char* extension)
+// A text with %1, %2... put in.
+std::string Filled(std::string text, std::initializer_list<std::string> values)
 {
-    return fs::path(database).replace_extension(extension).string();
+    int n = 0;
+    for (const std::string& value : values) {
+        const std::string mark = "%" + std::to_string(++n);
+        if (const std::size_t at = text.find(mark); at != std::string::npos)
+            text.replace(at, mark.size(), value);
+    }
+    return text;
 }
 
-// Temporary files an earlier build's processes left when they were killed ("<file>.tmp<pid>.<n>").
-void RemoveLeftTemporaries(const std::string& database)
+std::string Megabytes(std::int64_t bytes)
 {
-    std::error_code ec;
-    const fs::path folder = fs::path(database).parent_path();
-    const std::string stem = fs::path(database).stem().string();
-    for (const char* extension : {".state.tmp", ".documents.tmp"}) {
-        const std::string prefix = stem + extension;
-        for (const auto& entry : fs::directory_iterator(folder, ec)) {
-            const std::string name = entry.path().filename().string();
-            if (!name.starts_with(prefix))
-                continue;
-            int process = 0;
-            const char* digits = name.c_str() + prefix.size();
-            std::from_chars(digits, name.c_str() + name.size(), process);
-            if (process > 0 && (::kill(process, 0) == 0 || errno != ESRCH))
-                continue; // its writer still runs
-            fs::remove(entry.path(), ec);
-        }
-    }
-}
-
-// An earlier build's file read whole, when it is a regular file within the bound.
-std::optional<std::string> ReadLegacy(const std::string& file, std::string& why)
-{
-    struct stat st {};
-    if (::lstat(file.c_str(), &st) != 0)
-        return std::nullopt;
-    if (!S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_size) > MaxStateFileBytes()) {
-        why = common::GetRes(tr_noop("файл больше допустимого или не является обычным файлом"));
-        return std::string();
-    }
-    try {
-        return common::ReadFileData(file);
-    } catch (const std::exception& e) {
-        why = e.what();
-        return std::string();
-    }
+    return std::to_string((bytes + (1 << 20) - 1) >> 20);
 }
 
 } // namespace
@@ -104,7 +74,12 @@ void SetRegisterWait(std::chrono::milliseconds wait)
     gWaitMs = wait.count() > 0 ? wait.count() : kRegisterWait.count();
 }
 
-RegisterStore::RegisterStore(std::string file) : file_(std::move(file)) {}
+void SetMaxLogBytes(std::int64_t bytes)
+{
+    gMaxLogBytes = bytes > 0 ? bytes : kMaxLogBytes;
+}
+
+RegisterStore::RegisterStore(std::string file) : file_(std::move(file)), lines_(TransientLineLists().size()) {}
 
 RegisterStore::~RegisterStore()
 {
@@ -115,64 +90,14 @@ RegisterStore::~RegisterStore()
 
 void RegisterStore::openDatabase()
 {
-    db_ = std::make_shared<RegisterDatabase>(file_, Wait());
-    if (!db_->inMemory() && !db_->hasSchema())
-        layOut();
-}
-
-// A new database: laid out once, by whichever process comes first, with what the files of an
-// earlier build held.
-void RegisterStore::layOut()
-{
-    const std::string stateFile = Beside(file_, ".state");
-    const std::string documentsFile = Beside(file_, ".documents");
-    std::string why;
-    bool imported = false;
-    db_->beginWrite();
-    try {
-        if (!db_->hasSchema()) {
-            db_->create();
-            if (const std::optional<std::string> state = ReadLegacy(stateFile, why)) {
-                LegacyRegister legacy;
-                const std::optional<std::string> documents = ReadLegacy(documentsFile, why);
-                if (why.empty() && ReadLegacyRegister(*state, documents.value_or(std::string()), legacy, why)) {
-                    StateRows(legacy.state, [this](std::string_view key, std::string_view value) {
-                        const std::string text(value);
-                        db_->putStateRow(key, &text, 1);
-                    });
-                    for (const auto& [key, value] : legacy.documents)
-                        db_->putDocument(key, value);
-                    db_->setMeta("generation", 1);
-                    imported = true;
-                    if (legacy.changesLeftOut != 0)
-                        ReportStateFile(common::GetRes(tr_noop("Последние изменения в файле состояния виртуальной ККТ не "
-                                                               "были записаны до конца; ККТ продолжает с изменения перед "
-                                                               "ними. Не вошло изменений:")) +
-                                        " " + std::to_string(legacy.changesLeftOut) + " (" + stateFile + ")");
-                }
-            }
-        }
-        db_->commit();
-    } catch (...) {
-        db_->rollback();
-        throw;
+    if (file_.empty()) {
+        db_ = std::make_shared<RegisterDatabase>(std::string(), Wait());
+        return;
     }
-    std::error_code ec;
-    if (imported) {
-        fs::rename(stateFile, stateFile + ".imported", ec);
-        fs::rename(documentsFile, documentsFile + ".imported", ec);
-    } else if (!why.empty()) {
-        // What did not read is kept for the user, and no longer in the way.
-        const std::string aside = common::MoveFileAside(stateFile);
-        if (fs::exists(fs::symlink_status(documentsFile, ec)))
-            common::MoveFileAside(documentsFile);
-        ReportStateFile(common::GetRes(tr_noop("Виртуальная ККТ не прочитала сохраненное состояние и начинает с заводских "
-                                               "настроек.")) +
-                        "\n\n" + stateFile + ": " + why +
-                        (aside.empty() ? std::string() : "\n" + common::GetRes(tr_noop("Файл перенесен в")) + " " + aside));
-    }
-    fs::remove(Beside(file_, ".lock"), ec);
-    RemoveLeftTemporaries(file_);
+    LegacyImport import(file_);
+    db_ = std::make_shared<RegisterDatabase>(file_, Wait(), [&import](RegisterDatabase& db) { import.Fill(db); });
+    if (db_->madeNow())
+        import.Finish();
 }
 
 void RegisterStore::open()
@@ -187,12 +112,12 @@ void RegisterStore::open()
         } catch (const DatabaseRefused& e) {
             if (!e.damaged)
                 throw;
-            damaged(e.why);
+            damaged(e.why, e.identity);
             openDatabase();
         } catch (const sql::Error& e) {
             if (!e.damaged())
                 throw;
-            damaged(e.what());
+            damaged(e.what(), IdentityOf(file_));
             openDatabase();
         }
         everOpened_ = true;
@@ -227,23 +152,109 @@ void RegisterStore::refuse(const std::string& why)
     db_ = std::make_shared<RegisterDatabase>(std::string(), Wait());
 }
 
-// The database is moved aside with its log, never loaded in part: the register starts anew.
-void RegisterStore::damaged(const std::string& why)
+// The database is moved aside with its log, never loaded in part: the register starts anew. Only the
+// file found damaged: another program may have put a new one at its name since.
+void RegisterStore::damaged(const std::string& why, const FileIdentity& file)
 {
     if (db_)
         db_->rollback();
     closeDatabase();
-    const std::string aside = common::MoveFileAside(file_);
-    std::error_code ec;
-    if (!aside.empty()) {
-        fs::rename(DatabaseWal(file_), DatabaseWal(aside), ec);
-        fs::remove(DatabaseShm(file_), ec);
+    std::string aside;
+    if (file && IdentityOf(file_) == file) {
+        aside = common::MoveFileAside(file_);
+        std::error_code ec;
+        if (!aside.empty()) {
+            fs::rename(DatabaseWal(file_), DatabaseWal(aside), ec);
+            fs::remove(DatabaseShm(file_), ec);
+        }
     }
     ReportStateFile(common::GetRes(tr_noop("Виртуальная ККТ не прочитала сохраненное состояние и начинает с заводских "
                                            "настроек.")) +
                     "\n\n" + common::GetRes(tr_noop("База данных повреждена:")) + " " + file_ + " (" + why + ")" +
                     (aside.empty() ? std::string() : "\n" + common::GetRes(tr_noop("Файл перенесен в")) + " " + aside));
     generation_ = -1;
+}
+
+// The database or its log at their names are not the files this connection has open: removed or
+// replaced by hand while the register ran. What the connection still reads through the files it
+// has open is the register: put back whole at its name. No program commits to the files it has open
+// once they are not at their names any more (a writer looks under the write lock); one that did just
+// before has the newer register, and finds ours older than its own and puts its own back. A
+// program that finds the register put back by another with no less than it has takes it as it is.
+void RegisterStore::replaced()
+{
+    std::vector<std::string> moved;
+    std::string failure;
+    db_->rollback();
+    inTransaction_ = false;
+    try {
+        db_->beginRead();
+        const std::int64_t ours = db_->generation();
+        db_->rollback();
+        auto newerThere = [&] {
+            const FileIdentity there = IdentityOf(file_);
+            return there && there != db_->identity() && RegisterDatabase::GenerationAt(file_) >= ours;
+        };
+        if (newerThere()) {
+            closeDatabase();
+            generation_ = -1;
+            return;
+        }
+        const std::string copy = file_ + ".restore-" + std::to_string(::getpid());
+        std::error_code ec;
+        fs::remove(copy, ec);
+        try {
+            db_->copyTo(copy);
+        } catch (...) {
+            fs::remove(copy, ec);
+            throw;
+        }
+        if (newerThere()) {
+            fs::remove(copy, ec);
+            closeDatabase();
+            generation_ = -1;
+            return;
+        }
+        // What is at the names now goes out of the way, kept when it is more than SQLite's files:
+        // a database a program made meanwhile with its log, anything that is no regular file.
+        auto away = [&moved](const std::string& name, const char* why) {
+            const std::string aside = common::MoveFileAside(name, why);
+            if (!aside.empty())
+                moved.push_back(aside);
+            return aside;
+        };
+        if (const FileIdentity there = IdentityOf(file_); there && there != db_->identity()) {
+            if (const std::string aside = away(file_, "replaced"); !aside.empty())
+                fs::rename(DatabaseWal(file_), DatabaseWal(aside), ec);
+        } else if (!there && fs::exists(fs::symlink_status(file_, ec))) {
+            away(file_, "moved");
+        }
+        for (const std::string& name : {DatabaseWal(file_), DatabaseShm(file_)}) {
+            if (IdentityOf(name))
+                fs::remove(name, ec);
+            else if (fs::exists(fs::symlink_status(name, ec)))
+                away(name, "moved");
+        }
+        if (::rename(copy.c_str(), file_.c_str()) != 0)
+            throw sql::Error(SQLITE_CANTOPEN, "the register could not be put back");
+    } catch (const sql::Error& e) {
+        failure = e.Problem();
+    }
+    closeDatabase();
+    generation_ = -1;
+    std::string message =
+        common::GetRes(tr_noop("База данных виртуальной ККТ была удалена или заменена, пока с ней работали программы:")) +
+        " " + file_ + "\n\n";
+    if (failure.empty())
+        message += common::GetRes(tr_noop("ККТ восстановлена из копии, открытой этой программой; ничего не потеряно. "
+                                          "Чтобы начать с новой ККТ, закройте все программы, работающие с ней, и "
+                                          "только потом удалите ее файлы."));
+    else
+        message += common::GetRes(tr_noop("Восстановить ее не удалось, начата новая ККТ с заводскими настройками:")) +
+                   " " + failure;
+    for (const std::string& aside : moved)
+        message += "\n" + common::GetRes(tr_noop("Файл перенесен в")) + " " + aside;
+    ReportStateFile(message);
 }
 
 void RegisterStore::reportFailure(const std::string& why)
@@ -259,23 +270,39 @@ vontel::Integer RegisterStore::Begin(Access access, DeviceState& state, Transien
     writing_ = access == Access::Write;
     const auto now = std::chrono::steady_clock::now();
     bool reopen = !db_ || (refused_ && now - lastOpen_ >= kReopenInterval);
-    if (!reopen && !refused_ && !db_->inMemory() && (writing_ || now - lastLook_ >= kLookInterval)) {
+    const bool shared = !reopen && !refused_ && !db_->inMemory();
+    if (shared && !writing_ && now - lastLook_ >= kLookInterval) {
         lastLook_ = now;
-        // Replaced or moved aside by another process; or opened while it could only be read.
-        reopen = !db_->sameFile() || (writing_ && db_->readOnly());
+        if (!db_->sameFiles())
+            replaced();
     }
-    if (reopen)
+    // A connection opened while the file could only be read is opened anew for a change.
+    if (shared && db_ && writing_ && db_->readOnly())
+        reopen = true;
+    if (reopen || !db_)
         open();
     if (!db_)
         return openFailure_;
     // A register of this process alone: nothing to take from others, nothing to hold for a read.
     if (db_->inMemory() && !writing_ && generation_ >= 0)
         return vontel::rc::Ok;
+    // Refused before the write lock is taken: the checkpoint that would end the refusals needs it.
+    if (writing_ && !db_->inMemory() && !refused_ && logOverBound())
+        return vontel::rc::PortBusy;
     try {
-        if (writing_)
+        if (writing_) {
             db_->beginWrite();
-        else
+            // Under the write lock no program commits to the files at their names meanwhile.
+            if (!db_->inMemory() && !refused_ && !db_->sameFiles()) {
+                replaced();
+                open();
+                if (!db_)
+                    return openFailure_;
+                db_->beginWrite();
+            }
+        } else {
             db_->beginRead();
+        }
         inTransaction_ = true;
         const std::int64_t generation = db_->generation();
         if (generation_ < 0) {
@@ -283,10 +310,10 @@ vontel::Integer RegisterStore::Begin(Access access, DeviceState& state, Transien
             state.documents.SetReader(db_);
             written_ = DeviceState{};
             transient = Transient{};
-            for (std::size_t i = 0; i < blobs_.size(); ++i)
-                blobs_[i] = TransientParts()[i].encode(transient);
-            for (auto& lines : lines_)
-                lines.clear();
+            parts_.clear();
+            for (const TransientPart& part : TransientParts())
+                parts_[part.id] = part.encode(transient);
+            lines_.assign(TransientLineLists().size(), Lines{});
             paperEnd_ = 0;
             generation_ = 0;
         }
@@ -313,29 +340,59 @@ void RegisterStore::catchUp(DeviceState& state, Transient& transient, std::int64
         TakeStateRow(key, value, state);
     });
     const std::size_t droppedBefore = transient.printedDropped;
-    db_->parts(since, [&](std::string_view name, std::string_view data) {
-        const std::size_t i = IndexOf(TransientParts(), name);
-        if (i == blobs_.size())
+    db_->parts(since, [&](int id, std::string_view data) {
+        const TransientPart* part = FindTransientPart(id);
+        if (!part)
             return; // a part of a later build
-        if (!TransientParts()[i].decode(data, transient))
+        if (!part->decode(data, transient))
             Damage();
-        blobs_[i].assign(data);
+        parts_[id].assign(data);
     });
-    db_->lines(since, [&](std::string_view name, int line, const std::string* data) {
-        const std::size_t i = IndexOf(TransientLineMaps(), name);
-        if (i == lines_.size())
-            return;
-        auto& lines = transient.*TransientLineMaps()[i].lines;
-        if (data) {
-            lines[line] = *data;
-            lines_[i][line] = *data;
-        } else {
-            lines.erase(line);
-            lines_[i].erase(line);
-        }
-    });
+    takeLines(transient, since);
     takePaper(transient, droppedBefore);
     generation_ = generation;
+}
+
+void RegisterStore::takeLines(Transient& transient, std::int64_t since)
+{
+    const auto& lists = TransientLineLists();
+    // A vector is cut at its first line gone, once its lines are all taken.
+    std::vector<std::size_t> cut(lists.size(), SIZE_MAX);
+    db_->lines(since, [&](std::int64_t row, const std::string* data) {
+        int id = 0, line = 0;
+        TransientLineOfRow(row, id, line);
+        const TransientLines* list = FindTransientLines(id);
+        if (!list)
+            return; // a list of a later build
+        const auto i = static_cast<std::size_t>(list - lists.data());
+        Lines& committed = lines_[i];
+        if (list->map) {
+            auto& lines = transient.*list->map;
+            if (data) {
+                lines[line] = *data;
+                committed.map[line] = *data;
+            } else {
+                lines.erase(line);
+                committed.map.erase(line);
+            }
+            return;
+        }
+        const auto at = static_cast<std::size_t>(static_cast<std::uint32_t>(line));
+        if (!data) {
+            cut[i] = std::min(cut[i], at);
+            return;
+        }
+        for (auto* v : {&(transient.*list->vector), &committed.vector}) {
+            if (v->size() <= at)
+                v->resize(at + 1);
+            (*v)[at] = *data;
+        }
+    });
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        if (lists[i].vector && cut[i] != SIZE_MAX)
+            for (auto* v : {&(transient.*lists[i].vector), &lines_[i].vector})
+                if (v->size() > cut[i])
+                    v->resize(cut[i]);
 }
 
 // The paper as the database holds it: lines another process dropped go, lines it printed come.
@@ -354,7 +411,7 @@ void RegisterStore::takePaper(Transient& t, std::size_t droppedBefore)
         t.printedFormats.clear();
     }
     const auto from = static_cast<std::int64_t>(t.printedDropped + t.printed.size());
-    db_->paper(from, [&t](std::int64_t n, std::string_view line, const std::int64_t* format) {
+    db_->paper(from, INT64_MAX, [&t](std::int64_t n, std::string_view line, const std::int64_t* format) {
         if (n != static_cast<std::int64_t>(t.printedDropped + t.printed.size()))
             Damage();
         if (format)
@@ -364,64 +421,89 @@ void RegisterStore::takePaper(Transient& t, std::size_t droppedBefore)
     paperEnd_ = static_cast<std::int64_t>(t.printedDropped + t.printed.size());
 }
 
+bool RegisterStore::logOverBound()
+{
+    const std::int64_t bytes = db_->logBytes();
+    if (bytes <= gMaxLogBytes.load())
+        return false;
+    db_->checkpointSoon();
+    if (failing_)
+        return true; // told once, until a change is saved again
+    const LogReader reader = LogReaderOf(file_);
+    const std::string holder = reader.process == 0 ? common::GetRes(tr_noop("другая программа"))
+                                                   : Filled(common::GetRes(tr_noop("программа \"%1\" (процесс %2)")),
+                                                            {reader.name, std::to_string(reader.process)});
+    error_ = Filled(common::GetRes(tr_noop("журнал базы данных (%1) вырос до %2 МБ: чтение базы данных держит открытым %3")),
+                    {DatabaseWal(file_), Megabytes(bytes), holder});
+    ReportStateFile(common::GetRes(tr_noop("Виртуальная ККТ отвечает, что порт занят, и не сохраняет изменения, пока "
+                                           "чтение не закончено:")) +
+                    " " + error_);
+    failing_ = true;
+    return true;
+}
+
 vontel::Integer RegisterStore::Commit(DeviceState& state, Transient& transient, bool stateChanged, bool transientTouched)
 {
     wrote_ = false;
     // The call's changes against the copy as committed; nothing to write ends the call as a read.
-    std::vector<std::pair<std::string, std::optional<std::string>>> rows;
-    if (stateChanged)
-        StateChanges(state, written_, [&rows](std::string_view key, const std::string* value) {
-            rows.emplace_back(std::string(key), value ? std::optional<std::string>(*value) : std::nullopt);
-        });
-    std::vector<std::pair<std::size_t, std::string>> parts;
-    std::vector<std::size_t> maps;
+    const Rows rows = stateChanged ? ChangedRows(state, written_) : Rows{};
+    std::vector<std::pair<int, std::string>> parts;
+    std::vector<std::size_t> lists;
+    std::vector<std::pair<std::size_t, std::size_t>> vectorLines;
     bool paper = false;
     const auto dropped = static_cast<std::int64_t>(transient.printedDropped);
     const auto end = dropped + static_cast<std::int64_t>(transient.printed.size());
     if (transientTouched) {
-        for (std::size_t i = 0; i < blobs_.size(); ++i)
-            if (std::string bytes = TransientParts()[i].encode(transient); bytes != blobs_[i])
-                parts.emplace_back(i, std::move(bytes));
-        for (std::size_t i = 0; i < lines_.size(); ++i)
-            if (transient.*TransientLineMaps()[i].lines != lines_[i])
-                maps.push_back(i);
+        for (const TransientPart& part : TransientParts())
+            if (std::string bytes = part.encode(transient); bytes != parts_[part.id])
+                parts.emplace_back(part.id, std::move(bytes));
+        const auto& all = TransientLineLists();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (all[i].map ? transient.*all[i].map != lines_[i].map : transient.*all[i].vector != lines_[i].vector)
+                lists.push_back(i);
         paper = end != paperEnd_;
     }
-    if (rows.empty() && parts.empty() && maps.empty() && !paper && state.documents.Held().empty()) {
+    if (rows.empty() && parts.empty() && lists.empty() && !paper && state.documents.Held().empty()) {
         End();
         return vontel::rc::Ok;
     }
     const std::int64_t generation = generation_ + 1;
+    const bool shared = !db_->inMemory() && !refused_;
     // A reader on a connection that may only read: run again as a writer, which opens it anew.
-    if (!writing_ && db_->readOnly() && !refused_) {
+    if (!writing_ && shared && db_->readOnly()) {
         db_->rollback();
         inTransaction_ = false;
-        restore(state, transient);
+        restore(state, transient, transientTouched);
         return kAgainAsWriter;
+    }
+    // A log that a reader keeps from starting again: refused as busy until it can.
+    if (shared && logOverBound()) {
+        db_->rollback();
+        inTransaction_ = false;
+        restore(state, transient, transientTouched);
+        return vontel::rc::PortBusy;
     }
     try {
         if (!inTransaction_) {
             db_->beginWrite();
             inTransaction_ = true;
         }
-        if (const std::uintmax_t bound = MaxStateFileBytes(); bound != maxBytes_) {
-            db_->setMaxBytes(static_cast<std::int64_t>(bound));
-            maxBytes_ = bound;
+        db_->keepWithin(MaxStateFileBytes());
+        // The write lock is taken here by a call that only read until now.
+        db_->setGeneration(generation);
+        if (!writing_ && shared && !db_->sameFiles()) {
+            restore(state, transient, transientTouched);
+            db_->rollback();
+            inTransaction_ = false;
+            replaced();
+            return kAgainAsWriter;
         }
         for (const auto& [key, value] : rows)
             db_->putStateRow(key, value ? &*value : nullptr, generation);
-        for (const auto& [i, bytes] : parts)
-            db_->putPart(TransientParts()[i].name, bytes, generation);
-        for (std::size_t i : maps) {
-            const auto& now = transient.*TransientLineMaps()[i].lines;
-            const char* name = TransientLineMaps()[i].name;
-            for (const auto& [line, data] : now)
-                if (auto was = lines_[i].find(line); was == lines_[i].end() || was->second != data)
-                    db_->putLine(name, line, &data, generation);
-            for (const auto& [line, data] : lines_[i])
-                if (!now.contains(line))
-                    db_->putLine(name, line, nullptr, generation);
-        }
+        for (const auto& [id, bytes] : parts)
+            db_->putPart(id, bytes, generation);
+        for (std::size_t i : lists)
+            writeLines(transient, i, generation, vectorLines);
         if (paper) {
             db_->dropPaperBefore(dropped);
             for (std::int64_t n = std::max(paperEnd_, dropped); n < end; ++n) {
@@ -434,7 +516,6 @@ vontel::Integer RegisterStore::Commit(DeviceState& state, Transient& transient, 
         }
         for (const auto& [key, value] : state.documents.Held())
             db_->putDocument(key, value);
-        db_->setMeta("generation", generation);
         if (refused_)
             throw sql::Error(SQLITE_CANTOPEN, error_);
         db_->commit();
@@ -443,14 +524,14 @@ vontel::Integer RegisterStore::Commit(DeviceState& state, Transient& transient, 
         const bool upgrading = !writing_ && e.busy();
         db_->rollback();
         inTransaction_ = false;
-        restore(state, transient);
+        restore(state, transient, transientTouched);
         if (upgrading)
             return kAgainAsWriter;
         if (e.primary() == SQLITE_FULL && !refused_) {
             // The bound of the register's memory, or a disk that is full.
             bool atBound = false;
             try {
-                atBound = static_cast<std::uintmax_t>(db_->bytes()) + 64 * 1024 >= maxBytes_;
+                atBound = static_cast<std::uintmax_t>(db_->bytes()) + 64 * 1024 >= MaxStateFileBytes();
             } catch (const sql::Error&) {
             }
             if (atBound) {
@@ -464,16 +545,53 @@ vontel::Integer RegisterStore::Commit(DeviceState& state, Transient& transient, 
     for (const auto& [key, value] : rows)
         TakeStateRow(key, value ? &*value : nullptr, written_);
     state.documents.Written();
-    for (auto& [i, bytes] : parts)
-        blobs_[i] = std::move(bytes);
-    for (std::size_t i : maps)
-        lines_[i] = transient.*TransientLineMaps()[i].lines;
+    for (auto& [id, bytes] : parts)
+        parts_[id] = std::move(bytes);
+    for (std::size_t i : lists) {
+        const TransientLines& list = TransientLineLists()[i];
+        if (list.map) {
+            lines_[i].map = transient.*list.map;
+            continue;
+        }
+        const auto& now = transient.*list.vector;
+        std::vector<std::string>& was = lines_[i].vector;
+        was.resize(now.size());
+    }
+    for (const auto& [i, at] : vectorLines)
+        lines_[i].vector[at] = (transient.*TransientLineLists()[i].vector)[at];
     paperEnd_ = end;
     generation_ = generation;
     wrote_ = true;
     error_.clear();
     failing_ = false;
     return vontel::rc::Ok;
+}
+
+// The lines of a list that differ from the committed ones, and those gone. A vector's committed copy
+// takes only these once committed (compared, not copied whole: a long receipt costs an item a call).
+void RegisterStore::writeLines(const Transient& transient, std::size_t i, std::int64_t generation,
+                               std::vector<std::pair<std::size_t, std::size_t>>& written)
+{
+    const TransientLines& list = TransientLineLists()[i];
+    Lines& was = lines_[i];
+    if (list.map) {
+        const auto& now = transient.*list.map;
+        for (const auto& [line, data] : now)
+            if (auto it = was.map.find(line); it == was.map.end() || it->second != data)
+                db_->putLine(TransientLineRow(list.id, line), &data, generation);
+        for (const auto& [line, data] : was.map)
+            if (!now.contains(line))
+                db_->putLine(TransientLineRow(list.id, line), nullptr, generation);
+        return;
+    }
+    const auto& now = transient.*list.vector;
+    for (std::size_t at = 0; at < now.size(); ++at)
+        if (at >= was.vector.size() || was.vector[at] != now[at]) {
+            db_->putLine(TransientLineRow(list.id, static_cast<int>(at)), &now[at], generation);
+            written.emplace_back(i, at);
+        }
+    for (std::size_t at = now.size(); at < was.vector.size(); ++at)
+        db_->putLine(TransientLineRow(list.id, static_cast<int>(at)), nullptr, generation);
 }
 
 void RegisterStore::End()
@@ -488,7 +606,7 @@ void RegisterStore::Abort(DeviceState& state, Transient& transient)
     if (db_)
         db_->rollback();
     inTransaction_ = false;
-    restore(state, transient);
+    restore(state, transient, true);
 }
 
 vontel::Integer RegisterStore::Abort(DeviceState& state, Transient& transient, const sql::Error& why)
@@ -498,35 +616,46 @@ vontel::Integer RegisterStore::Abort(DeviceState& state, Transient& transient, c
 }
 
 // The copy as the database held it before the call.
-void RegisterStore::restore(DeviceState& state, Transient& transient)
+void RegisterStore::restore(DeviceState& state, Transient& transient, bool transientTouched)
 {
     // The rows the call changed back, not the whole state copied.
-    std::vector<std::pair<std::string, std::optional<std::string>>> rows;
-    StateChanges(written_, state, [&rows](std::string_view key, const std::string* value) {
-        rows.emplace_back(std::string(key), value ? std::optional<std::string>(*value) : std::nullopt);
-    });
-    for (const auto& [key, value] : rows)
+    for (const auto& [key, value] : ChangedRows(written_, state))
         TakeStateRow(key, value ? &*value : nullptr, state);
     state.documents.Drop();
-    for (std::size_t i = 0; i < blobs_.size(); ++i)
-        TransientParts()[i].decode(blobs_[i], transient);
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-        transient.*TransientLineMaps()[i].lines = lines_[i];
-    // The lines printed before the call, read back: the call may have dropped some.
-    transient.printed.clear();
-    transient.printedFormats.clear();
-    try {
-        if (db_)
-            db_->paper(static_cast<std::int64_t>(transient.printedDropped),
-                       [&](std::int64_t n, std::string_view line, const std::int64_t* format) {
-                           if (n >= paperEnd_)
-                               return;
-                           if (format)
-                               transient.printedFormats[transient.printed.size()] = PrintedFormatOf(*format);
-                           transient.printed.emplace_back(line);
-                       });
-    } catch (const sql::Error&) {
-        generation_ = -1; // read whole at the next call
+    if (!transientTouched)
+        return;
+    const std::size_t droppedByCall = transient.printedDropped;
+    for (const TransientPart& part : TransientParts())
+        if (const std::string& was = parts_[part.id]; part.encode(transient) != was)
+            part.decode(was, transient);
+    const auto& lists = TransientLineLists();
+    for (std::size_t i = 0; i < lists.size(); ++i) {
+        if (lists[i].map && transient.*lists[i].map != lines_[i].map)
+            transient.*lists[i].map = lines_[i].map;
+        else if (lists[i].vector && transient.*lists[i].vector != lines_[i].vector)
+            transient.*lists[i].vector = lines_[i].vector;
+    }
+    // The lines the call printed go; lines it dropped from the front are read back.
+    const std::size_t dropped = transient.printedDropped;
+    if (droppedByCall == dropped) {
+        const auto keep = static_cast<std::size_t>(std::max<std::int64_t>(0, paperEnd_ - static_cast<std::int64_t>(dropped)));
+        if (transient.printed.size() > keep)
+            transient.printed.resize(keep);
+        transient.printedFormats.erase(transient.printedFormats.lower_bound(keep), transient.printedFormats.end());
+    } else {
+        transient.printed.clear();
+        transient.printedFormats.clear();
+        try {
+            if (db_)
+                db_->paper(static_cast<std::int64_t>(dropped), paperEnd_,
+                           [&](std::int64_t, std::string_view line, const std::int64_t* format) {
+                               if (format)
+                                   transient.printedFormats[transient.printed.size()] = PrintedFormatOf(*format);
+                               transient.printed.emplace_back(line);
+                           });
+        } catch (const sql::Error&) {
+            generation_ = -1; // read whole at the next call
+        }
     }
     if (static_cast<std::int64_t>(transient.printedDropped + transient.printed.size()) != paperEnd_)
         generation_ = -1;
@@ -538,7 +667,7 @@ vontel::Integer RegisterStore::failed(const sql::Error& e)
         db_->rollback();
     inTransaction_ = false;
     if (e.damaged()) {
-        damaged(e.Problem());
+        damaged(e.Problem(), db_ ? db_->identity() : FileIdentity{});
         return kStorageFault;
     }
     if (e.busy())

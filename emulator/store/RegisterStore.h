@@ -5,20 +5,24 @@
 // copy takes what other processes committed since; its change is committed before it answers, or
 // refused whole, the copy put back as it was. The process's copy and what it knows of the database:
 //   written_  the state as committed (its documents aside), to find a call's changed rows;
-//   blobs_    each transient part as committed; lines_ the graphics memory as committed;
+//   parts_    each transient part as committed; lines_ the lists of lines as committed;
 //   paperEnd_ the number of paper lines printed, as committed.
+//
+// The database or its log removed or replaced under a running program: the program that finds it
+// puts the register back at its name from what its connection still reads (the files it has open),
+// and says so once; a program that finds the register put back by another takes it as it is.
 #include "DeviceState.h"
 #include "RegisterDatabase.h"
 #include "ResultCodes.h"
 #include "Transient.h"
 #include "TransientParts.h"
 
-#include <array>
 #include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace emu {
 
@@ -30,6 +34,11 @@ inline constexpr vontel::Integer kStorageFault = 0x0B;
 inline constexpr std::chrono::milliseconds kRegisterWait{10000};
 // For tests: the wait of registers opened from now on (0: back to kRegisterWait).
 void SetRegisterWait(std::chrono::milliseconds wait);
+// A log that a reader keeps from starting again grows with every change; past this size the changes
+// are refused as by a busy register until the reader is gone.
+inline constexpr std::int64_t kMaxLogBytes = std::int64_t{128} << 20;
+// For tests: the bound in force from now on (0: back to kMaxLogBytes).
+void SetMaxLogBytes(std::int64_t bytes);
 
 class RegisterStore {
 public:
@@ -60,6 +69,8 @@ public:
     void End();
     // The last Commit wrote a change.
     bool wrote() const { return wrote_; }
+    // The call began holds the write lock.
+    bool writing() const { return writing_; }
 
     const std::string& file() const { return file_; }
     // Why the last change could not be saved; empty after a good one.
@@ -68,15 +79,27 @@ public:
     std::recursive_mutex& mutex() const { return mutex_; }
 
 private:
+    // A list of lines as committed.
+    struct Lines {
+        std::map<int, std::string> map;
+        std::vector<std::string> vector;
+    };
+
     void open();
     void openDatabase();
-    void layOut();
     void refuse(const std::string& why);
     void catchUp(DeviceState& state, Transient& transient, std::int64_t generation);
+    void takeLines(Transient& transient, std::int64_t since);
     void takePaper(Transient& transient, std::size_t droppedBefore);
-    void restore(DeviceState& state, Transient& transient);
+    // transientTouched: the call reached the transient to change it.
+    void restore(DeviceState& state, Transient& transient, bool transientTouched);
+    // A list's lines that differ from the committed ones; the vector lines written, into written.
+    void writeLines(const Transient& transient, std::size_t list, std::int64_t generation,
+                    std::vector<std::pair<std::size_t, std::size_t>>& written);
     vontel::Integer failed(const sql::Error& e);
-    void damaged(const std::string& why);
+    bool logOverBound();
+    void damaged(const std::string& why, const FileIdentity& file);
+    void replaced();
     void closeDatabase();
     void reportFailure(const std::string& why);
 
@@ -89,10 +112,9 @@ private:
     std::chrono::steady_clock::time_point lastOpen_{}, lastLook_{};
     std::int64_t generation_ = -1; // of the copy; -1: nothing taken yet
     DeviceState written_;
-    std::array<std::string, 4> blobs_;
-    std::array<std::map<int, std::string>, 3> lines_;
+    std::map<int, std::string> parts_;
+    std::vector<Lines> lines_;
     std::int64_t paperEnd_ = 0;
-    std::uintmax_t maxBytes_ = 0;
     bool inTransaction_ = false;
     bool writing_ = false;
     bool wrote_ = false;

@@ -249,4 +249,10 @@ void Connection::setBusyTimeout(int milliseconds)
     sqlite3_busy_handler(db_, BusyWait, wait_.get());
 }
 
+int Connection::checkpoint(int mode, int& logFrames, int& doneFrames)
+{
+    logFrames = doneFrames = -1;
+    return sqlite3_wal_checkpoint_v2(db_, "main", mode, &logFrames, &doneFrames);
+}
+
 } // namespace emu::sql

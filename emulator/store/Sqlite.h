@@ -89,6 +89,9 @@ public:
     // few tens of microseconds at first, so a lock let go is taken at once, not after a sleep of
     // SQLite's own (which grows to 100 ms).
     void setBusyTimeout(int milliseconds);
+    // A checkpoint of the log (SQLITE_CHECKPOINT_PASSIVE...): SQLite's code, SQLITE_BUSY when it
+    // could not finish for others' locks; the log's frames and those in the database after it.
+    int checkpoint(int mode, int& logFrames, int& doneFrames);
     void close();
 
 private:

@@ -69,10 +69,9 @@ protected:
             Put(s, "10", Header(4, 1, 100000, kDay0 + 3 * kDayLength + kHour));
             Put(s, "11", Header(5, 1, 250000, kDay0 + 3 * kDayLength + 9 * kHour), {"ПРИХОД"});
             Put(s, "12", "not a header", {"ПРИХОД"});
-            // A session the register has not reached, and one past the last document.
+            // A session the register has not reached.
             Put(s, "13", Header(9, 1, 999, kDay0 + kDayLength));
             Put(s, "14", Header(5, 0, 0, kDay0 + 3 * kDayLength + 10 * kHour), {"ОТЧЕТ БЕЗ ГАШЕНИЯ"});
-            Put(s, "15", Header(5, 1, 880000, kDay0 + 3 * kDayLength));
             // Keys that name no document number as the journal writes them.
             Put(s, "010", Header(5, 1, 770000, kDay0 + 3 * kDayLength));
             Put(s, "0", Header(5, 1, 660000, kDay0 + 3 * kDayLength));
@@ -112,19 +111,21 @@ protected:
         drv.setSessionNumber(session);
         return Read(drv.GetEKLZJournal());
     }
-    // A receipt of one item sold and closed: its document number.
-    Integer Sell(Currency total)
+    // A receipt of one item sold and closed (by this program's driver object, or another's): its
+    // document number.
+    Integer Sell(Currency total) { return Sell(drv, total); }
+    static Integer Sell(Vontel& on, Currency total)
     {
-        drv.setCheckType(1);
-        drv.setQuantity(1);
-        drv.setPrice(total);
-        drv.setSumm1(0);
-        drv.setDepartment(1);
-        drv.setStringForPrinting(FromUtf8("Товар"));
-        EXPECT_EQ(drv.FNOperation(), 0);
-        drv.setSumm1(total);
-        EXPECT_EQ(drv.FNCloseCheckEx(), 0);
-        return drv.DocumentNumber();
+        on.setCheckType(1);
+        on.setQuantity(1);
+        on.setPrice(total);
+        on.setSumm1(0);
+        on.setDepartment(1);
+        on.setStringForPrinting(FromUtf8("Товар"));
+        EXPECT_EQ(on.FNOperation(), 0);
+        on.setSumm1(total);
+        EXPECT_EQ(on.FNCloseCheckEx(), 0);
+        return on.DocumentNumber();
     }
     Lines SessionTotal(Integer session)
     {
@@ -212,13 +213,12 @@ TEST_F(JournalHandlers, ASessionsTapeAndTotalsHoldItsDocumentsInOrder)
     EXPECT_EQ(drv.GetEKLZJournal(), rc::BadParameters);
 }
 
-// Receipts closed after a report, and documents changed in the state, by this process or another, are
-// in the next report.
-TEST_F(JournalHandlers, ReportsFollowNewReceiptsAndChangedDocuments)
+// Receipts closed after a report, by this program or another on the same register, are in the next
+// report.
+TEST_F(JournalHandlers, ReportsFollowNewReceiptsOfEveryProgram)
 {
     ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
     ASSERT_EQ(drv.Summ1(), 250000);
-    // The first takes the number of the entry past the last document, the second a new one.
     const Integer first = Sell(240000);
     ASSERT_EQ(first, 15);
     ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
@@ -234,24 +234,12 @@ TEST_F(JournalHandlers, ReportsFollowNewReceiptsAndChangedDocuments)
         EXPECT_NE(std::find(tape.begin(), tape.end(), "ДОКУМЕНТ " + std::to_string(receipt) + " 04.05.2024 12:00"),
                   tape.end());
 
-    device()->Update([](emu::DeviceState& s) {
-        Put(s, "2", Header(2, 1, 1500000, kDay0 + kDayLength)); // moved to session 2, day 1
-        Put(s, "5", "no longer a document");
-    });
-    EXPECT_EQ(SessionsReport(false, true, 1, 2),
-              (Lines{"ОТЧЕТ ПО СМЕНАМ ПОЛНЫЙ", "СМЕНЫ 1 - 2", "СМЕНА 1", "ПРОДАЖА        0.00", "ПОКУПКА        0.00",
-                     "ВОЗВР. ПРОДАЖИ 20.00", "ВОЗВР. ПОКУПКИ 0.00", "ДОКУМЕНТОВ     3", "СМЕНА 2",
-                     "ПРОДАЖА        150.00", "ПОКУПКА        30.00", "ВОЗВР. ПРОДАЖИ 0.00", "ВОЗВР. ПОКУПКИ 0.00",
-                     "ДОКУМЕНТОВ     2", "ВСЕГО", "ПРОДАЖА        150.00", "ПОКУПКА        30.00",
-                     "ВОЗВР. ПРОДАЖИ 20.00", "ВОЗВР. ПОКУПКИ 0.00", "ДОКУМЕНТОВ     5"}));
-    EXPECT_EQ(DatesReport(false, false, 1, 1),
-              (Lines{"ОТЧЕТ ПО СМЕНАМ КРАТКИЙ", "ДАТЫ 02.05.2024 - 02.05.2024", "ВСЕГО", "ПРОДАЖА        150.00",
-                     "ПОКУПКА        30.00", "ВОЗВР. ПРОДАЖИ 0.00", "ВОЗВР. ПОКУПКИ 0.00", "ДОКУМЕНТОВ     2"}));
-
-    // Another process's register on the same state file drops the last receipt.
-    emu::VirtualRegister other(device()->file());
-    other.Update([&](emu::DeviceState& s) { s.documents.Set("ej.doc." + std::to_string(second), FromUtf8("gone")); });
-    EXPECT_TRUE(vontel::testing::WaitFor([&] { return drv.GetEKLZCode2Report() == 0 && drv.Summ1() == 250000 + 240000; }));
+    // Another program's register on the same database sells too.
+    Vontel other;
+    other.setLink(std::make_shared<vontel::DirectLink>(std::make_shared<emu::VirtualRegister>(device()->file())));
+    EXPECT_EQ(Sell(other, 30000), second + 1);
+    ASSERT_EQ(drv.GetEKLZCode2Report(), 0);
+    EXPECT_EQ(drv.Summ1(), 250000 + 240000 + 10000 + 30000);
 }
 
 } // namespace

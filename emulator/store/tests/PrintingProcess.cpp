@@ -5,12 +5,22 @@
 //     Receipts of one item of 10.00 paid in cash, each under the port lock as a cashier's program
 //     prints them: a receipt someone left open is cancelled first. The document number of each
 //     receipt answered 0 is written to standard output, one a line, before the next begins; a
-//     receipt answered otherwise ends the program with "error <method> <code>" and exit status 1.
+//     call answered that the register is busy (-6) is sent again, as a cashier would; a receipt
+//     answered otherwise ends the program with "error <method> <code>" and exit status 1.
+//   emu_printing_process <state folder> cash <seconds>
+//     Cash put in, 1.00 at a time, without the port lock (each is a document of one command), the
+//     document numbers written as print writes them; ends by itself after the seconds.
 //   emu_printing_process <state folder> call <method or property=value>...
 //     Sets the properties and calls the methods one after another, writes "<method> <code>" for
 //     each, then keeps its driver object (and what it holds) until its standard input ends.
 //   emu_printing_process <database> hold
 //     Begins a change of the register's database, writes "held" and stops itself inside it.
+//   emu_printing_process <database> read
+//     Begins a read of the register's database, writes "reading" and stops itself inside it.
+// What the register reports is written as "report <its first line>". LORVIK_TEST_MAX_LOG_BYTES sets
+// the bound of the register's log.
+#include "RegisterReports.h"
+#include "RegisterStore.h"
 #include "StateDirectory.h"
 #include "Vontel.h"
 
@@ -38,6 +48,7 @@ void Put(const std::string& line)
 }
 
 constexpr vontel::Integer kPortLocked = -18;
+constexpr vontel::Integer kBusy = -6;
 constexpr vontel::Integer kReceiptMode = 8;
 
 int Fail(const char* method, vontel::Integer code)
@@ -46,33 +57,56 @@ int Fail(const char* method, vontel::Integer code)
     return 1;
 }
 
+// A call refused whole because the register is busy is sent again.
+template <class Method>
+vontel::Integer UntilNotBusy(Method method)
+{
+    vontel::Integer code = 0;
+    while ((code = method()) == kBusy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return code;
+}
+
 int Print(int receipts)
 {
     vontel::Vontel drv;
     for (int i = 0; i < receipts; ++i) {
         vontel::Integer code = 0;
-        while ((code = drv.LockPort()) == kPortLocked)
+        while ((code = UntilNotBusy([&] { return drv.LockPort(); })) == kPortLocked)
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         if (code != 0)
             return Fail("LockPort", code);
-        if ((code = drv.GetShortECRStatus()) != 0)
+        if ((code = UntilNotBusy([&] { return drv.GetShortECRStatus(); })) != 0)
             return Fail("GetShortECRStatus", code);
-        if (drv.ECRMode() == kReceiptMode && (code = drv.CancelCheck()) != 0)
+        if (drv.ECRMode() == kReceiptMode && (code = UntilNotBusy([&] { return drv.CancelCheck(); })) != 0)
             return Fail("CancelCheck", code);
         drv.setCheckType(1);
         drv.setPrice(10 * vontel::kCurrencyScale);
         drv.setQuantity(1);
         drv.setSumm1(0);
         drv.setStringForPrinting(u"Товар");
-        if ((code = drv.FNOperation()) != 0)
+        if ((code = UntilNotBusy([&] { return drv.FNOperation(); })) != 0)
             return Fail("FNOperation", code);
         drv.setSumm1(10 * vontel::kCurrencyScale);
-        if ((code = drv.FNCloseCheckEx()) != 0)
+        if ((code = UntilNotBusy([&] { return drv.FNCloseCheckEx(); })) != 0)
             return Fail("FNCloseCheckEx", code);
         const vontel::Integer number = drv.DocumentNumber();
-        if ((code = drv.UnlockPort()) != 0)
+        if ((code = UntilNotBusy([&] { return drv.UnlockPort(); })) != 0)
             return Fail("UnlockPort", code);
         Put(std::to_string(number) + "\n");
+    }
+    return 0;
+}
+
+int Cash(int seconds)
+{
+    vontel::Vontel drv;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        drv.setSumm1(vontel::kCurrencyScale);
+        if (const vontel::Integer code = UntilNotBusy([&] { return drv.CashIncome(); }); code != 0)
+            return Fail("CashIncome", code);
+        Put(std::to_string(drv.DocumentNumber()) + "\n");
     }
     return 0;
 }
@@ -104,6 +138,18 @@ int Hold(const char* database)
     return 0;
 }
 
+int Read(const char* database)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(database, &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, "SELECT count(*) FROM state", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return 1;
+    Put("reading\n");
+    ::raise(SIGSTOP);
+    sqlite3_close(db);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -114,12 +160,17 @@ int main(int argc, char** argv)
     const std::string mode = argv[2];
     if (mode == "hold")
         return Hold(argv[1]);
+    if (mode == "read")
+        return Read(argv[1]);
     emu::SetStateDirectory(argv[1]);
+    emu::SetStateFileReporter([](const std::string& text) { Put("report " + text.substr(0, text.find('\n')) + "\n"); });
+    if (const char* bound = std::getenv("LORVIK_TEST_MAX_LOG_BYTES"))
+        emu::SetMaxLogBytes(std::atoll(bound));
     if (mode == "call")
         return Call(argc - 3, argv + 3);
-    int receipts = 0;
-    if (mode != "print" || argc != 4 ||
-        std::from_chars(argv[3], argv[3] + std::char_traits<char>::length(argv[3]), receipts).ec != std::errc())
+    int count = 0;
+    if ((mode != "print" && mode != "cash") || argc != 4 ||
+        std::from_chars(argv[3], argv[3] + std::char_traits<char>::length(argv[3]), count).ec != std::errc())
         return 2;
-    return Print(receipts);
+    return mode == "print" ? Print(count) : Cash(count);
 }

@@ -7,6 +7,7 @@
 #include "RegisterStore.h"
 #include "Registry.h"
 #include "StateDirectory.h"
+#include "ResultCodes.h"
 #include "VirtualRegister.h"
 #include "Vontel.h"
 
@@ -194,6 +195,7 @@ TEST_F(DatabaseOnDisk, ADamagedDatabaseIsMovedAsideAndNeverPartlyLoaded)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        drv.setLink(nullptr); // the last case's register closed before its files go
         for (const auto& p : FilesStartingWith(folder, "COM7"))
             fs::remove(p);
         reports.clear();
@@ -213,7 +215,7 @@ TEST_F(DatabaseOnDisk, ADamagedDatabaseIsMovedAsideAndNeverPartlyLoaded)
         EXPECT_EQ(state.documentNumber, 0);
         EXPECT_FALSE(state.sessionOpen);
         EXPECT_TRUE(state.documents.Entries().empty());
-        ASSERT_EQ(reports.size(), 1u);
+        ASSERT_EQ(reports.size(), 1u) << reports.front() << "\n-----\n" << reports.back();
         EXPECT_NE(reports[0].find("База данных повреждена"), std::string::npos) << reports[0];
         const auto aside = FilesStartingWith(folder, "COM7.db.damaged-");
         ASSERT_EQ(aside.size(), 2u) << "moved aside with its log, not overwritten";
@@ -349,6 +351,225 @@ TEST_F(DatabaseOnDisk, AFullDiskOrAReadOnlyDatabaseRefusesTheChangeAndTheReceipt
         ASSERT_TRUE(receipt);
         EXPECT_EQ(receipt->type, kFNReceipt);
     }
+}
+
+// The bound of the register's memory holds for every connection, also one opened again.
+TEST_F(DatabaseOnDisk, TheBoundOfTheRegistersMemoryHoldsAfterItIsOpenedAgain)
+{
+    Open();
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    drv.setLink(nullptr);
+    SetMaxStateFileBytes(emu::testing::DatabaseBytes(file.string()) + 8 * 1024);
+    struct Restore {
+        ~Restore() { SetMaxStateFileBytes(0); }
+    } restore;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run == 0 ? "opened" : "opened again");
+        Open();
+        vontel::Integer code = 0;
+        for (int i = 0; i < 2000 && code == 0; ++i) {
+            drv.setSumm1(vontel::kCurrencyScale);
+            code = drv.CashIncome();
+        }
+        EXPECT_EQ(code, kMemoryFull);
+        drv.setLink(nullptr);
+    }
+}
+
+// A part of what the register holds while it runs, written by a later build (a part this build does
+// not know, a field it does not know, another layout of a part): read as empty where it is not
+// known, the rest taken; the register, its receipt under way with it, is kept.
+TEST_F(DatabaseOnDisk, APartOfALaterBuildKeepsTheRegister)
+{
+    Open();
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    ASSERT_EQ(drv.LockPort(), 0);
+    ASSERT_EQ(Item(10 * vontel::kCurrencyScale), 0);
+    const std::int32_t before = ReadRegisterState(file.string()).documentNumber;
+    drv.setLink(nullptr);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    for (const char* change : {
+             // a part of its own
+             "INSERT INTO held(part, data, gen) VALUES(99, x'02010401020304', 1)",
+             // the receipt's part with a field of its own (number 99, 3 bytes)
+             "UPDATE held SET data = data || x'6303616263' WHERE part = 2",
+             // the port lock's part of another layout
+             "UPDATE held SET data = x'03ffff' WHERE part = 1",
+         })
+        EXPECT_EQ(sqlite3_exec(db, change, nullptr, nullptr, nullptr), SQLITE_OK) << change;
+    sqlite3_close(db);
+
+    Open();
+    EXPECT_TRUE(ReceiptOpen()) << "the receipt's known fields taken";
+    EXPECT_EQ(drv.LockPort(), 0) << "the lock's part of another layout reads as empty";
+    ASSERT_EQ(Item(5 * vontel::kCurrencyScale), 0);
+    EXPECT_EQ(Pay(15 * vontel::kCurrencyScale), 0) << "both items";
+    EXPECT_EQ(drv.DocumentNumber(), before + 1);
+    EXPECT_TRUE(FilesStartingWith(folder, "COM7.db.damaged").empty());
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// A long receipt costs the same an item at its end as at its start: the items are rows, each
+// written once, and what a call writes does not grow with them.
+TEST_F(DatabaseOnDisk, ALongReceiptWritesAsMuchForItsLastItemAsForItsFirst)
+{
+    Open();
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    // What the last change wrote of what the register holds while it runs.
+    auto written = [this] {
+        sqlite3* db = nullptr;
+        std::int64_t bytes = -1;
+        if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            const char* sql = "SELECT (SELECT total(length(data)) FROM held WHERE part <> 0 AND gen = g) + "
+                              "(SELECT total(length(data)) FROM held_line WHERE gen = g) "
+                              "FROM (SELECT data AS g FROM held WHERE part = 0)";
+            if (sqlite3_prepare_v2(db, sql, -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+                bytes = sqlite3_column_int64(s, 0);
+            sqlite3_finalize(s);
+        }
+        sqlite3_close(db);
+        return bytes;
+    };
+    std::int64_t early = 0;
+    for (int item = 1; item <= 2000; ++item) {
+        ASSERT_EQ(Item(vontel::kCurrencyScale), 0) << item;
+        if (item == 300)
+            early = written();
+    }
+    const std::int64_t late = written();
+    EXPECT_GT(early, 0);
+    EXPECT_LE(late, early + early / 10) << "item 2000 against item 300";
+    ASSERT_EQ(Pay(2000 * vontel::kCurrencyScale), 0);
+    const auto receipt = FindFNDocument(ReadRegisterState(file.string()), drv.DocumentNumber());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->type, kFNReceipt);
+}
+
+// A block of the file written to the SD card whose change the register refuses is not left in the
+// file: sent again, it is there once.
+TEST_F(DatabaseOnDisk, AnSDCardBlockRefusedAndSentAgainIsInItsFileOnce)
+{
+    Open();
+    auto block = [this](int number, const char* data) {
+        drv.setFileType(1);
+        drv.setBlockNumber(number);
+        drv.setBlockData(vontel::BytesToText(data));
+        return drv.LoadBlockOnSDCard();
+    };
+    ASSERT_EQ(block(0, "AAAA"), 0);
+    SetMaxLogBytes(1); // every change refused as by a busy register
+    EXPECT_EQ(block(1, "BBBB"), vontel::rc::PortBusy);
+    SetMaxLogBytes(0);
+    EXPECT_EQ(block(1, "BBBB"), 0);
+    EXPECT_EQ(block(2, "CCCC"), 0);
+    EXPECT_EQ(ReadAll(folder / "COM7.sdcard1.bin"), "AAAABBBBCCCC");
+}
+
+// The register's files removed or replaced while it runs (a technician cleaning the folder): the
+// program puts the register back from what it still has open, says so once, and goes on as if
+// nothing happened: the receipt under way is whole and the next number is the next one.
+TEST_F(DatabaseOnDisk, TheDatabaseRemovedOrReplacedMidReceiptIsPutBackAndReported)
+{
+    const std::string earlier = (folder / "earlier.db").string();
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        const char* moved; // what is kept aside, or null
+    } cases[] = {
+        {"the database with its log and shared memory removed",
+         [this] {
+             for (const char* suffix : {"", "-wal", "-shm"})
+                 fs::remove(file.string() + suffix);
+         },
+         nullptr},
+        {"the database alone removed", [this] { fs::remove(file); }, nullptr},
+        {"its log removed", [this] { fs::remove(file.string() + "-wal"); }, nullptr},
+        {"a FIFO in its log's place",
+         [this] {
+             fs::remove(file.string() + "-wal");
+             ASSERT_EQ(::mkfifo((file.string() + "-wal").c_str(), 0600), 0);
+         },
+         "COM7.db-wal.moved-"},
+        {"a folder in its place",
+         [this] {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         "COM7.db.moved-"},
+        {"an earlier copy put in its place",
+         [&] {
+             fs::remove(file.string() + "-wal");
+             fs::remove(file.string() + "-shm");
+             // moved into its place, as mv does (cp over it would write into the file itself)
+             fs::copy_file(earlier, file.string() + ".new");
+             fs::rename(file.string() + ".new", file);
+         },
+         "COM7.db.replaced-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        drv.setLink(nullptr);
+        for (const auto& p : FilesStartingWith(folder, "COM7"))
+            fs::remove_all(p);
+        fs::remove(earlier);
+        Open();
+        ASSERT_EQ(drv.GetECRStatus(), 0);
+        {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+            sqlite3* copy = nullptr;
+            ASSERT_EQ(sqlite3_open(earlier.c_str(), &copy), SQLITE_OK);
+            sqlite3_backup* backup = sqlite3_backup_init(copy, "main", db, "main");
+            ASSERT_TRUE(backup);
+            sqlite3_backup_step(backup, -1);
+            sqlite3_backup_finish(backup);
+            sqlite3_close(copy);
+            sqlite3_close(db);
+        }
+        ASSERT_EQ(drv.FNOpenSession(), 0);
+        ASSERT_EQ(Item(10 * vontel::kCurrencyScale), 0);
+        const std::int32_t before = drv.DocumentNumber();
+        reports.clear();
+        c.change();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(Item(5 * vontel::kCurrencyScale), 0);
+        ASSERT_EQ(Pay(15 * vontel::kCurrencyScale), 0) << "both items, the first one's kept";
+        EXPECT_EQ(drv.DocumentNumber(), before + 1) << "no number answered twice";
+        ASSERT_EQ(reports.size(), 1u) << reports.back();
+        EXPECT_NE(reports[0].find("была удалена или заменена"), std::string::npos) << reports[0];
+        EXPECT_NE(reports[0].find("ничего не потеряно"), std::string::npos) << reports[0];
+        if (c.moved)
+            EXPECT_FALSE(FilesStartingWith(folder, c.moved).empty()) << "kept aside: " << c.moved;
+        const DeviceState state = ReadRegisterState(file.string());
+        EXPECT_EQ(state.documentNumber, before + 1);
+        EXPECT_TRUE(state.sessionOpen);
+        const auto receipt = FindFNDocument(state, before + 1);
+        ASSERT_TRUE(receipt);
+        EXPECT_EQ(receipt->type, kFNReceipt);
+    }
+}
+
+// A document number the database holds already is a register that would number two documents
+// alike: damage, refused whole and moved aside, never a document overwritten.
+TEST_F(DatabaseOnDisk, ADocumentNumberThereAlreadyIsDamage)
+{
+    Open();
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    const std::int32_t next = drv.DocumentNumber() + 1;
+    drv.setLink(nullptr);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    const std::string planted = "INSERT INTO journal(number, value) VALUES(" + std::to_string(next) + ", 'T:')";
+    ASSERT_EQ(sqlite3_exec(db, planted.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    Open();
+    ASSERT_EQ(Item(vontel::kCurrencyScale), 0);
+    EXPECT_EQ(Pay(vontel::kCurrencyScale), kStorageFault);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_NE(reports[0].find("База данных повреждена"), std::string::npos) << reports[0];
+    EXPECT_EQ(FilesStartingWith(folder, "COM7.db.damaged-").size(), 2u);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // one of them is killed again and again, a receipt and a port lock held in one process for all,
 // a process killed with a receipt open, and one stopped inside a change.
 #include "DatabaseFiles.h"
+#include "DatabasePlace.h"
 #include "DeviceState.h"
 #include "FNStorage.h"
 #include "RegisterReports.h"
@@ -12,6 +13,7 @@
 #include "VontelTesting.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <csignal>
@@ -19,6 +21,8 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <algorithm>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,17 @@ using emu::testing::FilesStartingWith;
 using Clock = std::chrono::steady_clock;
 
 constexpr vontel::Integer kPortLocked = -18;
+// Rounds of programs started together: fewer where every access is watched for races of threads.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SHARED_REGISTER_FEW_ROUNDS
+#endif
+#endif
+#ifdef SHARED_REGISTER_FEW_ROUNDS
+constexpr int kRounds = 4;
+#else
+constexpr int kRounds = 20;
+#endif
 constexpr vontel::Integer kReceiptOpen = 0x4A;
 constexpr vontel::Integer kReceiptMode = 8;
 constexpr vontel::Currency kPrice = 10 * vontel::kCurrencyScale;
@@ -102,9 +117,19 @@ public:
         in_ = -1;
     }
     void Signal(int signal) { ::kill(pid_, signal); }
+    pid_t Id() const { return pid_; }
+    // True once the process has ended by itself (its status kept for Wait).
+    bool Ended()
+    {
+        if (pid_ <= 0)
+            return true;
+        if (!ended_)
+            ended_ = ::waitpid(pid_, &status_, WNOHANG) == pid_;
+        return ended_;
+    }
     void Kill()
     {
-        if (pid_ > 0) {
+        if (pid_ > 0 && !ended_) {
             ::kill(pid_, SIGKILL);
             Wait();
         }
@@ -112,19 +137,64 @@ public:
     // The exit status, or -signal.
     int Wait()
     {
-        int status = 0;
-        while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-        }
+        int status = status_;
+        if (!ended_)
+            while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+            }
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
     }
 
 private:
     pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
     int out_ = -1;
     int in_ = -1;
     std::string buffer_;
 };
+
+// What a printing process wrote: document numbers answered, the register's reports, errors.
+struct Output {
+    std::vector<int> numbers;
+    std::vector<std::string> reports;
+    std::vector<std::string> errors;
+};
+
+void Take(Process& p, std::chrono::milliseconds wait, Output& out)
+{
+    std::string line;
+    while (p.ReadLine(line, wait)) {
+        if (line.starts_with("report "))
+            out.reports.push_back(line.substr(7));
+        else if (line.starts_with("error"))
+            out.errors.push_back(line);
+        else
+            out.numbers.push_back(std::stoi(line));
+    }
+}
+
+// The log's frames, as SQLite counts them (a passive checkpoint of a connection of the test's own).
+int LogFrames(const std::string& database)
+{
+    sqlite3* db = nullptr;
+    int frames = -1, done = -1;
+    // The connection knows the database is in WAL mode once it has read it.
+    if (sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+        sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr) == SQLITE_OK)
+        // Not while a program's checkpoint runs.
+        for (int i = 0; i < 200 && sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &frames, &done) == SQLITE_BUSY; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    sqlite3_close(db);
+    return frames;
+}
+
+std::uintmax_t FileBytes(const std::string& file)
+{
+    std::error_code ec;
+    const std::uintmax_t bytes = fs::file_size(file, ec);
+    return ec ? 0 : bytes;
+}
 
 class SharedRegister : public vontel::testing::IsolatedState {
 protected:
@@ -145,6 +215,10 @@ protected:
     std::unique_ptr<Process> Printing(int receipts = 1000000)
     {
         return std::make_unique<Process>(std::vector<std::string>{Folder(), "print", std::to_string(receipts)});
+    }
+    std::unique_ptr<Process> Run(const std::string& mode, int count)
+    {
+        return std::make_unique<Process>(std::vector<std::string>{Folder(), mode, std::to_string(count)});
     }
     std::unique_ptr<Process> Calling(std::vector<std::string> methods)
     {
@@ -192,12 +266,11 @@ TEST_P(ProcessesPrinting, EveryAnsweredReceiptIsKeptOnceWhileOneIsKilledEverySec
     std::multiset<int> answered;
     // What a process wrote before it was killed was answered too.
     auto drain = [&answered](Process& p, std::chrono::milliseconds wait) {
-        std::string line;
-        while (p.ReadLine(line, wait)) {
-            EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
-            if (line.rfind("error", 0) != 0)
-                answered.insert(std::stoi(line));
-        }
+        Output out;
+        Take(p, wait, out);
+        EXPECT_TRUE(out.errors.empty()) << out.errors.front();
+        EXPECT_TRUE(out.reports.empty()) << out.reports.front();
+        answered.insert(out.numbers.begin(), out.numbers.end());
     };
     int kills = 0;
     const auto end = Clock::now() + kRun;
@@ -313,6 +386,179 @@ TEST_F(SharedRegister, AProcessStoppedInsideAChangeMakesTheOthersAnswerBusyWithi
 
     stopped.Kill();
     EXPECT_EQ(waiting.FNOpenSession(), 0);
+}
+
+// Programs that find no register and make it at the same moment (8 started together on an empty
+// folder, or on the files of an earlier build): each opens it whole and answers; the earlier
+// files are taken in once.
+TEST_F(SharedRegister, ProgramsOpeningANewRegisterAtOnceAllAnswer)
+{
+    const fs::path data(EMU_TEST_DATA);
+    fs::create_directories(Folder());
+    for (const bool earlierFiles : {false, true}) {
+        SCOPED_TRACE(earlierFiles ? "with an earlier build's files" : "on an empty folder");
+        for (int round = 0; round < kRounds; ++round) {
+            for (const auto& p : FilesStartingWith(Folder(), "COM1"))
+                fs::remove(p);
+            if (earlierFiles) {
+                fs::copy_file(data / "REG4.state", fs::path(Folder()) / "COM1.state");
+                fs::copy_file(data / "REG4.documents", fs::path(Folder()) / "COM1.documents");
+            }
+            std::vector<std::unique_ptr<Process>> programs;
+            for (int i = 0; i < 8; ++i)
+                programs.push_back(Calling({"GetECRStatus"}));
+            for (auto& p : programs) {
+                EXPECT_EQ(Answer(*p, "GetECRStatus"), 0) << "round " << round;
+                p->LetGo();
+                EXPECT_EQ(p->Wait(), 0) << "round " << round;
+            }
+            const emu::DeviceState state = emu::ReadRegisterState(Database());
+            EXPECT_EQ(state.documentNumber, earlierFiles ? 9 : 0) << "round " << round;
+            EXPECT_EQ(fs::exists(fs::path(Folder()) / "COM1.state.imported"), earlierFiles);
+            EXPECT_TRUE(FilesStartingWith(Folder(), "COM1.db.damaged").empty());
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// Writers that never take the port lock (each of their documents is one command): every document
+// answered is kept once, and the log stays small, put into the database off the calls' path while
+// they go on; once they end, the last to close empties it.
+TEST_F(SharedRegister, WritersWithoutThePortLockKeepTheLogSmall)
+{
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    drv.setLink(nullptr);
+    std::int32_t firstNumber = 0;
+    std::int64_t firstCash = 0;
+    {
+        const emu::DeviceState start = emu::ReadRegisterState(Database()); // and its documents let go
+        firstNumber = start.documentNumber;
+        firstCash = start.cashInDrawer;
+    }
+    constexpr int kSeconds = 5;
+    std::vector<std::unique_ptr<Process>> writers;
+    for (int i = 0; i < 4; ++i)
+        writers.push_back(Run("cash", kSeconds));
+    std::uintmax_t largest = 0;
+    std::vector<Output> out(writers.size());
+    const auto until = Clock::now() + std::chrono::seconds(kSeconds + 60);
+    while (Clock::now() < until && !std::all_of(writers.begin(), writers.end(), [](auto& w) { return w->Ended(); })) {
+        largest = std::max(largest, FileBytes(emu::DatabaseWal(Database())));
+        for (std::size_t i = 0; i < writers.size(); ++i)
+            Take(*writers[i], std::chrono::milliseconds(0), out[i]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::multiset<int> answered;
+    for (std::size_t i = 0; i < writers.size(); ++i) {
+        Take(*writers[i], std::chrono::milliseconds(0), out[i]);
+        EXPECT_EQ(writers[i]->Wait(), 0);
+        EXPECT_TRUE(out[i].errors.empty()) << out[i].errors.front();
+        answered.insert(out[i].numbers.begin(), out[i].numbers.end());
+    }
+    const emu::DeviceState state = emu::ReadRegisterState(Database());
+    ASSERT_GT(answered.size(), 0u);
+    EXPECT_EQ(std::set<int>(answered.begin(), answered.end()).size(), answered.size()) << "no number twice";
+    EXPECT_EQ(static_cast<std::size_t>(state.documentNumber - firstNumber), answered.size());
+    EXPECT_EQ(state.cashInDrawer, firstCash + static_cast<std::int64_t>(answered.size()) * vontel::kCurrencyScale);
+    EXPECT_LT(largest, std::uintmax_t{64} << 20) << "the log while they wrote";
+    EXPECT_LT(FileBytes(emu::DatabaseWal(Database())), std::uintmax_t{1} << 20) << "the log once they ended";
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    std::printf("4 writers: %zu documents, the log at most %.1f MB\n", answered.size(), static_cast<double>(largest) / 1e6);
+}
+
+// A program stopped inside a read (a shell left open, Ctrl+Z) keeps the log from starting again:
+// past its bound the printers are answered that the register is busy, told once who holds it, and
+// they go on once it is gone, the log started again; nothing answered is lost or numbered twice.
+TEST_F(SharedRegister, PrintersBesideAReadHeldOpenAreToldWhoHoldsItAndGoOnOnceItIsGone)
+{
+    constexpr std::int64_t kBound = 12 << 20; // three times the log put into the database
+    ASSERT_EQ(drv.FNOpenSession(), 0);
+    const emu::DeviceState start = emu::ReadRegisterState(Database());
+    drv.setLink(nullptr);
+    ::setenv("LORVIK_TEST_MAX_LOG_BYTES", std::to_string(kBound).c_str(), 1);
+    std::vector<std::unique_ptr<Process>> printers;
+    for (int i = 0; i < 2; ++i)
+        printers.push_back(Printing());
+    ::unsetenv("LORVIK_TEST_MAX_LOG_BYTES");
+    std::vector<Output> out(printers.size());
+    auto drain = [&](std::chrono::milliseconds wait) {
+        for (std::size_t i = 0; i < printers.size(); ++i)
+            Take(*printers[i], wait, out[i]);
+    };
+    auto printed = [&] {
+        std::size_t n = 0;
+        for (const Output& o : out)
+            n += o.numbers.size();
+        return n;
+    };
+    while (printed() < 20)
+        drain(std::chrono::milliseconds(10));
+    Process reader({Database(), "read"});
+    std::string line;
+    ASSERT_TRUE(reader.ReadLine(line));
+    ASSERT_EQ(line, "reading");
+    std::uintmax_t largest = 0;
+    for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+        drain(std::chrono::milliseconds(50));
+        largest = std::max(largest, FileBytes(emu::DatabaseWal(Database())));
+    }
+    const int framesHeld = LogFrames(Database());
+    const pid_t readerId = reader.Id();
+    reader.Kill();
+    const std::size_t beforeGone = printed();
+
+    for (const auto until = Clock::now() + std::chrono::seconds(60); Clock::now() < until && printed() < beforeGone + 50;)
+        drain(std::chrono::milliseconds(50));
+    EXPECT_GE(printed(), beforeGone + 50) << "the printers go on once the reader is gone";
+    EXPECT_LT(LogFrames(Database()), framesHeld) << "the log started again";
+    for (auto& p : printers)
+        p->Kill();
+    drain(std::chrono::milliseconds(0));
+
+    EXPECT_LE(largest, static_cast<std::uintmax_t>(kBound) + (1 << 20)) << "the log stops at its bound";
+    std::multiset<int> answered;
+    int told = 0;
+    for (const Output& o : out) {
+        EXPECT_TRUE(o.errors.empty()) << o.errors.front();
+        // A printer waiting for the port lock the other holds changes nothing, and is refused nothing.
+        EXPECT_LE(o.reports.size(), 1u) << "told once";
+        for (const std::string& report : o.reports) {
+            EXPECT_NE(report.find("(процесс " + std::to_string(readerId) + ")"), std::string::npos) << report;
+            ++told;
+        }
+        answered.insert(o.numbers.begin(), o.numbers.end());
+    }
+    EXPECT_GE(told, 1) << "a printer told who holds the log";
+    const emu::DeviceState state = emu::ReadRegisterState(Database());
+    EXPECT_EQ(std::set<int>(answered.begin(), answered.end()).size(), answered.size()) << "no number twice";
+    int receipts = 0;
+    for (std::int32_t n = start.documentNumber + 1; n <= state.documentNumber; ++n) {
+        const auto document = emu::FindFNDocument(state, n);
+        ASSERT_TRUE(document) << "document " << n << " is missing";
+        ++receipts;
+    }
+    for (int n : answered)
+        EXPECT_TRUE(n > start.documentNumber && n <= state.documentNumber) << n;
+    EXPECT_LE(receipts - static_cast<int>(answered.size()), 2) << "at most one unanswered a printer killed";
+    EXPECT_EQ(state.cashInDrawer, start.cashInDrawer + receipts * kPrice);
+}
+
+// The file faults of a register by hand: whichever program calls next is answered with them, and
+// each is answered once for all programs, however many find the file.
+TEST_F(SharedRegister, TheFaultFileAnswersWhicheverProgramCallsNext)
+{
+    ASSERT_EQ(drv.GetECRStatus(), 0);
+    emu::testing::WriteAll(fs::path(Folder()) / "COM1.faults", "GetECRStatus 80 2\n");
+    auto other = Calling({"GetECRStatus"});
+    EXPECT_EQ(Answer(*other, "GetECRStatus"), 80);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150)); // past the time this program looks again
+    EXPECT_EQ(drv.GetECRStatus(), 80) << "the second for this program";
+    EXPECT_EQ(drv.GetECRStatus(), 0);
+    auto third = Calling({"GetECRStatus"});
+    EXPECT_EQ(Answer(*third, "GetECRStatus"), 0);
+    EXPECT_FALSE(fs::exists(fs::path(Folder()) / "COM1.faults"));
 }
 
 } // namespace

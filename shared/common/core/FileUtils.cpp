@@ -52,14 +52,14 @@ void WriteAll(int fd, std::string_view data, const std::function<void(int)>& fai
 
 } // namespace
 
-std::string MoveFileAside(const std::string& file)
+std::string MoveFileAside(const std::string& file, const std::string& why)
 {
     const std::time_t now = std::time(nullptr);
     std::tm local {};
     ::localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    const std::string base = file + ".damaged-" + stamp;
+    const std::string base = file + "." + why + "-" + stamp;
     for (int n = 0; n < 100; ++n) {
         const std::string name = n == 0 ? base : base + '-' + std::to_string(n);
         struct stat st {};

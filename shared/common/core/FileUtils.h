@@ -59,9 +59,9 @@ private:
     UniqueFd fd_;
     bool committed_ = false;
 };
-// Renames file to <file>.damaged-<time stamp>[-n] beside it, so what it holds is kept while a new
-// file takes its name; the new name, or empty when it could not be moved.
-std::string MoveFileAside(const std::string& file);
+// Renames file to <file>.<why>-<time stamp>[-n] beside it (why: "damaged", "moved"...), so what it
+// holds is kept while a new file takes its name; the new name, or empty when it could not be moved.
+std::string MoveFileAside(const std::string& file, const std::string& why = "damaged");
 // The file a name stands for once its symbolic links are followed (the name itself when it is no link).
 std::string ResolveFileLinks(const std::string& fileName);
 
