@@ -73,7 +73,7 @@ public:
     bool WriteTestParameters();
     bool SetMonitoringParameters(const TMonitoringSettings& AMonitoringSettings);
     // Table 23 as the wizard writes it, for the user to set by hand: "field=value" pairs in field
-    // order; the trial values, and the fields of a settings record (field 12 only when read).
+    // order ("1=1, 2=1"); the trial values, and the fields of a settings record (field 12 only when read).
     static QString TrialValuesText();
     static QString MonitoringValuesText(const TMonitoringSettings& settings);
     bool PingServer(const QString& Aurl, TMonitoringSettings& AMonitoringSettings);

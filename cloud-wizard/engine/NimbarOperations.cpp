@@ -48,14 +48,14 @@ std::vector<std::pair<int, int>> MonitoringValues(const TMonitoringSettings& s)
             {field::ZarnUpgrade, s.ZarnUpgrade}, {field::QuilHide, s.QuilHide}};
 }
 
-// "1=1 2=1 3=120 4=30": the fields in their order.
+// "1=1, 2=1, 3=120, 4=30": the fields in their order.
 QString FieldValuesText(std::vector<std::pair<int, int>> values)
 {
     std::sort(values.begin(), values.end());
     QStringList pairs;
     for (const auto& [field, value] : values)
         pairs << QStringLiteral("%1=%2").arg(field).arg(value);
-    return pairs.join(u' ');
+    return pairs.join(u", "_qs);
 }
 
 // The device's restart command, sent raw.

@@ -211,8 +211,8 @@ TEST_F(WizardCancel, ARegisterThatKeepsTheTrialValuesIsNamed)
         EXPECT_EQ(dialogs.messages[0].text, u"Прервать работу мастера настройки?"_qs);
         EXPECT_EQ(dialogs.messages[1].text,
                   Shown(u"Не удалось вернуть ККТ прежние настройки серверов мониторинга: "_qs + c.reason +
-                        u".\r\nВ таблице 23 ККТ могут остаться пробные значения полей: 1=1 2=1 3=120 4=30.\r\n"
-                        u"Прежние значения: 1=0 2=0 3=900 4=600 5=0 12=1."_qs));
+                        u".\r\nВ таблице 23 ККТ могут остаться пробные значения полей: 1=1, 2=1, 3=120, 4=30.\r\n"
+                        u"Прежние значения: 1=0, 2=0, 3=900, 4=600, 5=0, 12=1."_qs));
         EXPECT_EQ(dialogs.messages[1].icon, QMessageBox::Critical);
         std::vector<std::string> writes{"2=1", "4=30", "1=1", "3=120"}; // the trial values
         if (c.answersTheCallGivenUp)
