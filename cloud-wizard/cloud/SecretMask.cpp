@@ -369,14 +369,13 @@ QString AnswerLogText(const QString& answer, const QStringList& secrets)
             if (SameAsciiText(name, u"IsSucess") && SameAsciiText(value.text, u"true"))
                 return {};
     }
-    const QString masked = MaskForLog(answer, secrets);
     if (doc && (doc->kind == JsonValue::Kind::Object || doc->kind == JsonValue::Kind::Array))
-        return masked;
-    // Masked before it is cut, so that a cut key is not short enough to pass.
+        return MaskForLog(answer, secrets);
+    // Only the first line is kept: masked before it is cut, so that a cut key is not short enough to pass.
     qsizetype lineEnd = 0;
-    while (lineEnd < masked.size() && masked[lineEnd] != u'\r' && masked[lineEnd] != u'\n')
+    while (lineEnd < answer.size() && answer[lineEnd] != u'\r' && answer[lineEnd] != u'\n')
         ++lineEnd;
-    QString firstLine = masked.left(lineEnd);
+    QString firstLine = MaskForLog(QStringView(answer).left(lineEnd), secrets);
     if (firstLine.size() > kMaxFirstLine)
         firstLine = firstLine.left(kMaxFirstLine) + u'…';
     return QStringLiteral("not JSON, %1 characters, first line: %2").arg(answer.size()).arg(firstLine);
