@@ -252,16 +252,34 @@ void TfrmNimbar::FinishClose()
         // answers, but starts nothing.
         ++fBusy;
         fNimbar->setCancelOper(false);
+        // Why the device keeps the trial values; empty once its own are back.
+        QString failure;
         try {
+            bool answered = true;
             if (fNimbar->CallGivenUpRuns()) {
                 SetHeader(common::GetResQ("\r\nЗАВЕРШЕНИЕ ОПЕРАЦИИ С ККТ. ПОДОЖДИТЕ, ПОЖАЛУЙСТА..."));
                 for (QPushButton* button : {ui->btnBackward, ui->btnForward, ui->btnCancelOper})
                     button->setEnabled(false);
-                fNimbar->WaitForCallGivenUp();
+                answered = fNimbar->WaitForCallGivenUp();
             }
-            RestoreOriginalSettings();
+            if (!answered)
+                failure = common::GetResQ("касса не отвечает");
+            else if (!RestoreOriginalSettings())
+                failure = Format(QStringLiteral("(%d) %s"), {fNimbar->ResultCode(), fNimbar->ResultCodeDescription()});
         } catch (...) {
             OnAppException(std::current_exception());
+            failure = common::ExceptionText(std::current_exception());
+        }
+        if (!failure.isEmpty()) {
+            // Told though the window is closing: the device now sends to the servers on trial settings.
+            common::GetDialogs().message(
+                this, ApplicationTitle(),
+                DisplayText(common::GetResQ("Не удалось вернуть ККТ прежние настройки серверов мониторинга: %1.\r\n"
+                                            "В таблице 23 ККТ могут остаться пробные значения полей: %2.\r\n"
+                                            "Прежние значения: %3.")
+                                .arg(failure, TNimbar::TrialValuesText(),
+                                     TNimbar::MonitoringValuesText(fOriginalSettings))),
+                QMessageBox::Critical);
         }
         --fBusy;
     }

@@ -2,6 +2,8 @@
 
 #include "JsonText.h"
 
+#include <QUrl>
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -12,8 +14,9 @@ namespace {
 
 const QString kMask = QStringLiteral("***");
 // The words that make a name secret wherever they stand in it, in lower case.
+// "парол" and "токен" in every case form ("пароля", "токеном").
 constexpr QStringView kSecretWords[] = {u"password", u"passphrase", u"passwd", u"pwd",           u"token",  u"secret",
-                                        u"apikey",   u"api_key",    u"пароль", u"токен", u"authorization", u"cookie"};
+                                        u"apikey",   u"api_key",    u"парол",  u"токен", u"authorization", u"cookie"};
 // Short words that make a name secret only as a word of the name's own: "Pin" and "PinCode", not
 // "Shipping"; "Pass", not "Passport"; "CashierINN", not "Inner".
 constexpr QStringView kSecretWholeWords[] = {u"pass", u"pin", u"inn", u"инн"};
@@ -64,7 +67,7 @@ std::vector<QString> NameWords(QStringView name)
     return words;
 }
 
-// The secrets with their JSON-escaped forms, without empty ones.
+// The secrets with their JSON-escaped and URL-encoded forms, without empty ones.
 QStringList SecretForms(const QStringList& secrets)
 {
     QStringList forms;
@@ -72,8 +75,9 @@ QStringList SecretForms(const QStringList& secrets)
         if (secret.isEmpty())
             continue;
         forms << secret;
-        if (const QString escaped = JsonEscape(secret); escaped != secret)
-            forms << escaped;
+        for (const QString& form : {JsonEscape(secret), QString::fromLatin1(QUrl::toPercentEncoding(secret))})
+            if (form != secret && !forms.contains(form))
+                forms << form;
     }
     return forms;
 }
@@ -99,28 +103,14 @@ bool IsKeyChar(char16_t c)
     return IsAsciiLetter(c) || IsDigit(c) || c == u'+' || c == u'=' || c == u'_' || c == u'-';
 }
 
-// The values of secret names, and the texts and numbers that hold one of the secrets' forms.
-void CollectSecretValues(const JsonValue& value, const QStringList& forms,
-                         std::vector<std::pair<qsizetype, qsizetype>>& spans)
-{
-    if ((value.kind == JsonValue::Kind::String || value.kind == JsonValue::Kind::Number) && HoldsSecret(value.text, forms))
-        spans.emplace_back(value.begin, value.end);
-    for (const auto& [name, member] : value.members) {
-        if (IsSecretName(name))
-            spans.emplace_back(member.begin, member.end);
-        else
-            CollectSecretValues(member, forms, spans);
-    }
-    for (const JsonValue& item : value.items)
-        CollectSecretValues(item, forms, spans);
-}
+using Spans = std::vector<std::pair<qsizetype, qsizetype>>;
 
 // Spans [begin, end) of text replaced by the mask, from the last to the first; spans that overlap or
 // touch become one.
-QString Replaced(QStringView text, std::vector<std::pair<qsizetype, qsizetype>> spans, const QString& mask)
+QString Replaced(QStringView text, Spans spans, const QString& mask)
 {
     std::sort(spans.begin(), spans.end());
-    std::vector<std::pair<qsizetype, qsizetype>> merged;
+    Spans merged;
     for (const auto& span : spans) {
         if (!merged.empty() && span.first <= merged.back().second)
             merged.back().second = std::max(merged.back().second, span.second);
@@ -133,15 +123,32 @@ QString Replaced(QStringView text, std::vector<std::pair<qsizetype, qsizetype>> 
     return out;
 }
 
+// The quote that closes a text opened by c; none when c opens none.
+QChar ClosingQuote(QChar c)
+{
+    switch (c.unicode()) {
+    case u'"':
+    case u'\'':
+        return c;
+    case u'«':
+        return u'»';
+    case u'“':
+    case u'„':
+        return u'”';
+    default:
+        return {};
+    }
+}
+
 // Where a value that begins at begin ends: a quoted text at its quote, an object or array at its
 // bracket, a bare word at a blank or a delimiter, or with toLineEnd at the line's end; the end of the
 // text when it is cut.
 qsizetype ValueEnd(QStringView text, qsizetype begin, bool toLineEnd)
 {
     const char16_t first = text[begin].unicode();
-    if (first == u'"' || first == u'\'') {
-        const qsizetype close = text.indexOf(QChar(first), begin + 1);
-        return close < 0 ? text.size() : close + 1;
+    if (const QChar close = ClosingQuote(text[begin]); !close.isNull()) {
+        const qsizetype at = text.indexOf(close, begin + 1);
+        return at < 0 ? text.size() : at + 1;
     }
     if (first == u'{' || first == u'[') {
         int depth = 0;
@@ -161,9 +168,42 @@ qsizetype ValueEnd(QStringView text, qsizetype begin, bool toLineEnd)
     return j;
 }
 
-// The value after each secret name that is followed by ':' or '=' (quotes and blanks around); a bare
-// value after ':' is a header's, to the line's end ("Authorization: Bearer x").
-void CollectValuesAfterNames(QStringView text, std::vector<std::pair<qsizetype, qsizetype>>& spans)
+// Whether the clause of a secret name ends at i: a line break, one of ; ! ? " ) ] } <, or a '.' or
+// ',' that a blank or the text's end follows.
+bool ClauseEndsAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (QStringView(u"\r\n;!?\")]}<").contains(c))
+        return true;
+    return (c == u'.' || c == u',') && (i + 1 == text.size() || text[i + 1].isSpace());
+}
+
+// The words with a digit in the clause that begins at i, up to its end: the values that a text names
+// with the secret name before them ("ИНН кассира 7701234567"). The end of the clause.
+qsizetype CollectClauseValues(QStringView text, qsizetype i, Spans& spans)
+{
+    const QStringView kNotInWord = u"\"'«»“”„()[]{}<>,;";
+    while (i < text.size() && !ClauseEndsAt(text, i)) {
+        if (text[i].isSpace() || kNotInWord.contains(text[i])) {
+            ++i;
+            continue;
+        }
+        const qsizetype begin = i;
+        bool digit = false;
+        while (i < text.size() && !text[i].isSpace() && !kNotInWord.contains(text[i]) && !ClauseEndsAt(text, i)) {
+            digit = digit || text[i].isDigit();
+            ++i;
+        }
+        if (digit)
+            spans.emplace_back(begin, i);
+    }
+    return i;
+}
+
+// The values that follow secret names in a text: after ':' or '=' (quotes and blanks around) the
+// value, a bare one after ':' to the line's end as a header's ("Authorization: Bearer x"); otherwise
+// a quoted text right after the name, and the words with a digit in the rest of its clause.
+void CollectValuesAfterNames(QStringView text, Spans& spans)
 {
     auto skip = [&text](qsizetype j, QStringView chars) {
         while (j < text.size() && chars.contains(text[j]))
@@ -182,23 +222,32 @@ void CollectValuesAfterNames(QStringView text, std::vector<std::pair<qsizetype, 
         if (!IsSecretName(text.sliced(nameBegin, i - nameBegin)))
             continue;
         qsizetype j = skip(i, u" \t\"'");
-        if (j >= text.size() || (text[j] != u':' && text[j] != u'='))
+        if (j < text.size() && (text[j] == u':' || text[j] == u'=')) {
+            const bool header = text[j] == u':';
+            j = skip(j + 1, u" \t");
+            if (j >= text.size())
+                continue;
+            const qsizetype end = ValueEnd(text, j, header);
+            if (end > j)
+                spans.emplace_back(j, end);
+            i = end;
             continue;
-        const bool header = text[j] == u':';
-        j = skip(j + 1, u" \t");
-        if (j >= text.size())
-            continue;
-        const qsizetype end = ValueEnd(text, j, header);
-        if (end > j)
+        }
+        j = skip(i, u" \t");
+        if (j < text.size() && !ClosingQuote(text[j]).isNull()) {
+            const qsizetype end = ValueEnd(text, j, false);
             spans.emplace_back(j, end);
-        i = end;
+            i = end;
+            continue;
+        }
+        i = CollectClauseValues(text, i, spans);
     }
 }
 
 // Runs of key characters that look like a key, outside the spans already masked.
-void CollectKeyShapedRuns(QStringView text, std::vector<std::pair<qsizetype, qsizetype>>& spans)
+void CollectKeyShapedRuns(QStringView text, Spans& spans)
 {
-    const std::vector<std::pair<qsizetype, qsizetype>> named = spans;
+    const Spans named = spans;
     auto insideNamed = [&named](qsizetype pos) {
         return std::any_of(named.begin(), named.end(), [pos](const auto& s) { return pos >= s.first && pos < s.second; });
     };
@@ -221,6 +270,58 @@ void CollectKeyShapedRuns(QStringView text, std::vector<std::pair<qsizetype, qsi
     }
 }
 
+QString Mask(QStringView text, const QStringList& forms);
+
+// A JSON object or array with its layout kept: a member of a secret name gets "***" for its value,
+// so does a number that holds a secret, and a text value is masked as any text is.
+QString MaskJson(QStringView json, const JsonValue& doc, const QStringList& forms)
+{
+    struct Edit {
+        qsizetype begin, end;
+        QString text;
+    };
+    std::vector<Edit> edits;
+    const QString masked = u'"' + kMask + u'"';
+    const auto walk = [&](const auto& self, const JsonValue& value) -> void {
+        if (value.kind == JsonValue::Kind::String) {
+            if (const QString text = Mask(value.text, forms); text != value.text)
+                edits.push_back({value.begin, value.end, u'"' + JsonEscape(text) + u'"'});
+        } else if (value.kind == JsonValue::Kind::Number && HoldsSecret(value.text, forms)) {
+            edits.push_back({value.begin, value.end, masked});
+        }
+        for (const auto& [name, member] : value.members) {
+            if (IsSecretName(name))
+                edits.push_back({member.begin, member.end, masked});
+            else
+                self(self, member);
+        }
+        for (const JsonValue& item : value.items)
+            self(self, item);
+    };
+    walk(walk, doc);
+    // Values do not overlap: a masked member's value is not walked into.
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.begin > b.begin; });
+    QString out = json.toString();
+    for (const Edit& edit : edits)
+        out.replace(edit.begin, edit.end - edit.begin, edit.text);
+    // A secret may also stand in a member's name.
+    Spans spans;
+    CollectOccurrences(out, forms, spans);
+    return Replaced(out, std::move(spans), kMask);
+}
+
+QString Mask(QStringView text, const QStringList& forms)
+{
+    if (const std::optional<JsonValue> doc = ParseJson(text);
+        doc && (doc->kind == JsonValue::Kind::Object || doc->kind == JsonValue::Kind::Array))
+        return MaskJson(text, *doc, forms);
+    Spans spans;
+    CollectOccurrences(text, forms, spans);
+    CollectValuesAfterNames(text, spans);
+    CollectKeyShapedRuns(text, spans);
+    return Replaced(text, std::move(spans), kMask);
+}
+
 } // namespace
 
 bool IsSecretName(QStringView name)
@@ -233,24 +334,6 @@ bool IsSecretName(QStringView name)
     return std::any_of(words.begin(), words.end(), [](const QString& word) {
         return std::find(std::begin(kSecretWholeWords), std::end(kSecretWholeWords), word) != std::end(kSecretWholeWords);
     });
-}
-
-QString MaskSecretValues(QStringView text, const QStringList& secrets)
-{
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    CollectOccurrences(text, SecretForms(secrets), spans);
-    return Replaced(text, std::move(spans), kMask);
-}
-
-QString MaskSecretMembers(const QString& json, const QStringList& secrets)
-{
-    const std::optional<JsonValue> doc = ParseJson(json);
-    if (!doc)
-        return kMask;
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    CollectSecretValues(*doc, SecretForms(secrets), spans);
-    // A secret may also stand in a member's name.
-    return MaskSecretValues(Replaced(json, std::move(spans), u'"' + kMask + u'"'), secrets);
 }
 
 QStringList SecretValuesOf(const QString& json)
@@ -273,12 +356,9 @@ QStringList SecretValuesOf(const QString& json)
     return values;
 }
 
-QString MaskTokenShaped(QStringView text)
+QString MaskForLog(QStringView text, const QStringList& secrets)
 {
-    std::vector<std::pair<qsizetype, qsizetype>> spans;
-    CollectValuesAfterNames(text, spans);
-    CollectKeyShapedRuns(text, spans);
-    return Replaced(text, std::move(spans), kMask);
+    return Mask(text, SecretForms(secrets));
 }
 
 QString AnswerLogText(const QString& answer, const QStringList& secrets)
@@ -290,13 +370,12 @@ QString AnswerLogText(const QString& answer, const QStringList& secrets)
                 return {};
     }
     if (doc && (doc->kind == JsonValue::Kind::Object || doc->kind == JsonValue::Kind::Array))
-        return MaskSecretMembers(answer, secrets);
-    // Masked before it is cut, so that a cut key is not short enough to pass.
-    const QString masked = MaskSecretValues(answer, secrets);
+        return MaskForLog(answer, secrets);
+    // Only the first line is kept: masked before it is cut, so that a cut key is not short enough to pass.
     qsizetype lineEnd = 0;
-    while (lineEnd < masked.size() && masked[lineEnd] != u'\r' && masked[lineEnd] != u'\n')
+    while (lineEnd < answer.size() && answer[lineEnd] != u'\r' && answer[lineEnd] != u'\n')
         ++lineEnd;
-    QString firstLine = MaskTokenShaped(QStringView(masked).left(lineEnd));
+    QString firstLine = MaskForLog(QStringView(answer).left(lineEnd), secrets);
     if (firstLine.size() > kMaxFirstLine)
         firstLine = firstLine.left(kMaxFirstLine) + u'…';
     return QStringLiteral("not JSON, %1 characters, first line: %2").arg(answer.size()).arg(firstLine);

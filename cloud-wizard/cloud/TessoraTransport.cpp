@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -23,9 +24,12 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
+#include <QSet>
 #include <QSslSocket>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
 
 namespace nimbar {
@@ -82,6 +86,50 @@ bool SameOrigin(const QUrl& a, const QUrl& b)
            a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort(a)) == b.port(defaultPort(b));
 }
 
+bool IsRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The TLS library's reasons as a clause: in the user's language, each once, with a small first
+// letter (unless the word is an abbreviation).
+QString SslErrorsText(const QList<QSslError>& errors)
+{
+    QStringList reasons;
+    for (const QSslError& error : errors) {
+        QString reason = error.errorString();
+        if (reason.size() > 1 && reason[1].isLower())
+            reason[0] = reason[0].toLower();
+        if (!reasons.contains(reason))
+            reasons << reason;
+    }
+    return reasons.join(u"; "_qs);
+}
+
+// A request body that Qt's HTTP layer cannot send again by itself when the connection closes before
+// the service answered (the service may have taken it): it goes back to its start only once the
+// answer has begun, as for a 307 or 308. The request then fails, and the attempts are the program's.
+class OneShotBody : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray data) : fData(std::move(data)) { open(QIODevice::ReadOnly | QIODevice::Unbuffered); }
+    void AnswerBegun() { fAnswerBegun = true; }
+    qint64 size() const override { return fData.size(); }
+    bool seek(qint64 position) override { return (position >= pos() || fAnswerBegun) && QIODevice::seek(position); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        const qint64 count = std::clamp(qint64(fData.size()) - pos(), qint64(0), maxSize);
+        std::memcpy(data, fData.constData() + pos(), size_t(count));
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray fData;
+    bool fAnswerBegun = false;
+};
+
 // A failed request's reason as the user reads it; Qt's own words go to the log only.
 QString NetworkFailureText(QNetworkReply::NetworkError error, int httpStatus)
 {
@@ -133,7 +181,7 @@ TessoraTransport::TessoraTransport(TransportSettings settings, ErrorLog* log, QO
 {
     fManager->setProxy(QNetworkProxy::NoProxy);
     fManager->setCookieJar(new QNetworkCookieJar(fManager));
-    fManager->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    fManager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 TessoraTransport::~TessoraTransport()
@@ -220,10 +268,9 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
     fBusy = true;
     const QByteArray body = AData.toUtf8();
     QString result;
-    // Passwords, tokens and the login stay out of the log: by name, and wherever their values stand.
+    // Passwords, tokens, INNs and the login stay out of the log: by name, and wherever their values stand.
     const QStringList secrets = ExchangeSecrets(AData);
-    const auto masked = [&secrets](const QString& text) { return MaskSecretValues(text, secrets); };
-    const auto maskedData = [&AData, &secrets] { return MaskSecretMembers(AData, secrets); };
+    const auto masked = [&secrets](const QString& text) { return MaskForLog(text, secrets); };
     Failure failure;
     for (int attempt = 0; attempt < 3; ++attempt) {
         AExceptMessage.clear();
@@ -234,7 +281,7 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
             const QString reason =
                 failure.detail.isEmpty() ? failure.text : failure.text + QStringLiteral(" (") + failure.detail + u')';
             Log(QStringLiteral("POST EXCEPT %1\r\nURL=%2\r\nDATA=%3\r\nRESULT=%4")
-                    .arg(masked(reason), masked(Aurl), maskedData(), masked(result)));
+                    .arg(masked(reason), masked(Aurl), masked(AData), masked(result)));
             if (!HandleMissingSslLibrary(failure.detail))
                 break;
         }
@@ -252,7 +299,7 @@ QString TessoraTransport::PostJson(const QString& AData, const QString& Aurl, QS
         const QString text = GetResQ("Не удалось подключиться к серверу!");
         ErrorBox(failure.text.isEmpty() ? text : text + QStringLiteral("\r\n") + failure.text);
     } else if (const QString failed = AnswerLogText(result, secrets); !failed.isEmpty()) {
-        Log(QStringLiteral("POST ANSWER\r\nURL=%1\r\nDATA=%2\r\nRESULT=%3").arg(masked(Aurl), maskedData(), failed));
+        Log(QStringLiteral("POST ANSWER\r\nURL=%1\r\nDATA=%2\r\nRESULT=%3").arg(masked(Aurl), masked(AData), failed));
     }
     fBusy = false;
     return result;
@@ -308,35 +355,84 @@ bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QStr
     if (!MakeTlsConfiguration(configuration, failure))
         return false;
 
-    QNetworkRequest request{QUrl(url)};
+    // Redirects are followed here, within the service's own origin only: elsewhere the body with
+    // the password would be posted and the client certificate shown to a stranger.
+    const QUrl origin(url);
+    QUrl target = origin;
+    bool post = true;
+    QSet<QString> sent;
+    for (int redirects = 0;; ++redirects) {
+        sent.insert(RequestKey(post, target));
+        Reply reply;
+        if (!Exchange(target, post ? &body : nullptr, configuration, reply, failure))
+            return false;
+        if (reply.redirect.isEmpty()) {
+            answer = reply.text;
+            return true;
+        }
+        if (fCancelFlag) {
+            failure = {NetworkFailureText(QNetworkReply::OperationCanceledError, 0), QStringLiteral("Operation canceled")};
+            return false;
+        }
+        const QUrl next = target.resolved(reply.redirect);
+        if (!SameOrigin(origin, next)) {
+            failure = {GetResQ("Переадресация на другой сервер отклонена: %1").arg(next.toString()),
+                       QStringLiteral("Redirect to another origin refused: %1").arg(next.toString())};
+            return false;
+        }
+        // 307 and 308 keep the method and the body; the others turn a POST into a GET.
+        post = post && (reply.status == 307 || reply.status == 308);
+        // A request the service has already answered with a redirect would be answered so again.
+        if (redirects == kMaxRedirects || sent.contains(RequestKey(post, next))) {
+            failure = {GetResQ("Сервер переадресует запрос по кругу: %1").arg(next.toString()),
+                       QStringLiteral("Redirect loop at %1").arg(next.toString())};
+            return false;
+        }
+        target = next;
+    }
+}
+
+QString TessoraTransport::RequestKey(bool post, const QUrl& url) const
+{
+    QStringList cookies;
+    for (const QNetworkCookie& cookie : fManager->cookieJar()->cookiesForUrl(url))
+        cookies << QString::fromLatin1(cookie.toRawForm(QNetworkCookie::NameAndValueOnly));
+    return (post ? u"POST "_qs : u"GET "_qs) + url.toString(QUrl::FullyEncoded) + u'\n' + cookies.join(u"; "_qs);
+}
+
+bool TessoraTransport::Exchange(const QUrl& url, const QByteArray* body, const QSslConfiguration& configuration,
+                                Reply& out, Failure& failure)
+{
+    QNetworkRequest request(url);
     request.setSslConfiguration(configuration);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     request.setRawHeader("Accept",
                          "text/html,application/xhtml+xml,application/xml,application/json;q=0.9,*/*;q=0.8");
     request.setRawHeader("Accept-Charset", "utf-8");
     request.setHeader(QNetworkRequest::UserAgentHeader, QByteArrayLiteral("Mozilla/3.0 (compatible; Indy Library)"));
-    // Redirects are followed within the service's own origin only: elsewhere the body with the
-    // password would be posted and the client certificate shown to a stranger.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-    request.setMaximumRedirectsAllowed(kMaxRedirects);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(fSettings.readTimeoutMs);
 
-    QNetworkReply* reply = fManager->post(request, body);
+    // Each request on a connection of its own, so that a connection closed after the request went
+    // out always means that the service may have taken it: never sent again but by a new attempt.
+    fManager->clearConnectionCache();
+    QNetworkReply* reply;
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        request.setHeader(QNetworkRequest::ContentLengthHeader, body->size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* data = new OneShotBody(*body);
+        reply = fManager->post(request, data);
+        data->setParent(reply);
+        connect(reply, &QNetworkReply::metaDataChanged, data, [data] { data->AnswerBegun(); });
+    } else {
+        reply = fManager->get(request);
+    }
     fReply = reply;
     fClosedByUs = false;
     bool tooLarge = false;
-    QString refusedRedirect;
-    const QUrl origin = request.url();
-    connect(reply, &QNetworkReply::redirected, reply, [reply, origin, &refusedRedirect](const QUrl& target) {
-        const QUrl next = origin.resolved(target);
-        if (SameOrigin(origin, next)) {
-            emit reply->redirectAllowed();
-            return;
-        }
-        refusedRedirect = next.toString();
-        reply->abort();
-    });
+    QList<QSslError> sslErrors;
+    connect(reply, &QNetworkReply::sslErrors, reply, [&sslErrors](const QList<QSslError>& errors) { sslErrors = errors; });
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply, &tooLarge](qint64 received, qint64) {
         if (received > kMaxAnswerBytes) {
             tooLarge = true;
@@ -350,38 +446,52 @@ bool TessoraTransport::PostOnce(const QString& url, const QByteArray& body, QStr
     }
     fReply = nullptr;
     QObject::disconnect(reply, &QNetworkReply::downloadProgress, nullptr, nullptr);
-    QObject::disconnect(reply, &QNetworkReply::redirected, nullptr, nullptr);
+    QObject::disconnect(reply, &QNetworkReply::sslErrors, nullptr, nullptr);
     reply->deleteLater();
 
-    if (!refusedRedirect.isEmpty()) {
-        failure = {GetResQ("Переадресация на другой сервер отклонена: %1").arg(refusedRedirect),
-                   QStringLiteral("Redirect to another origin refused: %1").arg(refusedRedirect)};
-        return false;
-    }
     if (tooLarge) {
         failure = {GetResQ("Ответ сервера длиннее %1 байт.").arg(kMaxAnswerBytes),
                    QStringLiteral("The answer is larger than %1 bytes").arg(kMaxAnswerBytes)};
         return false;
     }
+    out.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->error() == QNetworkReply::NoError) {
-        answer = AnswerText(reply->readAll());
+        if (IsRedirect(out.status))
+            out.redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+        out.text = AnswerText(reply->readAll());
         return true;
     }
-    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status >= 400) {
+    if (out.status >= 400) {
         // The service refused and said why: its answer, which the page shows.
         const QString text = AnswerText(reply->readAll());
         if (!ServiceErrorMessage(text).isEmpty()) {
-            answer = text;
+            out.text = text;
             return true;
         }
     }
-    if (reply->error() == QNetworkReply::OperationCanceledError && !fClosedByUs) {
+    switch (reply->error()) {
+    case QNetworkReply::OperationCanceledError:
+        if (fClosedByUs)
+            break;
         // Qt ends a transfer that stayed silent past its time-out as if it had been cancelled.
         failure = {NetworkFailureText(QNetworkReply::TimeoutError, 0), QStringLiteral("Read timed out.")};
         return false;
+    case QNetworkReply::ContentReSendError:
+        // The connection closed after the request went out; Qt's HTTP layer would have sent it again.
+        failure = {NetworkFailureText(QNetworkReply::RemoteHostClosedError, 0),
+                   QStringLiteral("Connection closed after the request was sent")};
+        return false;
+    case QNetworkReply::SslHandshakeFailedError:
+        if (sslErrors.isEmpty())
+            break;
+        // Why the service's certificate was not trusted: the user's to act on, not only support's.
+        failure = {GetResQ("Не удалось установить защищенное соединение с сервером: %1.").arg(SslErrorsText(sslErrors)),
+                   reply->errorString()};
+        return false;
+    default:
+        break;
     }
-    failure = {NetworkFailureText(reply->error(), status), reply->errorString()};
+    failure = {NetworkFailureText(reply->error(), out.status), reply->errorString()};
     return false;
 }
 

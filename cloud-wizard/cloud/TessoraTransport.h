@@ -12,6 +12,7 @@
 #include <QSslCertificate>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 
@@ -95,7 +96,19 @@ private:
         QString text;
         QString detail;
     };
+    // One request's outcome: its status and answer, and where a redirect leads (empty: none).
+    struct Reply {
+        int status = 0;
+        QUrl redirect;
+        QString text;
+    };
+    // One attempt: the request and the redirects it is given within the service's origin.
     bool PostOnce(const QString& url, const QByteArray& body, QString& answer, Failure& failure);
+    // One request, the body (POST) or none (GET) sent once; false when no answer came.
+    bool Exchange(const QUrl& url, const QByteArray* body, const QSslConfiguration& configuration, Reply& out,
+                  Failure& failure);
+    // A request as the service sees it: method, address and cookies.
+    QString RequestKey(bool post, const QUrl& url) const;
     bool MakeTlsConfiguration(QSslConfiguration& configuration, Failure& failure);
     void Pause(int ms);
     // What the log must not show of an exchange: the held secrets, the key's pass phrase and the

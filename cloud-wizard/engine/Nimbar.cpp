@@ -25,7 +25,8 @@ TNimbar::BusyScope::~BusyScope()
 TNimbar::TNimbar(Deps deps, QObject* parent)
     : QObject(parent),
       fCloud(deps.cloudBaseUrl),
-      fClock(deps.clock ? std::move(deps.clock) : std::make_shared<SystemClock>())
+      fClock(deps.clock ? std::move(deps.clock) : std::make_shared<SystemClock>()),
+      fCallGivenUpBoundMs(deps.callGivenUpBoundMs)
 {
     try {
         std::unique_ptr<LateBoundObject> object = deps.createObject ? deps.createObject(kDriverProgId) : nullptr;
@@ -55,7 +56,7 @@ void TNimbar::setCancelOper(bool value)
 
 bool TNimbar::WaitForCallGivenUp()
 {
-    return !fKkm || fKkm->WaitForAbandoned(std::chrono::milliseconds(kDriverCallBoundMs));
+    return !fKkm || fKkm->WaitForAbandoned(std::chrono::milliseconds(fCallGivenUpBoundMs));
 }
 
 void TNimbar::Release()

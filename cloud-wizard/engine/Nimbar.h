@@ -43,6 +43,8 @@ public:
         LateBoundFactory createObject;  // the platform's creation by class name
         std::shared_ptr<EngineClock> clock;
         QString cloudBaseUrl;           // "https://<host>:<port><base path>"
+        // How long the wait for a device call given up on lasts (WaitForCallGivenUp).
+        int callGivenUpBoundMs = kDriverCallBoundMs;
     };
 
     // Creates the driver object by class name, its calls to run on their own thread. When that
@@ -70,6 +72,10 @@ public:
     bool LoadDataFromKKM();
     bool WriteTestParameters();
     bool SetMonitoringParameters(const TMonitoringSettings& AMonitoringSettings);
+    // Table 23 as the wizard writes it, for the user to set by hand: "field=value" pairs in field
+    // order ("1=1, 2=1"); the trial values, and the fields of a settings record (field 12 only when read).
+    static QString TrialValuesText();
+    static QString MonitoringValuesText(const TMonitoringSettings& settings);
     bool PingServer(const QString& Aurl, TMonitoringSettings& AMonitoringSettings);
     bool PingMonitoring(int HowMany);
     int GetQuilToken();
@@ -100,7 +106,7 @@ public:
     // ECallAbandoned until it is cleared (DriverThread::StopWaiting); clearing it starts an operation.
     void setCancelOper(bool value);
     // After a cancel: whether a device call that the cancel gave up on still runs; and the wait for
-    // its end, window messages running, at most kDriverCallBoundMs (false when it still runs then).
+    // its end, window messages running, at most the bound of Deps (false when it still runs then).
     // The device can be called again only after it.
     bool CallGivenUpRuns() const { return fKkm && fKkm->AbandonedCallRuns(); }
     bool WaitForCallGivenUp();
@@ -201,6 +207,7 @@ private:
     Announcements fTcpDevList;
     QorCloud fCloud;
     std::shared_ptr<EngineClock> fClock;
+    int fCallGivenUpBoundMs;
     int fBusyDepth = 0;
     bool fReleaseRequested = false;
     // A failed call's result kept over the clean-up call after it.

@@ -7,7 +7,11 @@
 #include "Dialogs.h"
 #include "QtText.h"
 
+#include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
+#include <vector>
 
 namespace nimbar {
 
@@ -35,6 +39,24 @@ constexpr std::pair<int, int> kTrialValues[] = {
     {field::ZarnEnabled, 1},
     {field::ZarnTimeout, 120},
 };
+
+// A settings record's fields of table 23, in the order written; field 12 only where the table has it.
+std::vector<std::pair<int, int>> MonitoringValues(const TMonitoringSettings& s)
+{
+    return {{field::QuilEnabled, s.QuilEnabled}, {field::QuilTimeout, s.QuilTimeout},
+            {field::ZarnEnabled, s.ZarnEnabled}, {field::ZarnTimeout, s.ZarnTimeout},
+            {field::ZarnUpgrade, s.ZarnUpgrade}, {field::QuilHide, s.QuilHide}};
+}
+
+// "1=1, 2=1, 3=120, 4=30": the fields in their order.
+QString FieldValuesText(std::vector<std::pair<int, int>> values)
+{
+    std::sort(values.begin(), values.end());
+    QStringList pairs;
+    for (const auto& [field, value] : values)
+        pairs << QStringLiteral("%1=%2").arg(field).arg(value);
+    return pairs.join(u", "_qs);
+}
 
 // The device's restart command, sent raw.
 constexpr char kRestartCommand[] = {'\xFE', '\xF3', 0, 0, 0, 0};
@@ -152,12 +174,23 @@ bool TNimbar::SetMonitoringParameters(const TMonitoringSettings& s)
     if (Invoke("GetTableStruct") != 0)
         return false;
     const int fieldCount = GetInt("FieldNumber");
-    bool ok = WriteTable23(field::QuilEnabled, s.QuilEnabled) && WriteTable23(field::QuilTimeout, s.QuilTimeout) &&
-              WriteTable23(field::ZarnEnabled, s.ZarnEnabled) && WriteTable23(field::ZarnTimeout, s.ZarnTimeout) &&
-              WriteTable23(field::ZarnUpgrade, s.ZarnUpgrade);
-    if (ok && fieldCount >= field::QuilHide)
-        ok = WriteTable23(field::QuilHide, s.QuilHide);
-    return ok;
+    for (const auto& [field, value] : MonitoringValues(s))
+        if ((field != field::QuilHide || fieldCount >= field::QuilHide) && !WriteTable23(field, value))
+            return false;
+    return true;
+}
+
+QString TNimbar::TrialValuesText()
+{
+    return FieldValuesText({std::begin(kTrialValues), std::end(kTrialValues)});
+}
+
+QString TNimbar::MonitoringValuesText(const TMonitoringSettings& settings)
+{
+    std::vector<std::pair<int, int>> values = MonitoringValues(settings);
+    if (settings.QuilHide < 0)
+        std::erase_if(values, [](const auto& pair) { return pair.first == field::QuilHide; });
+    return FieldValuesText(std::move(values));
 }
 
 bool TNimbar::PingServer(const QString& Aurl, TMonitoringSettings& AMonitoringSettings)

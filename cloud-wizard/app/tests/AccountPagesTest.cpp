@@ -17,6 +17,7 @@
 #include "ResultCodes.h"
 
 #include "RegistryKey.h"
+#include "Translation.h"
 
 #include "TestCertificates.h"
 #include "TlsTestServer.h"
@@ -25,6 +26,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QSpinBox>
+#include <QTranslator>
 
 #include <gmock/gmock.h>
 
@@ -50,6 +52,50 @@ protected:
     TTechServerPage& Tech() const { return PageAs<TTechServerPage>(kTechServerPage); }
     TAuthAccountPage& Auth() const { return PageAs<TAuthAccountPage>(kAuthAccountPage); }
     TMerchantPointsPage& Points() const { return PageAs<TMerchantPointsPage>(kMerchantPointsPage); }
+
+    // The window's own transport posts to the server, with the test client certificate.
+    void UseService(test::TlsTestServer& server)
+    {
+        const test::TestCertificates& certs = test::TestCertificates::Get();
+        ASSERT_TRUE(certs.ok()) << certs.error().toStdString();
+        ASSERT_TRUE(server.Start());
+        ASSERT_TRUE(QFile::copy(certs.trusted().clientCrt, programDir + u"/Client.crt"_qs));
+        ASSERT_TRUE(QFile::copy(certs.trusted().clientKey, programDir + u"/Client.key"_qs));
+        caFile = certs.trusted().caCrt;
+        keyPassPhrase = QLatin1String(test::TestCertificates::kClientKeyPass);
+        scriptedCloud = false;
+        cloudBaseUrl = server.Url(u"/api/"_qs);
+    }
+    // On the login page of an existing account, the login and password typed.
+    void ToLogin()
+    {
+        ScriptDevice();
+        ScriptReads(0, DeviceOwnSettings());
+        ScriptToken();
+        Open();
+        ToTokenPage();
+        ToAuthPage(TAccountChoice::UseProfile);
+        TypeCredentials(u"owner@shop.example"_qs, u"secret"_qs);
+    }
+};
+
+// Qt's own texts in Russian, as the program shows them, for the test's run.
+class QtRussian {
+public:
+    QtRussian()
+    {
+        fInstalledHere = !QCoreApplication::instance()->findChild<QTranslator*>(kName, Qt::FindDirectChildrenOnly);
+        common::InstallQtTranslation("RU");
+    }
+    ~QtRussian()
+    {
+        if (fInstalledHere)
+            delete QCoreApplication::instance()->findChild<QTranslator*>(kName, Qt::FindDirectChildrenOnly);
+    }
+
+private:
+    inline static const QString kName = u"qtbase"_qs;
+    bool fInstalledHere;
 };
 
 TEST_F(WizardAccountPages, CheckBoxRules)
@@ -434,26 +480,81 @@ TEST_F(WizardAccountPages, ErrorsThatReachTheWindowGoToTheLogOnly)
     EXPECT_FALSE(window->Gauge()->isVisible());
 }
 
+// A service that redirects the login within its own address: one click, one login, one token.
+TEST_F(WizardAccountPages, ALoginRedirectedWithinTheServiceAuthorisesOnce)
+{
+    const test::TestCertificates& certs = test::TestCertificates::Get();
+    test::TlsTestServer server(certs.trusted(), certs.trusted());
+    UseService(server);
+    server.Script({test::Answer::Redirect(307, "/api/v2/AuthorizeUser"), test::Answer::Json(kAuthorized.toUtf8()),
+                   test::Answer::Json(kTwoPoints.toUtf8())});
+    ToLogin();
+    Forward();
+    EXPECT_EQ(Page(), kMerchantPointsPage);
+    EXPECT_TRUE(dialogs.messages.empty()) << Boxes().join(u'\n').toStdString();
+    std::vector<QByteArray> paths;
+    for (const test::RecordedRequest& r : server.Requests())
+        paths.push_back(r.path);
+    EXPECT_EQ(paths, (std::vector<QByteArray>{"/api/AuthorizeUser", "/api/v2/AuthorizeUser", "/api/GetMerchantList"}));
+    EXPECT_EQ(server.Requests()[2].body, "{\r\n\t\"AuthToken\":\"USER-TOKEN\"\r\n}");
+}
+
+// What the service or the network did wrong is in the box the user reads, in the user's language.
+TEST_F(WizardAccountPages, TheBoxOfAFailedLoginSaysWhy)
+{
+    QtRussian qtRussian;
+    const test::TestCertificates& certs = test::TestCertificates::Get();
+    struct Case {
+        const char* name;
+        const test::CertificateSet* serverSet;
+        test::Answer answer;
+        int requests;
+        QString reason;
+    };
+    const Case cases[] = {
+        {"a server certificate of another CA", &certs.other(), test::Answer::Json(kAuthorized.toUtf8()), 0,
+         u"Не удалось установить защищенное соединение с сервером: не удалось найти сертификат издателя"_qs},
+        {"a redirect to itself", &certs.trusted(), test::Answer::Redirect(307, "/api/AuthorizeUser"), 3,
+         u"Сервер переадресует запрос по кругу: https://127.0.0.1:"_qs},
+        {"a dropped connection", &certs.trusted(), test::Answer::Drop(), 3,
+         u"Сервер закрыл соединение, не ответив."_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        window.reset();
+        reg = std::make_shared<vontel::ScriptedRegister>();
+        dialogs.messages.clear();
+        QFile::remove(programDir + u"/Client.crt"_qs);
+        QFile::remove(programDir + u"/Client.key"_qs);
+        test::TlsTestServer server(*c.serverSet, certs.trusted());
+        UseService(server);
+        server.Script({c.answer});
+        ToLogin();
+        Forward();
+        EXPECT_EQ(Page(), kAuthAccountPage);
+        EXPECT_EQ(int(server.Requests().size()), c.requests);
+        ASSERT_EQ(dialogs.messages.size(), 2u) << Boxes().join(u'\n').toStdString();
+        EXPECT_TRUE(dialogs.messages[0].text.startsWith(u"Не удалось подключиться к серверу!\n"_qs + c.reason))
+            << dialogs.messages[0].text.toStdString();
+        EXPECT_EQ(dialogs.messages[1].text, Shown(u"Не удалось выполнить авторизацию.\r\rОшибка при обращении на сервер."_qs));
+    }
+}
+
 // A refusal of the service that quotes what the wizard holds but did not send in that call (the
 // device's token) and what it sent (login, password): the log keeps the refusal, and none of them.
 TEST_F(WizardAccountPages, TheLogOfARefusalKeepsNoneOfTheWizardsSecrets)
 {
     const test::TestCertificates& certs = test::TestCertificates::Get();
-    ASSERT_TRUE(certs.ok()) << certs.error().toStdString();
     test::TlsTestServer server(certs.trusted(), certs.trusted());
-    ASSERT_TRUE(server.Start());
-    ASSERT_TRUE(QFile::copy(certs.trusted().clientCrt, programDir + u"/Client.crt"_qs));
-    ASSERT_TRUE(QFile::copy(certs.trusted().clientKey, programDir + u"/Client.key"_qs));
-    caFile = certs.trusted().caCrt;
-    keyPassPhrase = QLatin1String(test::TestCertificates::kClientKeyPass);
-    scriptedCloud = false;
-    cloudBaseUrl = server.Url(u"/api/"_qs);
+    UseService(server);
     const QString quilToken = u"QUIL-7f3a9c2e51"_qs;
     const QString login = u"owner@shop.example"_qs;
     const QString password = u"Пароль-42"_qs;
     server.Script({test::Answer::Json((u"{\"IsSucess\":false,\"ErrorMessage\":\"Касса "_qs + quilToken +
                                        u" уже привязана к "_qs + login + u" ("_qs + password + u")\"}"_qs)
                                           .toUtf8())});
+    // The device's token is this one: none scripted before it.
+    reg = std::make_shared<vontel::ScriptedRegister>();
     ScriptDevice();
     ScriptReads(0, DeviceOwnSettings());
     ScriptToken(u"QUIL-7f3a9c2e51");

@@ -5,10 +5,13 @@
 
 #include "pages/ComplimentPage.h"
 
+#include "ResultCodes.h"
+
 #include <QTcpServer>
 #include <QTimer>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 
 using namespace nimbar;
@@ -71,6 +74,38 @@ protected:
             EXPECT_TRUE(window->HasEngine());
         };
     }
+    // The window on the search page, its register holding the check-host ping until the test opens it.
+    std::shared_ptr<GatedRegister> OpenWithThePingHeld()
+    {
+        ScriptDevice();
+        ScriptReads(0, DeviceOwnSettings());
+        ScriptToken();
+        auto gated = std::make_shared<GatedRegister>(reg, "Ping");
+        target = gated;
+        Open();
+        Forward();
+        EXPECT_EQ(Page(), kFindDevicesPage);
+        return gated;
+    }
+    // Forward to the device's set-up, the cancel confirmed once the ping is held, then afterCancel
+    // (while the ping is still held). Whether the cancel came.
+    bool ForwardAndCancelDuringThePing(GatedRegister& gated, const std::function<void()>& afterCancel)
+    {
+        bool cancelled = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (cancelled || !gated.Waiting())
+                return;
+            cancelled = true;
+            dialogs.answers = {QMessageBox::Yes};
+            window->CancelButton()->click();
+            afterCancel();
+        });
+        poll.start(10);
+        Forward();
+        poll.stop();
+        return cancelled;
+    }
     void ExpectClosedAfterTheQuestionOnly()
     {
         EXPECT_FALSE(window->isVisible());
@@ -115,25 +150,11 @@ TEST_F(WizardCancel, DuringTheTokenWait)
 // cancel): the window waits for it, saying so, and only then writes the device's own settings back.
 TEST_F(WizardCancel, DuringARegisterCallTheDeviceGetsItsOwnSettingsBack)
 {
-    ScriptDevice();
-    ScriptReads(0, DeviceOwnSettings());
-    ScriptToken();
-    auto gated = std::make_shared<GatedRegister>(reg, "Ping");
-    target = gated;
-    Open();
-    Forward();
-    ASSERT_EQ(Page(), kFindDevicesPage);
-    bool cancelled = false;
+    std::shared_ptr<GatedRegister> gated = OpenWithThePingHeld();
     bool openWhileFinishing = false;
     bool buttonsIdleWhileFinishing = false;
     QString headerWhileFinishing;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (cancelled || !gated->Waiting())
-            return;
-        cancelled = true;
-        dialogs.answers = {QMessageBox::Yes};
-        window->CancelButton()->click();
+    const bool cancelled = ForwardAndCancelDuringThePing(*gated, [&] {
         QTimer::singleShot(100, [&] {
             openWhileFinishing = window->isVisible() && window->HasEngine();
             buttonsIdleWhileFinishing = !window->CancelButton()->isEnabled() && !window->BackButton()->isEnabled() &&
@@ -142,9 +163,6 @@ TEST_F(WizardCancel, DuringARegisterCallTheDeviceGetsItsOwnSettingsBack)
             gated->Open();
         });
     });
-    poll.start(10);
-    Forward();
-    poll.stop();
     // Whatever came of it, the register answers, so that its thread can end.
     gated->Open();
 
@@ -159,6 +177,51 @@ TEST_F(WizardCancel, DuringARegisterCallTheDeviceGetsItsOwnSettingsBack)
         << "the device's own settings written back after the ping ended";
     const QString log = window->Log().ReadText();
     EXPECT_EQ(log.count(u"APP EXCEPT"_qs), 1) << "only the ping given up on: " << log.toStdString();
+}
+
+// A register that no longer answers after the cancel keeps the trial values: the user is told so,
+// why, and what the table held before, and the window closes.
+TEST_F(WizardCancel, ARegisterThatKeepsTheTrialValuesIsNamed)
+{
+    struct Case {
+        const char* name;
+        bool answersTheCallGivenUp; // the ping held at the cancel ends, with the register's answer
+        QString reason;
+    };
+    const Case cases[] = {
+        {"the register refuses the writes", true, u"(-1) Нет связи"_qs},
+        {"the register does not answer the call given up on", false, u"касса не отвечает"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reg = std::make_shared<vontel::ScriptedRegister>();
+        dialogs.messages.clear();
+        callGivenUpBoundMs = 300;
+        std::shared_ptr<GatedRegister> gated = OpenWithThePingHeld();
+        const bool cancelled = ForwardAndCancelDuringThePing(*gated, [&] {
+            reg->Codes("WriteTable", {vontel::rc::NoLink});
+            if (c.answersTheCallGivenUp)
+                gated->Open();
+        });
+
+        ASSERT_TRUE(cancelled);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(window->HasEngine());
+        ASSERT_EQ(dialogs.messages.size(), 2u) << Boxes().join(u'\n').toStdString();
+        EXPECT_EQ(dialogs.messages[0].text, u"Прервать работу мастера настройки?"_qs);
+        EXPECT_EQ(dialogs.messages[1].text,
+                  Shown(u"Не удалось вернуть ККТ прежние настройки серверов мониторинга: "_qs + c.reason +
+                        u".\r\nВ таблице 23 ККТ могут остаться пробные значения полей: 1=1, 2=1, 3=120, 4=30.\r\n"
+                        u"Прежние значения: 1=0, 2=0, 3=900, 4=600, 5=0, 12=1."_qs));
+        EXPECT_EQ(dialogs.messages[1].icon, QMessageBox::Critical);
+        std::vector<std::string> writes{"2=1", "4=30", "1=1", "3=120"}; // the trial values
+        if (c.answersTheCallGivenUp)
+            writes.push_back("2=0"); // refused
+        EXPECT_EQ(Table23Writes(), writes);
+        // The register answers again, so that the call given up on can end.
+        gated->Open();
+        window.reset();
+    }
 }
 
 TEST_F(WizardCancel, DuringACloudCall)

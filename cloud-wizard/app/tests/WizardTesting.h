@@ -76,6 +76,7 @@ protected:
                                              });
             deps.clock = clock;
             deps.cloudBaseUrl = cloudBaseUrl;
+            deps.callGivenUpBoundMs = callGivenUpBoundMs;
             return deps;
         };
         o.transportSettings = [this] {
@@ -207,6 +208,8 @@ protected:
     QString caFile;
     QString keyPassPhrase = CloudSettings().keyPassPhrase; // opens the built-in key
     bool failDriver = false;
+    // How long a cancel waits for a register call it gave up on, before the settings are written back.
+    int callGivenUpBoundMs = kDriverCallBoundMs;
     // The register the driver talks to, when not reg itself (one that wraps it).
     std::shared_ptr<vontel::Register> target;
     std::unique_ptr<TfrmNimbar> window;

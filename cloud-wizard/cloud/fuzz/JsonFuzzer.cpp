@@ -1,6 +1,6 @@
 // The cloud client's JSON reader fuzzed: every value's span lies within its parent's and a number's
 // span is its text; the document written back from the tree reads as the same tree; masking keeps
-// a valid document in which every member of a secret name holds "***" and nothing else; the log's
+// an object or array a valid document in which every member of a secret name holds "***"; the log's
 // text of an answer that is no JSON object or array stays within its bound.
 #include "FuzzCheck.h"
 #include "JsonText.h"
@@ -86,20 +86,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     const std::optional<JsonValue> doc = nimbar::ParseJson(text);
-    const QString masked = nimbar::MaskSecretMembers(text);
+    const QString masked = nimbar::MaskForLog(text);
     const QString logged = nimbar::AnswerLogText(text);
-    if (!doc || (doc->kind != JsonValue::Kind::Object && doc->kind != JsonValue::Kind::Array))
+    const bool structure = doc && (doc->kind == JsonValue::Kind::Object || doc->kind == JsonValue::Kind::Array);
+    if (!structure)
         FUZZ_CHECK(logged.size() <= 300); // the length and the first line's first 200 characters
-    if (!doc) {
-        FUZZ_CHECK(masked == u"***");
+    if (!doc)
         return 0;
-    }
     CheckSpans(*doc, text, 0, text.size());
 
     const std::optional<JsonValue> again = nimbar::ParseJson(Write(*doc));
     FUZZ_CHECK(again && SameTree(*doc, *again));
 
-    const std::optional<JsonValue> maskedDoc = nimbar::ParseJson(masked);
-    FUZZ_CHECK(maskedDoc && Masked(*maskedDoc));
+    if (structure) {
+        // Still JSON, its secret members masked.
+        const std::optional<JsonValue> maskedDoc = nimbar::ParseJson(masked);
+        FUZZ_CHECK(maskedDoc && Masked(*maskedDoc));
+    }
     return 0;
 }

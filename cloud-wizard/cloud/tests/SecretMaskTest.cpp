@@ -10,7 +10,7 @@ TEST(SecretMask, SecretNamesInAnyLetterCase)
     for (const char16_t* name : {u"Password", u"NewPassword", u"KeyPassPhrase", u"AuthToken", u"KKMToken",
                                  u"SuccessUserToken", u"refreshtoken", u"ACCESSTOKEN", u"UserToken", u"ApiKey",
                                  u"api_key", u"Secret", u"ClientSecret", u"token", u"Пароль", u"НовыйПароль",
-                                 u"Токен", u"ТОКЕН", u"Authorization", u"Proxy-Authorization", u"Cookie",
+                                 u"Токен", u"ТОКЕН", u"токена", u"Пароля", u"паролем", u"Authorization", u"Proxy-Authorization", u"Cookie",
                                  u"Set-Cookie", u"pwd", u"UserPwd", u"pin", u"PIN", u"PinCode", u"pin_code",
                                  u"Pass", u"KeyPass", u"INN", u"CashierINN", u"cashier_inn", u"ИНН",
                                  u"ИННКассира"}) {
@@ -30,10 +30,10 @@ TEST(SecretMask, RequestBodiesKeepTheirLayoutWithTheSecretsMasked)
 {
     const QString body = QStringLiteral("{\r\n\t\"Email\":\"e\",\r\n\t\"password\":\"p\\\"w\",\r\n\t\"Inner\":{\"AuthToken\":\"t\"},"
                                         "\"KKMToken\":5}");
-    EXPECT_EQ(MaskSecretMembers(body),
+    EXPECT_EQ(MaskForLog(body),
               QStringLiteral("{\r\n\t\"Email\":\"e\",\r\n\t\"password\":\"***\",\r\n\t\"Inner\":{\"AuthToken\":\"***\"},"
                              "\"KKMToken\":\"***\"}"));
-    EXPECT_EQ(MaskSecretMembers(QStringLiteral("{\"Password\":\"p")), QStringLiteral("***"));
+    EXPECT_EQ(MaskForLog(QStringLiteral("{\"Password\":\"p")), QStringLiteral("{\"Password\":***"));
 }
 
 // Every shape an answer of the service, or of something in its place, can take: what the log keeps
@@ -97,10 +97,12 @@ TEST(SecretMask, TheSecretsOfTheExchangeAreMaskedByTheirValues)
     };
     const Case cases[] = {
         {"the token in the service's message, in another letter case",
-         u"{\"IsSucess\":false,\"ErrorMessage\":\"Токен 5D1C0E7A недействителен\"}"_qs,
-         u"{\"IsSucess\":false,\"ErrorMessage\":\"***\"}"_qs},
+         u"{\"IsSucess\":false,\"ErrorMessage\":\"Касса 5D1C0E7A занята\"}"_qs,
+         u"{\"IsSucess\":false,\"ErrorMessage\":\"Касса *** занята\"}"_qs},
         {"the password as JSON escapes it", u"{\"IsSucess\":false,\"Detail\":[\"\\u041fароль \\\"42\\\"\"]}"_qs,
          u"{\"IsSucess\":false,\"Detail\":[\"***\"]}"_qs},
+        {"the login in a URL", u"{\"IsSucess\":false,\"Link\":\"https://tessora.test/restore?login=owner%40shop.example\"}"_qs,
+         u"{\"IsSucess\":false,\"Link\":\"https://tessora.test/restore?login=***\"}"_qs},
         {"the login as a member's name", u"{\"owner@shop.example\":{\"Locked\":true}}"_qs,
          u"{\"***\":{\"Locked\":true}}"_qs},
         {"not JSON", u"Неверный логин owner@shop.example или пароль Пароль \"42\""_qs,
@@ -113,13 +115,60 @@ TEST(SecretMask, TheSecretsOfTheExchangeAreMaskedByTheirValues)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(AnswerLogText(c.answer, secrets), c.logged);
     }
-    EXPECT_EQ(MaskSecretMembers(u"{\r\n\t\"Email\":\"owner@shop.example\",\r\n\t\"Password\":\"x\"\r\n}"_qs, secrets),
+    EXPECT_EQ(MaskForLog(u"{\r\n\t\"Email\":\"owner@shop.example\",\r\n\t\"Password\":\"x\"\r\n}"_qs, secrets),
               u"{\r\n\t\"Email\":\"***\",\r\n\t\"Password\":\"***\"\r\n}"_qs);
-    EXPECT_EQ(MaskSecretValues(u"abc5d1c0e7aowner@shop.exampledef"_qs, secrets), u"abc***def"_qs)
+    EXPECT_EQ(MaskForLog(u"abc5d1c0e7aowner@shop.exampledef"_qs, secrets), u"abc***def"_qs)
         << "secrets that touch are masked as one";
     EXPECT_EQ(SecretValuesOf(u"{\"Email\":\"e\",\"Password\":\"p\",\"AuthToken\":\"t\",\"MerchantName\":\"m\","
                              u"\"Inner\":{\"KKMToken\":\"k\",\"login\":\"l\"}}"_qs),
               (QStringList{u"e"_qs, u"p"_qs, u"t"_qs, u"k"_qs, u"l"_qs}));
+}
+
+// The service's error texts as they come, wherever they stand: a token or an INN that a text names is
+// masked though the wizard never held it; what only tells support what happened stays.
+TEST(SecretMask, ErrorTextsLeaveNoTokenOrInnInClear)
+{
+    struct Case {
+        const char* name;
+        QString answer;
+        QString logged;
+    };
+    const Case cases[] = {
+        {"a token after its name", u"{\"IsSucess\":false,\"ErrorMessage\":\"Токен 5d1c0e7a-91b2 недействителен\"}"_qs,
+         u"{\"IsSucess\":false,\"ErrorMessage\":\"Токен *** недействителен\"}"_qs},
+        {"a token further on in its clause", u"{\"ErrorMessage\":\"Срок действия токена пользователя A1B2C3 истек. Войдите снова\"}"_qs,
+         u"{\"ErrorMessage\":\"Срок действия токена пользователя *** истек. Войдите снова\"}"_qs},
+        {"a quoted token", u"{\"ErrorMessage\":\"Токен «tk-x» отозван, token 'ab' too\"}"_qs,
+         u"{\"ErrorMessage\":\"Токен *** отозван, token *** too\"}"_qs},
+        {"a token after a colon", u"{\"ErrorMessage\":\"Неверный токен: QwErTy\"}"_qs,
+         u"{\"ErrorMessage\":\"Неверный токен: ***\"}"_qs},
+        {"a token as a parameter", u"{\"ErrorMessage\":\"AuthToken=abc&Lang=ru отклонен\"}"_qs,
+         u"{\"ErrorMessage\":\"AuthToken=***&Lang=ru отклонен\"}"_qs},
+        {"a token in a URL", u"{\"Link\":\"https://tessora.test/login?token=abc123&lang=ru\"}"_qs,
+         u"{\"Link\":\"https://tessora.test/login?token=***&lang=ru\"}"_qs},
+        {"the cashier's INN", u"{\"ErrorMessage\":\"ИНН кассира 7701234567 не совпадает с ИНН 770234567890\"}"_qs,
+         u"{\"ErrorMessage\":\"ИНН кассира *** не совпадает с ИНН ***\"}"_qs},
+        // After a colon, as a header's value, to the line's end.
+        {"an INN after a colon", u"{\"ErrorMessage\":\"Кассир (ИНН: 7701234567) не найден\"}"_qs,
+         u"{\"ErrorMessage\":\"Кассир (ИНН: ***\"}"_qs},
+        {"nested and in an array", u"{\"Error\":{\"Details\":[{\"Text\":\"Token T-1 expired\"},\"ИНН 7701234567\"]}}"_qs,
+         u"{\"Error\":{\"Details\":[{\"Text\":\"Token *** expired\"},\"ИНН ***\"]}}"_qs},
+        {"JSON inside an error text", u"{\"ErrorMessage\":\"{\\\"AuthToken\\\":\\\"abc\\\",\\\"Inn\\\":7701234567}\"}"_qs,
+         u"{\"ErrorMessage\":\"{\\\"AuthToken\\\":\\\"***\\\",\\\"Inn\\\":\\\"***\\\"}\"}"_qs},
+        {"a key without a name", u"{\"ErrorMessage\":\"session 9f8e7d6c5b4a39281706f5e4d3c2b1a0 expired\"}"_qs,
+         u"{\"ErrorMessage\":\"session *** expired\"}"_qs},
+        {"not JSON", u"Токен 5d1c0e7a недействителен; ИНН 7701234567"_qs,
+         u"not JSON, 45 characters, first line: Токен *** недействителен; ИНН ***"_qs},
+        // Kept: what support needs to tell the answers apart.
+        {"a refusal without a value", u"{\"ErrorMessage\":\"Неверный пароль. Токен не найден\"}"_qs,
+         u"{\"ErrorMessage\":\"Неверный пароль. Токен не найден\"}"_qs},
+        {"the register's serial number and an error code", u"{\"ErrorMessage\":\"Касса 0012345678 не найдена (код 404)\"}"_qs,
+         u"{\"ErrorMessage\":\"Касса 0012345678 не найдена (код 404)\"}"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnswerLogText(c.answer).toStdString(), c.logged.toStdString());
+    }
 }
 
 TEST(SecretMask, ALongFirstLineIsCutAfterItsKeysAreMasked)

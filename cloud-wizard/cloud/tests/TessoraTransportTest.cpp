@@ -44,7 +44,8 @@ TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
 {
     const CertificateSet& trusted = TestCertificates::Get().trusted();
     const CertificateSet& other = TestCertificates::Get().other();
-    const char* kHandshake = "Не удалось установить защищенное соединение с сервером.";
+    // The TLS library's reason follows, in the user's language.
+    const char* kHandshake = "Не удалось установить защищенное соединение с сервером: ";
     const char* kClosed = "Сервер закрыл соединение, не ответив.";
     struct Case {
         const char* name;
@@ -69,13 +70,17 @@ TEST_F(TransportTest, FailuresAreRetriedLoggedAndReported)
          "Не удалось открыть закрытый ключ ", "Could not load private key"},
         {"500 answer", &trusted, &trusted, true, "123456", {Answer::Status(500)}, 3, true,
          "Сервер ответил ошибкой HTTP 500.", "Internal Server Error"},
-        // Qt's HTTP layer itself sends a request once more when the connection closed before any answer.
-        {"dropped connection", &trusted, &trusted, true, "123456", {Answer::Drop()}, 6, true, kClosed,
+        // The service may have taken the request: sent once an attempt, never again behind the program's back.
+        {"dropped connection", &trusted, &trusted, true, "123456", {Answer::Drop()}, 3, true, kClosed,
          "Connection closed"},
         {"silent server", &trusted, &trusted, true, "123456", {Answer::Silent()}, 3, true,
          "Сервер не ответил за отведенное время.", "(Read timed out.)\r\n"},
         {"redirect to plain http", &trusted, &trusted, true, "123456", {}, 3, true,
          "Переадресация на другой сервер отклонена: http://127.0.0.1:", "Redirect to another origin refused"},
+        // Told at the first repeat: one request an attempt.
+        {"redirect to itself", &trusted, &trusted, true, "123456",
+         {Answer::Redirect(307, "/TessoraAPIService.svc/api/AuthorizeUser")}, 3, true,
+         "Сервер переадресует запрос по кругу: https://127.0.0.1:", "Redirect loop at"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -165,11 +170,18 @@ TEST_F(TransportTest, NoSecretOfTheExchangeReachesTheLogWhateverTheAnswersShape)
         {"headers in JSON", list,
          u"{\"IsSucess\":false,\"Headers\":{\"Authorization\":\"Bearer hd-1\",\"Cookie\":\"sid=hd-2\"}}"_qs,
          {u"hd-1"_qs, u"hd-2"_qs, token}},
-        {"headers as text", list, u"Authorization: Bearer hd-3\r\nCookie: sid=hd-4"_qs, {u"hd-3"_qs, u"hd-4"_qs}},
+        // Each on the first line, which is what the log keeps of a text.
+        {"a header as text", list, u"Authorization: Bearer hd-3\r\nServer: test"_qs, {u"hd-3"_qs}},
+        {"another header as text", list, u"Cookie: sid=hd-4; lang=ru"_qs, {u"hd-4"_qs}},
+        {"a token named in the service's error text", list,
+         u"{\"IsSucess\":false,\"ErrorMessage\":\"Токен пользователя 9b7e-41c2 истек\"}"_qs, {u"9b7e-41c2"_qs}},
+        {"the cashier's INN in the service's error text", profile,
+         u"{\"IsSucess\":false,\"Error\":{\"Message\":\"ИНН кассира 7729045318 не найден\"}}"_qs,
+         {u"7729045318"_qs}},
         {"short names", profile, u"{\"IsSucess\":false,\"pwd\":\"sn-1\",\"pin\":\"pn-1\",\"Pass\":\"sn-2\"}"_qs,
          {u"sn-1"_qs, u"pn-1"_qs, u"sn-2"_qs}},
-        {"the cashier's INN", profile, u"{\"IsSucess\":false,\"CashierINN\":\"7701234567\",\"ИНН\":7702345678}"_qs,
-         {u"7701234567"_qs, u"7702345678"_qs}},
+        {"the cashier's INN", profile, u"{\"IsSucess\":false,\"CashierINN\":\"7729045318\",\"ИНН\":7702345678}"_qs,
+         {u"7729045318"_qs, u"7702345678"_qs}},
         {"a Russian name in a text", profile, u"Пароль: nj-1"_qs, {u"nj-1"_qs}},
         {"what was sent and what is held, in a text", profile,
          u"Вход "_qs + login + u" / "_qs + password + u" отклонен, касса "_qs + quilToken + u" занята"_qs,
@@ -188,6 +200,9 @@ TEST_F(TransportTest, NoSecretOfTheExchangeReachesTheLogWhateverTheAnswersShape)
         EXPECT_EQ(int(text.count(u"POST ANSWER\r\n"_qs)), ++entries) << "each failed answer is logged";
         for (const QString& secret : c.secrets)
             EXPECT_FALSE(text.contains(secret, Qt::CaseInsensitive)) << secret.toStdString() << "\n" << text.toStdString();
+        // Kept, and masked: not left out.
+        EXPECT_EQ(int(text.count(u"RESULT="_qs)), entries);
+        EXPECT_TRUE(text.section(u"RESULT="_qs, -1).contains(u"***"_qs)) << text.toStdString();
     }
 }
 
@@ -205,16 +220,39 @@ TEST_F(TransportTest, AFailedAttemptIsFollowedByTheNext)
     EXPECT_EQ(progressStops, 0);
 }
 
-TEST_F(TransportTest, RedirectIsFollowedWithTheBody)
+// A redirect within the service's origin is followed in the same attempt: 307 and 308 with the
+// body, the others as a GET. One login authorises once, and the token is the program's.
+TEST_F(TransportTest, ARedirectWithinTheServiceIsOneLogin)
 {
-    StartServer(TestCertificates::Get().trusted());
-    server->Script({Answer::Redirect(307, "/TessoraAPIService.svc/api/Moved"), Answer::Json("{\"IsSucess\":true}")});
-    QString except;
-    EXPECT_EQ(Post(kBody, QStringLiteral("AuthorizeUser"), except), QStringLiteral("{\"IsSucess\":true}"));
-    ASSERT_EQ(server->Requests().size(), 2u);
-    EXPECT_EQ(server->Requests()[1].path, "/TessoraAPIService.svc/api/Moved");
-    EXPECT_EQ(server->Requests()[1].method, "POST");
-    EXPECT_EQ(server->Requests()[1].body, kBody.toUtf8());
+    struct Case {
+        int status;
+        QByteArray method;
+        QByteArray body;
+    };
+    for (const Case& c : {Case{307, "POST", kBody.toUtf8()}, Case{308, "POST", kBody.toUtf8()}, Case{303, "GET", {}},
+                          Case{302, "GET", {}}}) {
+        SCOPED_TRACE(c.status);
+        transport.reset();
+        log.DeleteLogFile();
+        StartServer(TestCertificates::Get().trusted());
+        server->Script({Answer::Redirect(c.status, "/TessoraAPIService.svc/api/Moved"),
+                        Answer::Json("{\"IsSucess\":true,\"SuccessUserToken\":\"T-1\"}")});
+        QorCloud cloud(server->Url(kApiPath));
+        cloud.setSendTessoraFunc(Transport().SendFunc());
+        cloud.setQor_Email(u"user@example.ru"_qs);
+        cloud.setQor_Password(u"s3cr\"et"_qs);
+        EXPECT_TRUE(cloud.Qor_Autorize());
+        EXPECT_EQ(cloud.Qor_Cassa().SuccessUserToken, u"T-1"_qs);
+
+        ASSERT_EQ(server->Requests().size(), 2u);
+        EXPECT_EQ(server->Requests()[0].path, "/TessoraAPIService.svc/api/AuthorizeUser");
+        EXPECT_EQ(server->Requests()[1].path, "/TessoraAPIService.svc/api/Moved");
+        EXPECT_EQ(server->Requests()[1].method, c.method);
+        EXPECT_EQ(server->Requests()[1].body, c.body);
+        EXPECT_EQ(server->Requests()[1].clientCertificate, server->Requests()[0].clientCertificate);
+        EXPECT_TRUE(LogText().isEmpty()) << LogText().toStdString();
+        EXPECT_TRUE(boxes.isEmpty());
+    }
 }
 
 TEST_F(TransportTest, RedirectToAnotherOriginIsRefusedAndTheOtherServerHearsNothing)

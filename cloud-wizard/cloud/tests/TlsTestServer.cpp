@@ -86,47 +86,48 @@ void TlsTestServer::OnReadable(QSslSocket* socket)
 {
     QByteArray& buffer = fBuffers[socket];
     buffer += socket->readAll();
-    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
-    if (headerEnd < 0)
-        return;
-    RecordedRequest request;
-    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
-    const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
-    request.method = start.value(0);
-    request.path = start.value(1);
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const qsizetype colon = lines[i].indexOf(':');
-        if (colon > 0)
-            request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
-    }
-    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
-    if (buffer.size() < headerEnd + 4 + length)
-        return;
-    request.body = buffer.mid(headerEnd + 4, length);
-    buffer.remove(0, headerEnd + 4 + length);
-    request.clientCertificate = socket->peerCertificate();
-    request.atMs = fClock.elapsed();
-    fRequests.push_back(request);
+    // A connection kept open may bring the next request with the same read.
+    for (;;) {
+        const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+        if (headerEnd < 0)
+            return;
+        RecordedRequest request;
+        const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+        const QList<QByteArray> start = lines.value(0).trimmed().split(' ');
+        request.method = start.value(0);
+        request.path = start.value(1);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const qsizetype colon = lines[i].indexOf(':');
+            if (colon > 0)
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+        }
+        const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+        if (buffer.size() < headerEnd + 4 + length)
+            return;
+        request.body = buffer.mid(headerEnd + 4, length);
+        buffer.remove(0, headerEnd + 4 + length);
+        request.clientCertificate = socket->peerCertificate();
+        request.atMs = fClock.elapsed();
+        fRequests.push_back(request);
 
-    const Answer answer = NextAnswer();
-    switch (answer.kind) {
-    case Answer::Kind::Silent:
-        return;
-    case Answer::Kind::Drop:
-        socket->abort();
-        return;
-    case Answer::Kind::Respond:
-        break;
+        const Answer answer = NextAnswer();
+        switch (answer.kind) {
+        case Answer::Kind::Silent:
+            return;
+        case Answer::Kind::Drop:
+            socket->abort();
+            return;
+        case Answer::Kind::Respond:
+            break;
+        }
+        QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status) + "\r\n";
+        reply += "Content-Type: application/json; charset=utf-8\r\n";
+        reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+        for (const auto& [name, value] : answer.headers)
+            reply += name + ": " + value + "\r\n";
+        reply += "\r\n" + answer.body;
+        socket->write(reply);
     }
-    QByteArray reply = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + Reason(answer.status) + "\r\n";
-    reply += "Content-Type: application/json; charset=utf-8\r\n";
-    reply += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
-    reply += "Connection: close\r\n";
-    for (const auto& [name, value] : answer.headers)
-        reply += name + ": " + value + "\r\n";
-    reply += "\r\n" + answer.body;
-    socket->write(reply);
-    socket->disconnectFromHost();
 }
 
 } // namespace nimbar::test

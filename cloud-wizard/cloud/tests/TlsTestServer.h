@@ -1,6 +1,7 @@
 #pragma once
 // An HTTPS server on loopback for the transport tests: TLS with a required client certificate,
-// HTTP/1.1 requests recorded, answers taken from a script in order (the last one repeats).
+// HTTP/1.1 requests recorded, answers taken from a script in order (the last one repeats). As a
+// service does, it keeps a connection open after an answer for the client's next request.
 #include "TestCertificates.h"
 
 #include <QByteArray>
@@ -19,7 +20,7 @@ namespace nimbar::test {
 
 struct Answer {
     enum class Kind {
-        Respond, // status, headers and body, then close
+        Respond, // status, headers and body
         Drop,    // close the connection without a word
         Silent,  // keep the connection open and say nothing
     };
@@ -32,9 +33,10 @@ struct Answer {
     static Answer Drop() { return {Kind::Drop, 0, {}, {}}; }
     static Answer Silent() { return {Kind::Silent, 0, {}, {}}; }
     static Answer Status(int status) { return {Kind::Respond, status, "{}", {}}; }
+    // With the short page that services send beside it.
     static Answer Redirect(int status, const QByteArray& location)
     {
-        return {Kind::Respond, status, {}, {{"Location", location}}};
+        return {Kind::Respond, status, "<html><body>Moved</body></html>", {{"Location", location}}};
     }
 };
 
