@@ -7,6 +7,7 @@
 #include "DeviceModel.h"
 #include "FontFile.h"
 #include "Handlers.h"
+#include "ResultCodes.h"
 #include "VirtualRegister.h"
 
 #include "Utf8.h"
@@ -24,7 +25,6 @@ using vontel::Integer;
 using vontel::Text;
 namespace rc = vontel::rc;
 
-constexpr Integer kPortLocked = -18;          // as the server reports a port another client holds
 constexpr Integer kNoDocumentOpen = 0x5E;     // the operation does not fit the document state
 constexpr int kTextTable = 4;                 // "Текст в чеке": rows 1..4 trailer, 5..14 cliché
 constexpr int kTrailerRows[] = {1, 2, 3, 4};
@@ -394,8 +394,9 @@ Integer LoadFont(Call& c)
     return rc::Ok;
 }
 
-// The port lock among the driver objects of this process; a client that is not told apart (the
-// register behind a serial line, whose server keeps its own locks) always gets it.
+// The port lock among the driver objects of every process on this register; a client that is not
+// told apart (the register behind a serial line, whose server keeps its own locks) always gets it.
+// A refusal names the holder as the server names one.
 Integer LockPort(Call& c)
 {
     const ClientId caller = ClientOf(c.client);
@@ -403,8 +404,11 @@ Integer LockPort(Call& c)
         return rc::Ok;
     // A holder whose process ended holds nothing: the system closed its port.
     const ClientId holder = c.device.view().portLockHolder;
-    if (holder && holder != caller && ClientAlive(holder))
-        return kPortLocked;
+    if (holder && holder != caller && ClientAlive(holder)) {
+        c.out.setResultCodeDescription(vontel::ResultCodeDescription(rc::PortLocked) + u": "
+                                       + vontel::FromUtf8(ClientName(holder)));
+        return rc::PortLocked;
+    }
     if (holder != caller)
         c.device.transient().portLockHolder = caller;
     return rc::Ok;

@@ -35,6 +35,16 @@ std::uint64_t StartOf(std::int64_t process)
     return 0;
 }
 
+// The program's file name, from the first word of its command line; empty when the process is gone.
+std::string ProgramOf(std::int64_t process)
+{
+    std::ifstream in("/proc/" + std::to_string(process) + "/cmdline", std::ios::binary);
+    std::string program;
+    std::getline(in, program, '\0');
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? program : program.substr(slash + 1);
+}
+
 } // namespace
 
 ClientId ClientOf(const void* link)
@@ -59,6 +69,14 @@ bool ClientAlive(const ClientId& client)
         return false;
     const std::uint64_t started = StartOf(client.process);
     return started == 0 || client.started == 0 || started == client.started;
+}
+
+std::string ClientName(const ClientId& client)
+{
+    char computer[256] = {};
+    if (::gethostname(computer, sizeof computer - 1) != 0)
+        computer[0] = '\0';
+    return std::string(computer) + "." + std::to_string(client.process) + ".'" + ProgramOf(client.process) + "'";
 }
 
 } // namespace emu

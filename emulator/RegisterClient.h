@@ -3,6 +3,7 @@
 // process is told by its id and its start time, so an id the system gave again to a new process
 // is not taken for the one that ended.
 #include <cstdint>
+#include <string>
 
 namespace emu {
 
@@ -18,5 +19,7 @@ struct ClientId {
 ClientId ClientOf(const void* link);
 // False once the client's process has ended.
 bool ClientAlive(const ClientId& client);
+// The client as the server names the holder of a port: "<computer>.<process id>.'<program>'".
+std::string ClientName(const ClientId& client);
 
 } // namespace emu

@@ -15,6 +15,10 @@ namespace vontel {
 
 class ServerSession;
 
+// The driver's wait for an answer, ms: for the first byte from a register, and for a server or
+// another program that holds the port.
+inline constexpr Integer kAnswerWait = 10000;
+
 // The connection properties that choose a link.
 struct ConnectionParams {
     Integer comNumber = 1;

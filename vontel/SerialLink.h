@@ -65,7 +65,7 @@ public:
         Integer baudRate = 6;       // index: 0..9 = 2400..921600
         Integer timeout = 100;      // the general time-out (byte and handshake reads), ms
         Integer protocolType = 0;   // 1 = protocol 2, any other value = classic
-        Integer commandTimeout = 10000; // the wait for the first byte of an answer, ms
+        Integer commandTimeout = kAnswerWait; // the wait for the first byte of an answer, ms
         Integer maxCommandSendCount = 0; // writes of a command frame; 0 or less: the protocol's own
         Integer maxAnswerReadCount = 0;  // answer attempts; 0 or less: the protocol's own
     };

@@ -75,7 +75,7 @@ public:
         Integer baudRate = 6;
         Integer timeout = 100;          // the port's general time-out, ms
         Integer protocolType = 0;       // the server's protocol of the port (1 = protocol 2)
-        Integer commandTimeout = 10000; // SendData's wait for an answer, ms
+        Integer commandTimeout = kAnswerWait; // SendData's wait for an answer, ms
     };
 
     ServerLink(std::shared_ptr<ServerSession> session, const Settings& settings);

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 using namespace vontel;
 
@@ -230,6 +232,12 @@ TEST_F(PrintHandlers, PortLockBetweenDriverObjectsOfThisProcess)
     ASSERT_EQ(drv.LockPort(), 0);
     EXPECT_EQ(drv.LockPort(), 0); // again by its holder
     EXPECT_EQ(other->LockPort(), -18);
+    // The refusal names the holder as the server names one: computer, process and program.
+    char computer[256] = {};
+    ASSERT_EQ(::gethostname(computer, sizeof computer - 1), 0);
+    EXPECT_EQ(ToUtf8(other->ResultCodeDescription()), "Порт заблокирован другим клиентом: " + std::string(computer) + "."
+                                                          + std::to_string(::getpid()) + ".'"
+                                                          + program_invocation_short_name + "'");
     EXPECT_EQ(other->UnlockPort(), 0); // not its lock: nothing happens
     EXPECT_EQ(other->LockPort(), -18);
     ASSERT_EQ(drv.UnlockPort(), 0);

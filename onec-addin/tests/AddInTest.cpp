@@ -1,11 +1,17 @@
 // The built add-ins loaded as the host loads them, working on the virtual register.
+#include "DeskReceipt.h"
 #include "DeviceState.h"
+#include "FNStorage.h"
+#include "FNTagCoding.h"
 #include "Registry.h"
 #include "HostSimulator.h"
+#include "Vontel.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <dlfcn.h>
 #include <cstdlib>
@@ -16,14 +22,30 @@
 #include <iomanip>
 #include <map>
 #include <memory>
+#include <optional>
+#include <poll.h>
 #include <regex>
 #include <spawn.h>
 #include <sstream>
+#include <sys/mman.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "Cp1251.h"
 #include "Utf8.h"
+
+namespace pindrel::test {
+
+void PrintTo(const DeskReceipt& r, std::ostream* os)
+{
+    *os << "{cashier \"" << r.cashier << "\", items";
+    for (const DeskItem& item : r.items)
+        *os << " \"" << item.name << "\" " << item.kopecks;
+    *os << ", total " << r.total << ", cash " << r.cash << ", electronic " << r.electronic << "}";
+}
+
+} // namespace pindrel::test
 
 using namespace pindrel;
 using namespace pindrel::test;
@@ -98,11 +120,12 @@ protected:
     std::unique_ptr<HostObject> Object;
 };
 
-// A host process of its own (pindrel_host_child) on the register in `stateFolder`, logging where
-// this test's host logs. It reports each call it made with one byte.
+// A program of its own on the register in `stateFolder`, logging where this test's host logs: a
+// host (pindrel_host_child) that reports each call it made with one byte or a line, or the cashier's
+// program of the emulator's tests.
 class HostProcess {
 public:
-    HostProcess(const std::filesystem::path& stateFolder, int statusCalls)
+    HostProcess(const std::filesystem::path& stateFolder, std::vector<std::string> args)
     {
         // Close-on-exec: another host started later must not hold this one's stdin open.
         int out[2], in[2];
@@ -119,15 +142,17 @@ public:
         for (auto& e : environment)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        std::string program = PINDREL_HOST_CHILD, addIn = PINDREL34_ADDIN, count = std::to_string(statusCalls);
-        char* argv[] = {program.data(), addIn.data(), count.data(), nullptr};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, in[1]);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        if (posix_spawn(&FPid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0)
+        if (posix_spawn(&FPid, args.front().c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
             FPid = 0;
         posix_spawn_file_actions_destroy(&actions);
         ::close(in[0]);
@@ -153,6 +178,20 @@ public:
         while ((n = ::read(FOut, &byte, 1)) < 0 && errno == EINTR) {
         }
         return n == 1 ? byte : 0;
+    }
+    // Whether it wrote what was not read yet (or ended).
+    bool HasOutput() const
+    {
+        pollfd p{FOut, POLLIN, 0};
+        return ::poll(&p, 1, 0) > 0;
+    }
+    // The next line without its end; empty when the process ended first.
+    std::string NextLine()
+    {
+        std::string line;
+        for (char byte = NextCall(); byte != 0 && byte != '\n'; byte = NextCall())
+            line += byte;
+        return line;
     }
     // Ends the process at once, as a host that crashes ends; its wait status.
     int Kill()
@@ -182,6 +221,125 @@ private:
     int FOut = -1;
     int FIn = -1;
 };
+
+// A host asking the status `calls` times.
+std::vector<std::string> StatusHost(int calls) { return {PINDREL_HOST_CHILD, PINDREL34_ADDIN, std::to_string(calls)}; }
+// A host printing the receipts 1..receipts of a cash desk.
+std::vector<std::string> DeskHost(int receipts, const std::string& desk)
+{
+    return {PINDREL_HOST_CHILD, PINDREL34_ADDIN, std::to_string(receipts), desk};
+}
+
+// A text of `length` characters that no one may read: its memory is mapped without access.
+class UnreadableText {
+public:
+    explicit UnreadableText(std::size_t length)
+        : FLength(length)
+        , FSize((length + 1) * sizeof(WCHAR_T))
+        , FMemory(::mmap(nullptr, FSize, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0))
+    {
+        EXPECT_NE(FMemory, MAP_FAILED);
+    }
+    ~UnreadableText()
+    {
+        if (FMemory != MAP_FAILED)
+            ::munmap(FMemory, FSize);
+    }
+    UnreadableText(const UnreadableText&) = delete;
+    UnreadableText& operator=(const UnreadableText&) = delete;
+
+    V8Variant Wide() const
+    {
+        V8Variant v{};
+        v.vt = VTYPE_PWSTR;
+        v.pwstrVal = static_cast<WCHAR_T*>(FMemory);
+        v.wstrLen = static_cast<uint32_t>(FLength);
+        return v;
+    }
+    V8Variant Narrow() const
+    {
+        V8Variant v{};
+        v.vt = VTYPE_PSTR;
+        v.pstrVal = static_cast<char*>(FMemory);
+        v.strLen = static_cast<uint32_t>(FLength);
+        return v;
+    }
+
+private:
+    std::size_t FLength;
+    std::size_t FSize;
+    void* FMemory;
+};
+
+// A desk's receipt printed with the add-in, or the cashier's program's: the host's line
+// "<n> true <CheckNumber>" or "<n> false <code> <text>".
+struct HostAnswer {
+    int receipt = 0;
+    bool answered = false;
+    std::int32_t document = 0;
+};
+HostAnswer ReadAnswer(const std::string& line)
+{
+    HostAnswer a;
+    std::istringstream in(line);
+    std::string result;
+    in >> a.receipt >> result;
+    a.answered = result == "true";
+    if (a.answered)
+        in >> a.document;
+    return a;
+}
+
+// The receipt the register's document `number` holds, told as a desk's (amounts in kopecks).
+std::optional<DeskReceipt> ReceiptOf(const emu::DeviceState& state, std::int32_t number)
+{
+    const std::optional<emu::FNDocument> d = emu::FindFNDocument(state, number);
+    if (!d || d->type != emu::kFNReceipt)
+        return std::nullopt;
+    auto vln = [](std::string_view bytes) {
+        std::int64_t value = 0;
+        for (std::size_t i = bytes.size(); i-- > 0;)
+            value = value << 8 | static_cast<unsigned char>(bytes[i]);
+        return value;
+    };
+    DeskReceipt r;
+    r.total = vontel::ToCurrency(d->fields.at("Summ1")) / 100;
+    const std::string tlv = vontel::TextToBytes(std::get<vontel::Text>(d->fields.at("TLV")));
+    emu::ForEachTagRecord(tlv, [&](int tag, std::string_view value) {
+        if (tag == 1021)
+            r.cashier = common::Cp1251ToUtf8(value);
+        else if (tag == 1031)
+            r.cash = vln(value);
+        else if (tag == 1081)
+            r.electronic = vln(value);
+        else if (tag == 1059) {
+            DeskItem item;
+            emu::ForEachTagRecord(value, [&](int t, std::string_view v) {
+                if (t == 1030)
+                    item.name = common::Cp1251ToUtf8(v);
+                else if (t == 1043)
+                    item.kopecks = vln(v);
+            });
+            r.items.push_back(item);
+        }
+    });
+    return r;
+}
+
+// The receipt the cashier's program (emu_printing_process) prints: one item of 10.00 in cash.
+const DeskReceipt kCashiersReceipt{"", {{"Товар", 1000}}, 1000, 1000, 0};
+
+// Polls until the condition holds, at most a minute: another process may start slowly.
+bool Eventually(const std::function<bool()>& condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 std::size_t Occurrences(const std::string& text, const std::string& piece)
 {
@@ -384,30 +542,32 @@ TEST_F(AddInTest, AParameterTextPastTheBoundIsRefusedBeforeItIsCopied)
         return common::Utf16ToUtf8(TextOf(object.Params[0]));
     };
     const std::size_t bound = std::size_t{16} << 20;
-    const std::u16string past(bound + 1, u'x');
+    // The refused texts lie in memory that cannot be read: an add-in that copied, converted or logged
+    // any character of one before refusing it ends this test with a fault at that read.
+    const UnreadableText past(bound + 1);
     const std::string tooLong = ": текст слишком длинный (16777217 символов, допустимо не более 16777216)";
     // The parameters are made in host memory only for their call, which the next call frees.
     const struct {
         const char* name;
         std::u16string_view method;
         std::function<std::vector<V8Variant>()> params;
+        std::size_t unreadable; // the parameter past the bound
         std::string error;
     } refused[] = {
-        {"a parameter's value", u"SetParameter", [&] { return std::vector{object.Text(u"Password"), object.Text(past)}; },
+        {"a parameter's value", u"SetParameter", [&] { return std::vector{object.Text(u"Password"), past.Wide()}; }, 1,
          "Параметр 2" + tooLong},
         {"a parameter's value as an 8-bit text", u"SetParameter",
-         [&] {
-             return std::vector{object.Text(u"Password"), HostPString(object.Memory, std::string(bound + 1, 'x'))};
-         },
-         "Параметр 2" + tooLong},
-        {"a parameter's name", u"SetParameter", [&] { return std::vector{object.Text(past), object.Text(u"1")}; },
+         [&] { return std::vector{object.Text(u"Password"), past.Narrow()}; }, 1, "Параметр 2" + tooLong},
+        {"a parameter's name", u"SetParameter", [&] { return std::vector{past.Wide(), object.Text(u"1")}; }, 0,
          "Параметр 1" + tooLong},
         {"an amount as a text", u"CashInOutcome",
-         [&] { return std::vector{object.Text(device), object.Text(u""), object.Text(past)}; }, "Параметр 3" + tooLong},
+         [&] { return std::vector{object.Text(device), object.Text(u""), past.Wide()}; }, 2, "Параметр 3" + tooLong},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(object.Call(c.method, c.params()));
+        // Not the host memory's to free.
+        object.Params[c.unreadable] = V8Variant{};
         EXPECT_EQ(object.Result.vt, VTYPE_BOOL);
         EXPECT_FALSE(object.Result.bVal);
         EXPECT_EQ(lastError(), c.error);
@@ -427,7 +587,7 @@ TEST_F(AddInTest, AParameterTextPastTheBoundIsRefusedBeforeItIsCopied)
 // What a crash investigation needs most: the calls just before the host died.
 TEST_F(AddInTest, TheLastCallsAreInTheLogWhenTheHostIsKilledRightAfterThem)
 {
-    HostProcess host(Folder / "state", 3);
+    HostProcess host(Folder / "state", StatusHost(3));
     ASSERT_TRUE(host.Started());
     for (int call = 0; call < 4; ++call)
         ASSERT_EQ(host.NextCall(), '1') << "call " << call;
@@ -445,7 +605,7 @@ TEST_F(AddInTest, HostProcessesSharingTheLogLoseNoLine)
     constexpr int kCalls = 300;
     std::vector<std::unique_ptr<HostProcess>> hosts;
     for (int n = 0; n < kProcesses; ++n) {
-        hosts.push_back(std::make_unique<HostProcess>(Folder / ("state" + std::to_string(n)), kCalls));
+        hosts.push_back(std::make_unique<HostProcess>(Folder / ("state" + std::to_string(n)), StatusHost(kCalls)));
         ASSERT_TRUE(hosts.back()->Started());
     }
     for (auto& host : hosts) {
@@ -547,6 +707,103 @@ TEST_F(AddInTest, TheTwoBuildsDifferInNameAndFormat)
         object.Destroy();
         EXPECT_EQ(object.Memory.LiveBlocks(), 0u);
     }
+}
+
+// Two 1C cash desks and a cashier's program that locks the port print 100 receipts each on one
+// register at once: none is refused, every receipt answered true is a document of its own, whole
+// (its cashier, its items, its payment), no document is one nobody was answered for, and the
+// shift's sales and the drawer are the receipts answered.
+TEST_F(AddInTest, TwoDesksAndAnotherProgramOnOneRegisterEachGetTheirOwnWholeDocuments)
+{
+    constexpr int kReceipts = 100;
+    std::u16string device;
+    ASSERT_NO_FATAL_FAILURE(OpenDeviceWithShift(device));
+    const emu::DeviceState start = RegisterState();
+    std::map<std::int32_t, DeskReceipt> answered; // by document
+    auto answer = [&](std::int32_t document, const DeskReceipt& receipt, const std::string& who) {
+        EXPECT_TRUE(answered.emplace(document, receipt).second) << who << " was answered another's document " << document;
+    };
+    {
+        HostProcess deskA(Folder / "state", DeskHost(kReceipts, "A"));
+        HostProcess deskB(Folder / "state", DeskHost(kReceipts, "B"));
+        HostProcess cashier(Folder / "state",
+                            {PRINTING_PROCESS, (Folder / "state").string(), "print", std::to_string(kReceipts)});
+        ASSERT_TRUE(deskA.Started() && deskB.Started() && cashier.Started());
+        for (auto [desk, host] : {std::pair{"A", &deskA}, std::pair{"B", &deskB}}) {
+            for (int n = 1; n <= kReceipts; ++n) {
+                const std::string line = host->NextLine();
+                const HostAnswer a = ReadAnswer(line);
+                ASSERT_EQ(a.receipt, n) << desk << ": " << line;
+                EXPECT_TRUE(a.answered) << desk << ": " << line;
+                if (a.answered)
+                    answer(a.document, MakeDeskReceipt(desk, n), std::string("desk ") + desk + " " + std::to_string(n));
+            }
+            EXPECT_EQ(host->Finish(), 0);
+        }
+        for (std::string line = cashier.NextLine(); !line.empty(); line = cashier.NextLine()) {
+            EXPECT_EQ(line.rfind("error", 0), std::string::npos) << line;
+            if (line.rfind("error", 0) != 0)
+                answer(std::stoi(line), kCashiersReceipt, "the cashier's program");
+        }
+        EXPECT_EQ(cashier.Finish(), 0);
+    }
+
+    const emu::DeviceState state = RegisterState();
+    EXPECT_EQ(answered.size(), std::size_t{3 * kReceipts});
+    EXPECT_EQ(state.documentNumber - start.documentNumber, static_cast<int>(answered.size()))
+        << "a document nobody was answered for";
+    std::int64_t sales = 0;
+    std::int64_t cash = 0;
+    for (const auto& [document, receipt] : answered) {
+        EXPECT_EQ(ReceiptOf(state, document), receipt) << "document " << document;
+        sales += receipt.total;
+        cash += receipt.cash;
+    }
+    EXPECT_EQ(emu::FNTotal(state, 1, 1) - emu::FNTotal(start, 1, 1), sales * 100) << "the shift's sales";
+    EXPECT_EQ(state.cashInDrawer - start.cashInDrawer, cash * 100);
+}
+
+// Another program (this test, with the driver alone) holds the port and a receipt open: a desk's
+// ProcessCheck neither adds to it nor cancels it. It waits, its log naming the holder, and prints
+// its own receipt once the other closed its receipt and let the port go.
+TEST_F(AddInTest, AReceiptAnotherProgramHoldsOpenIsNeitherAddedToNorCancelled)
+{
+    std::u16string device;
+    ASSERT_NO_FATAL_FAILURE(OpenDeviceWithShift(device));
+    vontel::Vontel other;
+    ASSERT_EQ(other.LockPort(), 0);
+    other.setCheckType(1);
+    other.setPrice(50 * vontel::kCurrencyScale);
+    other.setQuantity(1);
+    other.setSumm1(0);
+    other.setStringForPrinting(u"Товар другой программы");
+    ASSERT_EQ(other.FNOperation(), 0);
+
+    HostProcess desk(Folder / "state", DeskHost(1, "C"));
+    ASSERT_TRUE(desk.Started());
+    const std::string waiting = "TVontel1C30 ProcessCheck: порт занят, ожидание: Порт заблокирован другим клиентом: ";
+    const std::string holder = "." + std::to_string(::getpid()) + ".'" + program_invocation_short_name + "'";
+    auto waits = [&] {
+        const std::string log = Log();
+        const std::size_t at = log.find(waiting);
+        return at != std::string::npos && log.substr(at, log.find("\r\n", at) - at).ends_with(holder);
+    };
+    ASSERT_TRUE(Eventually([&] { return waits() || desk.HasOutput(); }));
+    ASSERT_TRUE(waits()) << "the desk did not wait: " << desk.NextLine() << "\n" << Log();
+
+    other.setSumm1(50 * vontel::kCurrencyScale);
+    ASSERT_EQ(other.FNCloseCheckEx(), 0) << "the receipt closes as it was opened";
+    const std::int32_t its = other.DocumentNumber();
+    ASSERT_EQ(other.UnlockPort(), 0);
+    const std::string line = desk.NextLine();
+    const HostAnswer ours = ReadAnswer(line);
+    ASSERT_TRUE(ours.answered) << line;
+
+    const emu::DeviceState state = RegisterState();
+    EXPECT_EQ(ReceiptOf(state, its), (DeskReceipt{"", {{"Товар другой программы", 5000}}, 5000, 5000, 0}));
+    EXPECT_EQ(ReceiptOf(state, ours.document), MakeDeskReceipt("C", 1));
+    EXPECT_EQ(Log().find("аннулирован"), std::string::npos) << Log();
+    EXPECT_EQ(desk.Finish(), 0);
 }
 
 } // namespace

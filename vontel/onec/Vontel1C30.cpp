@@ -1,6 +1,7 @@
 #include "Vontel1C30.h"
 
 #include "Packages1C.h"
+#include "PortHold.h"
 #include "ResultCodes.h"
 #include "StringUtils.h"
 #include "Utf8.h"
@@ -65,12 +66,26 @@ std::string Dec(std::int64_t v) { return std::to_string(v); }
 // Fiscal signs are unsigned 32-bit numbers.
 std::string Unsigned(Integer v) { return std::to_string(static_cast<std::uint32_t>(v)); }
 
-// The shift a document belongs to: the register counts closed shifts, an open one is the next.
-Integer CurrentShift(Vontel& driver)
+// A receipt or another document is open: the register's mode tells nothing of the shift then, its
+// fiscal flags do.
+constexpr Integer kOpenDocumentMode = 8;
+
+// The shift as the register's status tells it.
+struct Shift {
+    bool open = false;
+    bool expired = false; // open for more than 24 hours
+};
+
+Shift ShiftOf(Vontel& driver)
 {
     const Integer mode = driver.ECRMode();
-    return driver.SessionNumber() + (mode == 2 || mode == 3 ? 1 : 0);
+    if (mode == kOpenDocumentMode)
+        return {driver.IsFMSessionOpen(), driver.IsFMSessionOpen() && driver.IsFM24HoursOver()};
+    return {mode == 2 || mode == 3, mode == 3};
 }
+
+// The shift a document belongs to: the register counts closed shifts, an open one is the next.
+Integer CurrentShift(Vontel& driver) { return driver.SessionNumber() + (ShiftOf(driver).open ? 1 : 0); }
 
 std::optional<Integer> ParseInteger(std::string_view text)
 {
@@ -210,12 +225,22 @@ void TVontel1C30::SendCashier(Vontel& driver, const std::string& name, const std
     }
 }
 
+void TVontel1C30::CancelLeftReceipt(Vontel& driver, std::string_view method)
+{
+    Check(driver, driver.GetECRStatus());
+    if (driver.ECRMode() != kOpenDocumentMode)
+        return;
+    Check(driver, driver.CancelCheck());
+    FLogger.Info(method, ": аннулирован чек, который оставила открытым другая программа (она завершилась или не "
+                         "блокирует порт)");
+}
+
 std::string TVontel1C30::ShiftAnswer(Vontel& driver)
 {
     Check(driver, driver.GetECRStatus());
-    const Integer mode = driver.ECRMode();
+    const Shift shift = ShiftOf(driver);
     // 1 closed, 2 open, 3 open over 24 hours.
-    const int state = mode == 2 ? 2 : mode == 3 ? 3 : 1;
+    const int state = !shift.open ? 1 : shift.expired ? 3 : 2;
     return onec::ParametersDocument("OutputParameters",
                                     {{"ShiftNumber", Dec(CurrentShift(driver))},
                                      {"ShiftState", Dec(state)},
@@ -438,6 +463,8 @@ bool TVontel1C30::OpenShift(const Text& DeviceID, const Text& InputParameters, T
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
         const onec::Cashier cashier = onec::ParseInputParameters(In(InputParameters, "InputParameters"));
+        const PortHold hold(d, FPortWait, FLogger, "OpenShift");
+        Check(d, hold.Code());
         SendCashier(d, cashier.name, cashier.vatin);
         Check(d, d.FNOpenSession());
         OutputParameters = FromUtf8(ShiftAnswer(d));
@@ -449,6 +476,8 @@ bool TVontel1C30::CloseShift(const Text& DeviceID, const Text& InputParameters, 
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
         const onec::Cashier cashier = onec::ParseInputParameters(In(InputParameters, "InputParameters"));
+        const PortHold hold(d, FPortWait, FLogger, "CloseShift");
+        Check(d, hold.Code());
         SendCashier(d, cashier.name, cashier.vatin);
         Check(d, d.FNCloseSession());
         OutputParameters = FromUtf8(ShiftAnswer(d));
@@ -473,6 +502,9 @@ bool TVontel1C30::ProcessCheck(const Text& DeviceID, bool Electronically, const 
         if (Electronically && check.customerContact.empty())
             throw PackageError("Для электронного чека не указан адрес покупателя");
 
+        const PortHold hold(d, FPortWait, FLogger, "ProcessCheck");
+        Check(d, hold.Code());
+        CancelLeftReceipt(d, "ProcessCheck");
         SendCashier(d, check.cashier.name, check.cashier.vatin);
         if (Electronically) {
             d.setTagNumber(1008);
@@ -522,6 +554,9 @@ bool TVontel1C30::ProcessCorrectionCheck(const Text& DeviceID, const Text& Check
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
         const onec::CorrectionPackage c = onec::ParseCorrectionPackage(In(CheckPackage, "CheckPackage"));
+        const PortHold hold(d, FPortWait, FLogger, "ProcessCorrectionCheck");
+        Check(d, hold.Code());
+        CancelLeftReceipt(d, "ProcessCorrectionCheck");
         SendCashier(d, c.cashier.name, c.cashier.vatin);
         d.setCorrectionType(c.correctionType);
         d.setCalculationSign(static_cast<Integer>(c.operation));
@@ -541,7 +576,10 @@ bool TVontel1C30::PrintTextDocument(const Text& DeviceID, const Text& DocumentPa
 {
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
-        for (const std::string& line : onec::ParseTextDocument(In(DocumentPackage, "DocumentPackage"))) {
+        const std::vector<std::string> lines = onec::ParseTextDocument(In(DocumentPackage, "DocumentPackage"));
+        const PortHold hold(d, FPortWait, FLogger, "PrintTextDocument");
+        Check(d, hold.Code());
+        for (const std::string& line : lines) {
             d.setStringForPrinting(FromUtf8(line));
             Check(d, d.PrintString());
         }
@@ -557,6 +595,8 @@ bool TVontel1C30::CashInOutcome(const Text& DeviceID, const Text& InputParameter
             throw PackageError("Не указана сумма внесения или выемки");
         if (!CurrencyInRange(Amount))
             throw PackageError("Сумма внесения или выемки вне допустимого диапазона");
+        const PortHold hold(d, FPortWait, FLogger, "CashInOutcome");
+        Check(d, hold.Code());
         SendCashier(d, cashier.name, cashier.vatin);
         d.setSumm1(CurrencyFromDouble(Amount > 0 ? Amount : -Amount));
         Check(d, Amount > 0 ? d.CashIncome() : d.CashOutcome());
@@ -568,6 +608,8 @@ bool TVontel1C30::PrintXReport(const Text& DeviceID, const Text& InputParameters
     return Run([&] {
         Vontel& d = *DeviceFor(DeviceID).driver;
         const onec::Cashier cashier = onec::ParseInputParameters(In(InputParameters, "InputParameters"));
+        const PortHold hold(d, FPortWait, FLogger, "PrintXReport");
+        Check(d, hold.Code());
         SendCashier(d, cashier.name, cashier.vatin);
         Check(d, d.PrintReportWithoutCleaning());
     });

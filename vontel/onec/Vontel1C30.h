@@ -1,9 +1,13 @@
 #pragma once
 // The driver's class for 1C:Enterprise over the driver object: each operation parses its package,
-// runs the driver's methods on the device opened under DeviceID and answers in XML.
+// runs the driver's methods on the device opened under DeviceID and answers in XML. A document
+// (receipt, correction, cash in or out, text, shift, X report) holds the register's port lock from
+// its first command to its last (PortHold.h), so its commands and another program's never mix.
 #include "IVontel1C30.h"
+#include "Logger.h"
 #include "Vontel.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +22,9 @@ public:
 
     explicit TVontel1C30(DeviceFactory factory = nullptr);
     ~TVontel1C30() override;
+
+    // How long a document waits for a port another program holds (the driver's wait; tests shorten it).
+    void SetPortWait(std::chrono::milliseconds wait) { FPortWait = wait; }
 
     Integer lo_FormatVersion() const override { return FFormatVersion; }
     void set_lo_FormatVersion(Integer value) override { FFormatVersion = value; }
@@ -74,6 +81,9 @@ private:
     std::unique_ptr<Vontel> Connect();
     // Raises the driver's error when a method did not succeed.
     static void Check(Vontel& driver, Integer code);
+    // A receipt someone left open when one of ours begins, with the port lock ours: its program
+    // ended or does not lock the port. It is cancelled, never added to or closed, and logged.
+    void CancelLeftReceipt(Vontel& driver, std::string_view method);
     // Sends the cashier's name (tag 1021) and INN (tag 1203) ahead of a document.
     static void SendCashier(Vontel& driver, const std::string& name, const std::string& vatin);
     // The document answer after a fiscal document.
@@ -81,6 +91,8 @@ private:
     std::string ShiftAnswer(Vontel& driver);
 
     DeviceFactory FFactory;
+    std::chrono::milliseconds FPortWait{kAnswerWait};
+    common::TLogger FLogger{"TVontel1C30"};
     std::map<std::string, std::string> FParameters;
     std::map<Text, Device> FDevices;
     int FNextDevice = 1;

@@ -1,5 +1,9 @@
 // The driver's 1C class on an in-process virtual register.
+#include "Cp1251.h"
+#include "FNStorage.h"
 #include "Link.h"
+#include "LogFile.h"
+#include "TempFolder.h"
 #include "VirtualRegister.h"
 #include "Vontel1C30.h"
 
@@ -7,6 +11,10 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 using namespace vontel;
 
@@ -45,6 +53,25 @@ protected:
         return id;
     }
 
+    // Another program's driver object on the register, told apart from the 1C class's by its link.
+    std::unique_ptr<Vontel> Other()
+    {
+        auto d = std::make_unique<Vontel>();
+        d->setLink(std::make_shared<DirectLink>(Register));
+        return d;
+    }
+
+    // An item of price (whole roubles) that other sends, opening a receipt when none is.
+    static void SendItem(Vontel& other, const char16_t* name, int price)
+    {
+        other.setCheckType(1);
+        other.setPrice(price * kCurrencyScale);
+        other.setQuantity(1);
+        other.setSumm1(0);
+        other.setStringForPrinting(name);
+        ASSERT_EQ(other.FNOperation(), 0);
+    }
+
     std::shared_ptr<emu::VirtualRegister> Register = std::make_shared<emu::VirtualRegister>("");
     TVontel1C30 Driver{[this] {
         auto d = std::make_unique<Vontel>();
@@ -54,6 +81,10 @@ protected:
 };
 
 constexpr const char16_t* kCashier = uR"(<InputParameters><Parameters CashierName="Кассир"/></InputParameters>)";
+
+constexpr const char16_t* kCorrection = uR"(<CheckCorrectionPackage>
+  <Parameters CashierName="Кассир" OperationType="1" CorrectionType="0" VATRate="20"/>
+  <Payments Cash="10"/></CheckCorrectionPackage>)";
 
 constexpr const char16_t* kReceipt = uR"(<CheckPackage>
   <Parameters CashierName="Кассир" OperationType="1" TaxVariant="0"/>
@@ -272,6 +303,146 @@ TEST_F(Vontel1C30Test, FiscalStorageOperationsWriteTheRegistration)
     EXPECT_EQ(Attr(out, "Fiscal"), "true");
     ASSERT_TRUE(Driver.OpenShift(id, u"", out));
     EXPECT_FALSE(Driver.OperationFN(id, 2, uR"(<ParametersFiscal OrganizationVATIN="1" KKTNumber="2"/>)"));
+}
+
+// Another program holds the port with its receipt open: each document waits for it as long as it
+// is let, then is refused with the holder named; the receipt keeps its one item and nothing more
+// is printed, and it closes as it was opened.
+TEST_F(Vontel1C30Test, ADocumentWaitsForTheHolderOfThePortAndIsRefusedNamingIt)
+{
+    const Text id = OpenDevice();
+    Text out;
+    ASSERT_TRUE(Driver.OpenShift(id, u"", out)) << ToUtf8(LastError());
+    const std::unique_ptr<Vontel> other = Other();
+    ASSERT_EQ(other->LockPort(), 0);
+    ASSERT_NO_FATAL_FAILURE(SendItem(*other, u"Товар другой программы", 50));
+    const std::size_t printed = Register->view().printed.size();
+    Driver.SetPortWait(std::chrono::milliseconds(20));
+
+    const std::string holder = "." + std::to_string(::getpid()) + ".'" + program_invocation_short_name + "'";
+    const struct {
+        const char* name;
+        std::function<bool()> call;
+    } documents[] = {
+        {"ProcessCheck", [&] { return Driver.ProcessCheck(id, false, kReceipt, out); }},
+        {"ProcessCorrectionCheck", [&] { return Driver.ProcessCorrectionCheck(id, kCorrection, out); }},
+        {"CashInOutcome", [&] { return Driver.CashInOutcome(id, kCashier, 100); }},
+        {"PrintTextDocument",
+         [&] { return Driver.PrintTextDocument(id, uR"(<Document><Positions><TextString Text="x"/></Positions></Document>)"); }},
+        {"OpenShift", [&] { return Driver.OpenShift(id, kCashier, out); }},
+        {"CloseShift", [&] { return Driver.CloseShift(id, kCashier, out); }},
+        {"PrintXReport", [&] { return Driver.PrintXReport(id, kCashier); }},
+    };
+    for (const auto& d : documents) {
+        SCOPED_TRACE(d.name);
+        EXPECT_FALSE(d.call());
+        Text text;
+        EXPECT_EQ(Driver.GetLastError(text), -18);
+        const std::string error = ToUtf8(text);
+        EXPECT_EQ(error.rfind("Порт заблокирован другим клиентом: ", 0), 0u) << error;
+        EXPECT_TRUE(error.ends_with(holder)) << error;
+        EXPECT_TRUE(Register->view().receiptOpen);
+        EXPECT_EQ(Register->view().receiptTotal, 50 * kCurrencyScale) << "nothing added to the receipt";
+        EXPECT_EQ(Register->view().printed.size(), printed) << "nothing printed";
+    }
+
+    other->setSumm1(50 * kCurrencyScale);
+    ASSERT_EQ(other->FNCloseCheckEx(), 0);
+    const auto receipt = emu::FindFNDocument(Register->Snapshot(), other->DocumentNumber());
+    ASSERT_TRUE(receipt);
+    EXPECT_EQ(receipt->type, emu::kFNReceipt);
+    EXPECT_EQ(ToCurrency(receipt->fields.at("Summ1")), 50 * kCurrencyScale);
+    ASSERT_EQ(other->UnlockPort(), 0);
+    EXPECT_TRUE(Driver.ProcessCheck(id, false, kReceipt, out)) << ToUtf8(LastError());
+    EXPECT_EQ(Attr(out, "CheckNumber"), std::to_string(other->DocumentNumber() + 1));
+}
+
+// A receipt left open when a receipt of the 1C class begins, with nobody holding the port (its
+// program does not lock it, or ended): it is cancelled, never added to or closed, and the log says
+// so; the 1C receipt is a document of its own items only.
+TEST_F(Vontel1C30Test, AReceiptLeftOpenWithThePortFreeIsCancelledAndLogged)
+{
+    lorvik::testing::TempFolder folder;
+    common::TLogFile& log = common::GetLogFile();
+    log.SetFileName(folder / "onec.log");
+    log.SetEnabled(true);
+    struct LogOff {
+        ~LogOff() { common::GetLogFile().SetEnabled(false); }
+    } const logOff;
+    auto logText = [&] {
+        std::ifstream in(folder / "onec.log", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return common::Cp1251ToUtf8(text.str());
+    };
+    const std::string cancelled = "TVontel1C30 ProcessCheck: аннулирован чек, который оставила открытым другая "
+                                  "программа (она завершилась или не блокирует порт)";
+
+    const Text id = OpenDevice();
+    Text out;
+    ASSERT_TRUE(Driver.OpenShift(id, u"", out)) << ToUtf8(LastError());
+    const struct {
+        const char* name;
+        bool locks;
+    } leavers[] = {
+        {"a program that does not lock the port", false},
+        {"a program that ended holding the lock", true},
+    };
+    int round = 0;
+    for (const auto& c : leavers) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<Vontel> other = Other();
+        if (c.locks)
+            ASSERT_EQ(other->LockPort(), 0);
+        ASSERT_NO_FATAL_FAILURE(SendItem(*other, u"Товар другой программы", 50));
+        if (c.locks)
+            other.reset(); // its link gone, its lock with it
+
+        ASSERT_TRUE(Driver.ProcessCheck(id, false, kReceipt, out)) << ToUtf8(LastError());
+        ++round;
+        const auto receipt = emu::FindFNDocument(Register->Snapshot(), std::stoi(Attr(out, "CheckNumber")));
+        ASSERT_TRUE(receipt);
+        EXPECT_EQ(ToCurrency(receipt->fields.at("Summ1")), CurrencyFromDouble(165.5)) << "its own items only";
+        EXPECT_EQ(std::count(Register->view().printed.begin(), Register->view().printed.end(), "ЧЕК АННУЛИРОВАН"), round);
+        std::size_t lines = 0;
+        for (std::size_t at = logText().find(cancelled); at != std::string::npos; at = logText().find(cancelled, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, static_cast<std::size_t>(round)) << logText();
+    }
+    EXPECT_EQ(Register->Snapshot().cashInDrawer, 2 * CurrencyFromDouble(165.5)) << "the left receipts took nothing";
+}
+
+// While a receipt is open within an open shift the status says the shift is open (2), or open past
+// its 24 hours (3), with its number; a closed shift is 1.
+TEST_F(Vontel1C30Test, TheStatusTellsTheShiftAlsoWhileADocumentIsOpen)
+{
+    const Text id = OpenDevice();
+    Text out;
+    ASSERT_TRUE(Driver.GetCurrentStatus(id, u"", out));
+    EXPECT_EQ(Attr(out, "ShiftState"), "1");
+    EXPECT_EQ(Attr(out, "ShiftNumber"), "0");
+    ASSERT_TRUE(Driver.OpenShift(id, u"", out)) << ToUtf8(LastError());
+    const std::unique_ptr<Vontel> other = Other();
+    auto age = [&](std::int64_t seconds) {
+        ASSERT_TRUE(Register->Update([seconds](emu::DeviceState& s) { s.sessionOpenedAt -= seconds; }));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> step;
+        const char* state;
+    } steps[] = {
+        {"open", [] {}, "2"},
+        {"a receipt open", [&] { SendItem(*other, u"Товар", 10); }, "2"},
+        {"a receipt open past 24 hours", [&] { age(25 * 3600); }, "3"},
+        {"past 24 hours", [&] { ASSERT_EQ(other->CancelCheck(), 0); }, "3"},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.name);
+        ASSERT_NO_FATAL_FAILURE(s.step());
+        ASSERT_TRUE(Driver.GetCurrentStatus(id, u"", out)) << ToUtf8(LastError());
+        EXPECT_EQ(Attr(out, "ShiftState"), s.state);
+        EXPECT_EQ(Attr(out, "ShiftNumber"), "1");
+    }
 }
 
 } // namespace
