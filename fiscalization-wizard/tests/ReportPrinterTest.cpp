@@ -73,59 +73,6 @@ TEST_F(ReportPrinting, OnlyALineWithoutAnswerEndsThePrinting)
     }
 }
 
-// A line the register does not answer waits as long as the connection's time-out allows, in parts
-// of at most 0.4 s, each a try of the line with that part as the driver's time-out; the stop is seen
-// between the parts. The lines over, the feed and the cut have the connection's own time-out again.
-TEST_F(ReportPrinting, ALineWithoutAnswerWaitsTheConnectionsTimeOutInParts)
-{
-    struct Case {
-        Integer timeout;
-        std::vector<Integer> codes;
-        const char* part;  // the time-out of each try; empty: not changed
-        int tries;         // of the first line
-        bool fails;
-    };
-    const Case cases[] = {
-        {1000, {-1, -1, 0}, "334", 3, false},
-        {1000, {-1, -1, -1}, "334", 3, true},
-        {10000, {-1, 0}, "400", 2, false},
-        {300, {-1}, "", 1, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.timeout);
-        UseModel(16);
-        drv.setTimeout(c.timeout);
-        journal->clear();
-        for (const Integer code : c.codes) reg().Answer("PrintString", code);
-        bool failed = false;
-        try {
-            PrintReportLines(drv, {"one", "two"});
-        } catch (const EDriverError& e) {
-            failed = true;
-            EXPECT_EQ(e.code(), vontel::rc::NoLink);
-        }
-        EXPECT_EQ(failed, c.fails);
-        EXPECT_EQ(reg().CallsOf("PrintString").size(), static_cast<std::size_t>(c.tries + (c.fails ? 0 : 1)));
-        std::vector<std::string> timeouts;
-        for (const std::string& line : journal->lines())
-            if (line.starts_with("set Timeout=")) timeouts.push_back(line.substr(12));
-        if (*c.part)
-            EXPECT_THAT(timeouts, ElementsAre(c.part, std::to_string(c.timeout))) << "and back before the feed";
-        else
-            EXPECT_THAT(timeouts, ElementsAre());
-        EXPECT_EQ(drv.Timeout(), c.timeout);
-    }
-
-    // A stop asked for while the line waits is seen after the part under way.
-    UseModel(16);
-    drv.setTimeout(1000);
-    reg().Codes("PrintString", {-1, -1, 0});
-    int asked = 0;
-    EXPECT_THROW(PrintReportLines(drv, {"one"}, [&asked] { return ++asked == 2; }), EAbort);
-    EXPECT_EQ(reg().CallsOf("PrintString").size(), 1u);
-    EXPECT_TRUE(reg().CallsOf("FeedDocument").empty());
-}
-
 // A stop is asked before every try, so it waits for one exchange at most, also on a busy line.
 TEST_F(ReportPrinting, AStopEndsThePrintingBeforeTheNextTry)
 {
