@@ -1,4 +1,5 @@
 #include "BusyRetry.h"
+#include "DriverAccess.h"
 #include "Errors.h"
 #include "FakeClock.h"
 #include "ReportPrinter.h"
@@ -45,10 +46,12 @@ TEST_F(ReportPrinting, BusyLinesAreTriedFiveTimesOthersSkipped)
     EXPECT_EQ(journal->calls().back(), "Disconnect");
 }
 
-// No answer (-1) ends the printing at once: the lines after it would each wait as long. Any other
-// failure, the driver's own negative codes too, skips its line.
+// No answer (-1) ends the printing at once: the lines after it would each wait as long, and the
+// register may have taken the line, so it is never sent again (at the wizard's own connection
+// time-out too). Any other failure, the driver's own negative codes too, skips its line.
 TEST_F(ReportPrinting, OnlyALineWithoutAnswerEndsThePrinting)
 {
+    drv.setTimeout(kConnectionTimeout);
     struct Case {
         Integer code;
         bool ends;
@@ -70,6 +73,35 @@ TEST_F(ReportPrinting, OnlyALineWithoutAnswerEndsThePrinting)
         EXPECT_EQ(reg().CallsOf("PrintString").size(), c.ends ? 2u : 3u);
         EXPECT_EQ(reg().CallsOf("FeedDocument").empty(), c.ends);
         EXPECT_EQ(journal->calls().back(), "Disconnect");
+    }
+}
+
+// A stop that ended the driver's wait for a line's answer (the page's CancelWait) leaves that line
+// to the register, which may print it yet: it is not sent again, and the user is told which line to
+// look for on the tape. Once the lines are out, a stop inside the feed, the wait or the cutter's
+// read is the user's end and says nothing.
+TEST_F(ReportPrinting, AStopInsideAWaitNamesTheLineTheRegisterMayHavePrinted)
+{
+    reg().Codes("PrintString", {0, vontel::rc::Cancelled});
+    try {
+        PrintReportLines(drv, {"one", "РНМ ККТ:          0000000001042469", "three"});
+        ADD_FAILURE() << "no error";
+    } catch (const EAbort& e) {
+        ADD_FAILURE() << "silent";
+    } catch (const common::EError& e) {
+        EXPECT_STREQ(e.what(), "Печать остановлена до ответа ККТ на строку:\r\nРНМ ККТ: 0000000001042469\r\n"
+                               "ККТ могла ее напечатать.");
+    }
+    EXPECT_THAT(Log(), ElementsAre("print one", "print РНМ ККТ:          0000000001042469 -> -7"));
+    EXPECT_EQ(journal->calls().back(), "Disconnect");
+
+    for (const char* method : {"FeedDocument", "WaitForPrinting", "ReadModelParamValue"}) {
+        SCOPED_TRACE(method);
+        UseModel(16);
+        reg().Codes(method, {vontel::rc::Cancelled});
+        EXPECT_THROW(PrintReportLines(drv, {"a", "b"}), EAbort);
+        EXPECT_EQ(reg().CallsOf("PrintString").size(), 2u);
+        EXPECT_TRUE(reg().CallsOf("CutCheck").empty());
     }
 }
 
