@@ -11,6 +11,10 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+class WaitCancel;
+}
+
 namespace vontel {
 
 class ServerSession;
@@ -46,6 +50,10 @@ public:
     // What the last failed exchange tried, for its description (the device path of a port that
     // could not be opened); empty when there is nothing to add.
     virtual std::string ErrorDetail() const { return {}; }
+    // The driver object's cancel (Vontel::CancelWait): while it is set, an exchange waiting for the
+    // register ends with rc::Cancelled and the line starts afresh at the next one. A link whose
+    // exchanges do not wait ignores it.
+    virtual void UseCancel(std::shared_ptr<const common::WaitCancel> cancel) { (void)cancel; }
 };
 
 // In-process: the request is decoded, handed to the register and the answer encoded, so the bytes

@@ -15,6 +15,7 @@ inline constexpr Integer BadAnswer = -3;        // the answer could not be decod
 inline constexpr Integer RequestTooLong = -4;   // a property value too long for a request
 inline constexpr Integer NotSupportedByDriver = -5;
 inline constexpr Integer PortBusy = -6;         // another program holds the serial port
+inline constexpr Integer Cancelled = -7;        // the wait for the register was ended (Vontel::CancelWait)
 inline constexpr Integer PortLocked = -18;      // another client holds the port's lock (LockPort)
 inline constexpr Integer MoneyOverflow = 0x20;  // 32, a money register would pass its range
 inline constexpr Integer BadParameters = 0x33;  // 51

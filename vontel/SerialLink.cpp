@@ -8,6 +8,7 @@
 #include "Frame2.h"
 #include "PrinterProtocolFactory.h"
 #include "ResultCodes.h"
+#include "WaitCancel.h"
 
 namespace vontel {
 
@@ -68,6 +69,22 @@ SerialLink::SerialLink(const Settings& settings, const PortFactory& makePort)
 
 SerialLink::~SerialLink() = default;
 
+void SerialLink::UseCancel(std::shared_ptr<const common::WaitCancel> cancel)
+{
+    std::lock_guard lock(mutex_);
+    cancel_ = std::move(cancel);
+    port_->SetCancel(cancel_);
+}
+
+Integer SerialLink::Abandon(std::string& answer)
+{
+    answer.clear();
+    port_->Close();
+    protocol_ = halvex::GetProtocolFactory(params_->ProtocolType).Instance(port_, *params_);
+    params_->ENQSent = false;
+    return rc::Cancelled;
+}
+
 Integer SerialLink::Send(std::string_view command, std::string& answer)
 {
     command_->Command.assign(command);
@@ -76,11 +93,15 @@ Integer SerialLink::Send(std::string_view command, std::string& answer)
         port_->Open();
         protocol_->Send(*command_);
     } catch (const halvex::EDriverError& e) {
+        if (cancel_ && cancel_->IsSet())
+            return Abandon(answer);
         answer.clear();
         if (const auto* com = dynamic_cast<const halvex::TComPort*>(port_.get()))
             errorDetail_ = com->LastOpenError();
         return CodeOf(e);
     } catch (const halvex::EPacketFormatError&) {
+        if (cancel_ && cancel_->IsSet())
+            return Abandon(answer);
         answer.clear();
         return rc::BadAnswer;
     }

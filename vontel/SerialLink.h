@@ -87,10 +87,16 @@ public:
     Integer Exchange(std::string_view request, std::string& answer) override;
     // After rc::PortUnavailable: the device path tried and why it failed.
     std::string ErrorDetail() const override;
+    // The port's waits end while cancel is set: the exchange gives rc::Cancelled, the port is
+    // closed and the protocol made anew, so an answer the register still sends is not taken for
+    // the next request's.
+    void UseCancel(std::shared_ptr<const common::WaitCancel> cancel) override;
 
 private:
     // One protocol exchange; 0 or a negative result code.
     Integer Send(std::string_view command, std::string& answer);
+    // After a wait was cancelled: the line as after a failure nobody can tell the end of.
+    Integer Abandon(std::string& answer);
 
     mutable std::mutex mutex_;
     std::string errorDetail_;
@@ -98,6 +104,7 @@ private:
     std::shared_ptr<halvex::ISerialPort> port_;
     std::shared_ptr<halvex::IPrinterProtocol> protocol_;
     std::unique_ptr<halvex::TCommandRec> command_;
+    std::shared_ptr<const common::WaitCancel> cancel_;
     Integer commandTimeout_;
     serial::PartedExchange parts_;
 };

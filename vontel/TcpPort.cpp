@@ -1,6 +1,7 @@
 #include "TcpPort.h"
 
 #include "DriverError.h"
+#include "WaitCancel.h"
 
 #include <cerrno>
 #include <chrono>
@@ -48,15 +49,18 @@ bool ConnectedToItself(int fd)
     return false;
 }
 
-// A non-blocking connection to one address, within the deadline; an invalid owner when it fails.
-common::UniqueFd ConnectTo(const addrinfo& a, Clock::time_point deadline)
+int CancelFd(const std::shared_ptr<const common::WaitCancel>& cancel) { return cancel ? cancel->Fd() : -1; }
+
+// A non-blocking connection to one address, within the deadline; an invalid owner when it fails
+// or the cancel is set.
+common::UniqueFd ConnectTo(const addrinfo& a, Clock::time_point deadline, int cancelFd)
 {
     common::UniqueFd fd(::socket(a.ai_family, a.ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, a.ai_protocol));
     if (!fd.Valid()) return {};
     if (::connect(fd.Get(), a.ai_addr, a.ai_addrlen) != 0) {
         if (errno != EINPROGRESS) return {};
-        pollfd p{fd.Get(), POLLOUT, 0};
-        if (::poll(&p, 1, MsLeft(deadline)) <= 0) return {};
+        pollfd p[2] = {{fd.Get(), POLLOUT, 0}, {cancelFd, POLLIN, 0}};
+        if (::poll(p, 2, MsLeft(deadline)) <= 0 || p[1].revents) return {};
         int error = 0;
         socklen_t size = sizeof error;
         if (::getsockopt(fd.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0) return {};
@@ -94,8 +98,10 @@ void TcpPort::Open()
     if (::getaddrinfo(FHost.c_str(), std::to_string(FPort).c_str(), &hints, &found) != 0 || !found)
         throw halvex::EDriverError(halvex::kErrPortUnavailable);
     const auto deadline = Clock::now() + std::chrono::milliseconds(FConnectTimeout);
-    for (const addrinfo* a = found; a && !FSocket.Valid(); a = a->ai_next) FSocket = ConnectTo(*a, deadline);
+    for (const addrinfo* a = found; a && !FSocket.Valid() && !(FCancel && FCancel->IsSet()); a = a->ai_next)
+        FSocket = ConnectTo(*a, deadline, CancelFd(FCancel));
     ::freeaddrinfo(found);
+    if (!FSocket.Valid() && FCancel && FCancel->IsSet()) throw halvex::EDriverError(halvex::kErrNoConnection);
     if (!FSocket.Valid()) throw halvex::EDriverError(halvex::kErrPortUnavailable);
 }
 
@@ -109,9 +115,17 @@ void TcpPort::Purge()
     }
 }
 
+int TcpPort::Wait(short events, int ms)
+{
+    pollfd p[2] = {{FSocket.Get(), events, 0}, {CancelFd(FCancel), POLLIN, 0}};
+    const int ready = ::poll(p, 2, ms);
+    if (ready > 0 && p[1].revents) throw halvex::EDriverError(halvex::kErrNoConnection);
+    return ready;
+}
+
 void TcpPort::Write(std::string_view data)
 {
-    if (!FSocket.Valid()) throw halvex::EDriverError(halvex::kErrNoConnection);
+    if (!FSocket.Valid() || (FCancel && FCancel->IsSet())) throw halvex::EDriverError(halvex::kErrNoConnection);
     const auto deadline = Clock::now() + std::chrono::milliseconds(FTimeout + 1000);
     while (!data.empty()) {
         const ssize_t n = ::send(FSocket.Get(), data.data(), data.size(), MSG_NOSIGNAL);
@@ -120,8 +134,7 @@ void TcpPort::Write(std::string_view data)
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
-            pollfd p{FSocket.Get(), POLLOUT, 0};
-            if (::poll(&p, 1, MsLeft(deadline)) > 0) continue;
+            if (Wait(POLLOUT, MsLeft(deadline)) > 0) continue;
         }
         Close();
         throw halvex::EDriverError(halvex::kErrNoConnection);
@@ -130,6 +143,7 @@ void TcpPort::Write(std::string_view data)
 
 std::size_t TcpPort::ReadSome(char* buffer, std::size_t count)
 {
+    if (FCancel && FCancel->IsSet()) throw halvex::EDriverError(halvex::kErrNoConnection);
     if (!FSocket.Valid()) return 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(FTimeout);
     std::size_t done = 0;
@@ -144,8 +158,7 @@ std::size_t TcpPort::ReadSome(char* buffer, std::size_t count)
             Close();
             break;
         }
-        pollfd p{FSocket.Get(), POLLIN, 0};
-        if (::poll(&p, 1, MsLeft(deadline)) <= 0) break;
+        if (Wait(POLLIN, MsLeft(deadline)) <= 0) break;
     }
     return done;
 }
@@ -160,6 +173,13 @@ std::string TcpPort::Read(std::uint32_t count)
 
 bool TcpPort::ReadChar(char& c) { return ReadSome(&c, 1) == 1; }
 
-bool TcpPort::ReadChar2(char& c) { return ReadSome(&c, 1) == 1; }
+bool TcpPort::ReadChar2(char& c)
+{
+    try {
+        return ReadSome(&c, 1) == 1;
+    } catch (const halvex::EDriverError&) {
+        return false;
+    }
+}
 
 } // namespace vontel

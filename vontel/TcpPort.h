@@ -7,6 +7,7 @@
 #include "UniqueFd.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace vontel {
@@ -29,16 +30,21 @@ public:
     std::string Read(std::uint32_t count) override;
     bool ReadChar(char& c) override;
     bool ReadChar2(char& c) override;
+    void SetCancel(std::shared_ptr<const common::WaitCancel> cancel) override { FCancel = std::move(cancel); }
 
 private:
     // Bytes read into buffer within the time-out; a closed or failed connection is closed here.
+    // Raises -1 when the cancel is set.
     std::size_t ReadSome(char* buffer, std::size_t count);
+    // Waits up to ms for events on the socket; 0 at the time-out. Raises -1 when the cancel is set.
+    int Wait(short events, int ms);
 
     std::string FHost;
     int FPort;
     int FConnectTimeout;
     std::uint32_t FTimeout;
     common::UniqueFd FSocket;
+    std::shared_ptr<const common::WaitCancel> FCancel;
 };
 
 } // namespace vontel

@@ -7,6 +7,7 @@
 #include "PortMap.h"
 #include "ResultCodes.h"
 #include "ServerLink.h"
+#include "WaitCancel.h"
 
 #include <algorithm>
 #include <optional>
@@ -52,7 +53,9 @@ void PutHex(Value& target, std::string_view bytes)
 // of an object to play an older or newer driver.
 constexpr Integer kDriverVersion[4] = {4, 16, 0, 1};
 
-Vontel::Vontel() : provider_(DefaultLinkProvider()), services_(std::make_unique<DriverServices>(props_, mutex_))
+Vontel::Vontel()
+    : provider_(DefaultLinkProvider()), cancel_(std::make_shared<common::WaitCancel>()),
+      services_(std::make_unique<DriverServices>(props_, mutex_))
 {
     for (std::size_t i = 0; i < kPropertyCount; ++i)
         props_[i] = DefaultValue(Info(static_cast<PropertyId>(i)).kind);
@@ -301,6 +304,20 @@ Integer Vontel::serverConnectionLocked(MethodId id)
     return error;
 }
 
+void Vontel::CancelWait()
+{
+    std::lock_guard lock(cancelMutex_);
+    if (cancelable_)
+        cancel_->Set();
+}
+
+void Vontel::setCancelable(bool cancelable)
+{
+    std::lock_guard lock(cancelMutex_);
+    cancelable_ = cancelable;
+    cancel_->Clear();
+}
+
 Integer Vontel::exchangeLocked(MethodId id)
 {
     // The link follows the connection properties: a changed port opens another one.
@@ -319,11 +336,14 @@ Integer Vontel::exchangeLocked(MethodId id)
                 return finishLocked(error, &description);
             }
             link_ = std::move(link);
+            link_->UseCancel(cancel_);
             linkParams_ = params;
         }
     }
     if (!link_)
         return finishLocked(rc::NoLink, nullptr);
+    if (cancel_->IsSet())
+        return finishLocked(rc::Cancelled, nullptr);
 
     // A call may make several exchanges (the receipt database prints line by line): each sends
     // only its own request.
@@ -422,6 +442,8 @@ void Vontel::setLink(std::shared_ptr<Link> link)
     std::lock_guard lock(mutex_);
     link_ = std::move(link);
     linkPinned_ = link_ != nullptr;
+    if (link_)
+        link_->UseCancel(cancel_);
 }
 
 void Vontel::setLinkProvider(LinkProvider provider)

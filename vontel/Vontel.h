@@ -31,7 +31,13 @@
 #include <string>
 #include <string_view>
 
+namespace common {
+class WaitCancel;
+}
+
 namespace vontel {
+
+class CancelableWait;
 
 // An unknown property or method name in by-name access.
 class NameError : public std::invalid_argument {
@@ -89,6 +95,12 @@ public:
     // Whether a settings dialog is installed, so a program can say so instead of a call that does nothing.
     static bool HasShowPropertiesHandler();
 
+    // Ends the object's wait for the register from another thread (a window's stop button), without
+    // the object's lock: while a CancelableWait of the object lasts, the exchange under way and every
+    // later one end with rc::Cancelled; outside one it does nothing. The request of an exchange so
+    // ended may have reached the register, which may still carry it out.
+    void CancelWait();
+
     // Typed access for the generated accessors.
     template <class T>
     T typedValue(PropertyId id) const
@@ -99,6 +111,9 @@ public:
     void setTypedValue(PropertyId id, Value value);
 
 private:
+    friend class CancelableWait;
+    void setCancelable(bool cancelable);
+
     // The property as read; ECRInput and ECROutput are turned into hex here, on the first read
     // after a call, not on every call.
     const Value& propLocked(PropertyId id) const;
@@ -135,8 +150,26 @@ private:
     Answer answer_;
     std::string requestBytes_;
     std::string answerBytes_;
+    // CancelWait's: the links' waits watch it. cancelMutex_ keeps it cleared outside a CancelableWait.
+    std::shared_ptr<common::WaitCancel> cancel_;
+    std::mutex cancelMutex_;
+    bool cancelable_ = false;
     // Last, so its update thread ends before the lock and the properties go.
     std::unique_ptr<DriverServices> services_;
+};
+
+// Opens the object's calls to CancelWait for its lifetime, one at a time: a cancel given before it
+// began or after it ended stops nothing. The caller asks its own stop flag before each call, so a
+// stop given just before the scope began is not lost.
+class CancelableWait {
+public:
+    explicit CancelableWait(Vontel& drv) : m_drv(drv) { m_drv.setCancelable(true); }
+    ~CancelableWait() { m_drv.setCancelable(false); }
+    CancelableWait(const CancelableWait&) = delete;
+    CancelableWait& operator=(const CancelableWait&) = delete;
+
+private:
+    Vontel& m_drv;
 };
 
 // Creation as the platform does it: the object, then the creation hook (which may throw

@@ -23,26 +23,6 @@ private:
     vontel::Vontel& m_drv;
 };
 
-// The driver's general time-out while the scope lasts, put back when it ends, however it ends. The
-// driver makes its link anew for a new time-out: a connection is opened again after each change.
-class TimeoutDuring {
-public:
-    TimeoutDuring(vontel::Vontel& drv, int ms) : m_drv(drv), m_saved(drv.Timeout())
-    {
-        if (ms != m_saved) drv.setTimeout(ms);
-    }
-    ~TimeoutDuring()
-    {
-        if (m_drv.Timeout() != m_saved) m_drv.setTimeout(m_saved);
-    }
-    TimeoutDuring(const TimeoutDuring&) = delete;
-    TimeoutDuring& operator=(const TimeoutDuring&) = delete;
-
-private:
-    vontel::Vontel& m_drv;
-    vontel::Integer m_saved;
-};
-
 // The general time-out of the wizard's connection to the register, on a serial line as on TCP.
 inline constexpr int kConnectionTimeout = 1000;
 

@@ -28,6 +28,20 @@ constexpr int kTagCashierINN = 1203;
 // The storage may take its time over the registration document.
 constexpr int kRegistrationTimeout = 10000;
 
+// The time-out raised for the registration and put back after it, so that later calls (the
+// report's printing) wait the connection's own time-out on a silent register.
+class RaisedTimeout {
+public:
+    RaisedTimeout(vontel::Vontel& drv, int ms) : m_drv(drv), m_saved(drv.Timeout()) { drv.setTimeout(ms); }
+    ~RaisedTimeout() { m_drv.setTimeout(m_saved); }
+    RaisedTimeout(const RaisedTimeout&) = delete;
+    RaisedTimeout& operator=(const RaisedTimeout&) = delete;
+
+private:
+    vontel::Vontel& m_drv;
+    vontel::Integer m_saved;
+};
+
 // FNReadFiscalDocumentTLV after the document's last record.
 constexpr int kNoMoreRecords = 8;
 // A registration document has a few dozen records; a register that never ends is not followed.
@@ -66,9 +80,7 @@ void BuildReport(vontel::Vontel& drv, const TRegParams& p, bool familyA)
 
 void WriteRegParams(vontel::Vontel& drv, const TRegParams& p)
 {
-    // Raised for the run only, so that later calls (the report's printing) wait the connection's own
-    // time-out on a silent register.
-    TimeoutDuring timeout(drv, kRegistrationTimeout);
+    RaisedTimeout timeout(drv, kRegistrationTimeout);
     const bool familyA = IsModelFamilyA(drv);
     if (IsModelFamilyB(drv)) WriteTableValue(drv, 10, 1, 32, 1);
     WriteTableStr(drv, 18, 1, 7, p.User);

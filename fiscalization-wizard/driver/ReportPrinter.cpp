@@ -17,47 +17,41 @@ constexpr int kLineAttempts = 5;
 constexpr int kLinePauseMs = 50;
 constexpr int kFeedLines = 8;
 constexpr int kCutterParam = 35;
-// The longest a stop waits for a register that does not answer.
-constexpr int kStopSeenWithinMs = 400;
 
 void StopWhenAsked(const std::function<bool()>& stopRequested)
 {
     if (stopRequested && stopRequested()) throw EAbort(common::GetRes("Операция прервана"));
 }
 
-// A line waits for a register that does not answer as long as the connection's time-out allows,
-// in parts of at most kStopSeenWithinMs, each one try of the line with that part as its time-out,
-// so a stop is seen between them.
-struct AnswerWait {
-    int tries = 1;
-    int timeout = 0;
-};
-
-AnswerWait AnswerWaitOf(int connectionTimeout)
+// A must-succeed call of the end of the printing: a stop that ended its wait is the user's end.
+void CheckResultOrStopped(vontel::Vontel& drv, int code)
 {
-    if (connectionTimeout <= kStopSeenWithinMs) return {1, connectionTimeout};
-    const int tries = (connectionTimeout + kStopSeenWithinMs - 1) / kStopSeenWithinMs;
-    return {tries, (connectionTimeout + tries - 1) / tries};
+    if (code == vontel::rc::Cancelled) throw EAbort(common::GetRes("Операция прервана"));
+    CheckResult(drv, code);
 }
 
-void PrintLine(vontel::Vontel& drv, const QString& line, const std::function<bool()>& stopRequested, int answerTries)
+void PrintLine(vontel::Vontel& drv, const QString& line, const std::function<bool()>& stopRequested)
 {
-    int busy = 0;
-    int unanswered = 0;
-    for (;;) {
+    for (int attempt = 1; attempt <= kLineAttempts; ++attempt) {
         StopWhenAsked(stopRequested);
         drv.setStringForPrinting(ToVontel(line));
         const int code = drv.PrintString();
-        // No answer after all its parts: the next lines would each wait as long. A stop asked for
-        // meanwhile is the user's end, not an error. Any other refusal skips the line.
+        // The stop ended the wait for the line's answer: the register may have taken the line, and
+        // may print it yet. It is never sent again; the user is told to look at the tape.
+        if (code == vontel::rc::Cancelled) {
+            throw common::EError(QString::fromStdString(common::GetRes(
+                                     "Печать остановлена до ответа ККТ на строку:\r\n%1\r\nККТ могла ее напечатать."))
+                                     .arg(line.simplified())
+                                     .toStdString());
+        }
+        // No answer: the next lines would each wait as long. A stop asked for meanwhile is the
+        // user's end, not an error. Any other refusal skips the line.
         if (code == vontel::rc::NoLink) {
             StopWhenAsked(stopRequested);
-            if (++unanswered < answerTries) continue;
             CheckResult(drv, code);
         }
         if (!IsBusyCode(code)) return;
         BusyPause(kLinePauseMs);
-        if (++busy == kLineAttempts) return;
     }
 }
 
@@ -73,18 +67,16 @@ int ReportCharsPerLine(vontel::Vontel& drv)
 void PrintReportLines(vontel::Vontel& drv, const QStringList& lines, const std::function<bool()>& stopRequested)
 {
     DisconnectAtEnd disconnect(drv);
+    // From here the page's stop also ends the wait for the register's answer.
+    vontel::CancelableWait cancelable(drv);
 
-    {
-        const AnswerWait wait = AnswerWaitOf(drv.Timeout());
-        TimeoutDuring parts(drv, wait.timeout);
-        for (const QString& line : lines) PrintLine(drv, line, stopRequested, wait.tries);
-    }
+    for (const QString& line : lines) PrintLine(drv, line, stopRequested);
     drv.setStringQuantity(kFeedLines);
-    CheckResult(drv, drv.FeedDocument());
-    CheckResult(drv, drv.WaitForPrinting());
+    CheckResultOrStopped(drv, drv.FeedDocument());
+    CheckResultOrStopped(drv, drv.WaitForPrinting());
     drv.setCutType(true);
     drv.setModelParamNumber(kCutterParam);
-    CheckResult(drv, drv.ReadModelParamValue());
+    CheckResultOrStopped(drv, drv.ReadModelParamValue());
     if (vontel::ToBoolean(drv.ModelParamValue())) drv.CutCheck();
 }
 

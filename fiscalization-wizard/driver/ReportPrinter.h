@@ -13,10 +13,11 @@ int ReportCharsPerLine(vontel::Vontel& drv);
 
 // Prints each line (up to 5 tries while the printer is busy, any other failure skips the line
 // silently), feeds 8 lines, waits for the printer and cuts when the model has a cutter. A line the
-// device does not answer (-1) for as long as the connection's time-out allows raises, as does a
-// failing feed, wait or model-parameter read. That wait is made of tries with a part of the time-out
-// each (at most 0.4 s); stopRequested, asked before each try, ends the printing with the silent
-// abort, so a stop is seen within one part. The driver is disconnected in every case.
+// device does not answer (-1) raises at once and is never sent again, as does a failing feed, wait
+// or model-parameter read. stopRequested, asked before each try, ends the printing with the silent
+// abort; a stop whose drv.CancelWait() (the caller's, from another thread) ended the wait for a
+// line's answer raises an error naming the line, which the register may have printed. The driver
+// is disconnected in every case.
 void PrintReportLines(vontel::Vontel& drv, const QStringList& lines,
                       const std::function<bool()>& stopRequested = {});
 

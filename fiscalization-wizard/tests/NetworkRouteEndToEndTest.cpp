@@ -3,7 +3,9 @@
 #include "CheckLANWorkTask.h"
 #include "EmulatorProcess.h"
 #include "IPAddressEdit.h"
+#include "DriverAccess.h"
 #include "QtPrinters.h"
+#include "RegisterPause.h"
 #include "ReportPrinter.h"
 #include "TCPDeviceSearch.h"
 #include "Wait.h"
@@ -23,6 +25,7 @@
 #include <TempFolder.h>
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -76,6 +80,16 @@ protected:
         return w;
     }
     void ClickNext() { window->NextButton()->click(); }
+    // The wizard's connection to the register on the emulator program, tested on its page.
+    void ConnectOverTcp(const emu::EmulatorProcess& emulator)
+    {
+        const QString address = QString::fromStdString(emulator.SlavePath());
+        Find<TIPAddressEdit>("edtIP")->SetText(address.section(':', 0, 0));
+        Find<QLineEdit>("edtTCPPort")->setText(address.section(':', 1));
+        Find<QPushButton>("btnCheckConnection")->click();
+        ASSERT_TRUE(Find<QLabel>("lblInfo")->text().startsWith("Найдено устройство"))
+            << Find<QLabel>("lblInfo")->text().toStdString();
+    }
     // The register's state as its database holds it.
     emu::DeviceState SavedState() const { return emu::ReadRegisterState(dir.Path() / "state" / "net1.db"); }
     static vontel::Value Int(int v) { return vontel::Integer{v}; }
@@ -172,44 +186,56 @@ TEST_F(NetworkRoute, AnnouncedRegisterIsTestedSetUpAndChecked)
     EXPECT_EQ(cell(19, 2), Int(7790));
 }
 
-// A network register that stops a moment (0.3 s, the whole program held) while the report prints is
-// waited for as long as the connection's time-out allows, as on a serial line: the report is printed
-// whole, with no error.
-TEST_F(NetworkRoute, ARegisterThatPausesIsWaitedForAsOnASerialLine)
+// A network register that stops a while as the report prints, the whole program held: one that
+// stops 0.3 s is waited for and prints the report whole; one that stops 1.0 to 1.5 s, past the
+// connection's time-out, may end the printing with "Нет связи", but never gets a line twice, however
+// far its line had got when it stopped.
+TEST_F(NetworkRoute, ARegisterThatPausesPrintsEachLineOnce)
 {
     emu::EmulatorProcess emulator({"--tcp", "0", "--announce", "0", "--name", "net1", "--state-dir",
                                    (dir.Path() / "state").string()});
-    const QString address = QString::fromStdString(emulator.SlavePath());
-    Find<TIPAddressEdit>("edtIP")->SetText(address.section(':', 0, 0));
-    Find<QLineEdit>("edtTCPPort")->setText(address.section(':', 1));
-    Find<QPushButton>("btnCheckConnection")->click();
-    ASSERT_TRUE(Find<QLabel>("lblInfo")->text().startsWith("Найдено устройство")) << Find<QLabel>("lblInfo")->text().toStdString();
+    ConnectOverTcp(emulator);
+    QStringList lines;
+    for (int i = 1; i <= 40; ++i) lines << QStringLiteral("Строка отчета %1").arg(i);
+    const auto tape = dir.Path() / "state" / "net1.tape";
 
-    const QStringList lines = {"ОТЧЕТ О РЕГИСТРАЦИИ", "РНМ ККТ: 0000000001042469", "ЗН ФН: 9999078900012345"};
-    std::exception_ptr error;
-    {
-        ::kill(emulator.Pid(), SIGSTOP);
-        std::thread print([&] {
-            try {
-                PrintReportLines(Driver(), lines);
-            } catch (...) {
-                error = std::current_exception();
-            }
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        ::kill(emulator.Pid(), SIGCONT);
-        print.join();
-    }
-    try {
-        if (error) std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        ADD_FAILURE() << e.what();
-    }
-    std::ifstream tape(dir.Path() / "state" / "net1.tape");
-    std::vector<std::string> printed;
-    for (std::string line; std::getline(tape, line);) printed.push_back(line);
-    for (const QString& line : lines)
-        EXPECT_NE(std::find(printed.begin(), printed.end(), line.toStdString()), printed.end()) << line.toStdString();
+    EXPECT_TRUE(testing::PrintsEachLineOnceThroughAPause(Driver(), lines, emulator.Pid(), tape, 3, 300))
+        << "a pause within the time-out is waited for";
+    const struct {
+        int before, pauseMs;
+    } pauses[] = {{5, 1000}, {12, 1250}, {20, 1500}, {30, 1100}};
+    for (const auto& p : pauses) testing::PrintsEachLineOnceThroughAPause(Driver(), lines, emulator.Pid(), tape, p.before, p.pauseMs);
+}
+
+// A register that stays stopped is given up at the connection's time-out (1 s), not waited for
+// until it wakes: the printing ends with "Нет связи" while it is still held.
+TEST_F(NetworkRoute, AFrozenRegisterEndsThePrintingAtTheConnectionsTimeOut)
+{
+    emu::EmulatorProcess emulator({"--tcp", "0", "--announce", "0", "--name", "net1", "--state-dir",
+                                   (dir.Path() / "state").string()});
+    ConnectOverTcp(emulator);
+    ASSERT_EQ(Driver().Timeout(), kConnectionTimeout);
+
+    ::kill(emulator.Pid(), SIGSTOP);
+    std::atomic<bool> done{false};
+    std::string error;
+    QElapsedTimer clock;
+    clock.start();
+    std::thread print([&] {
+        try {
+            PrintReportLines(Driver(), {"Строка отчета 1", "Строка отчета 2"});
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        done = true;
+    });
+    const bool endedWhileHeld = testing::WaitUntil([&] { return done.load(); }, 30000);
+    const qint64 elapsed = clock.elapsed();
+    ::kill(emulator.Pid(), SIGCONT);
+    print.join();
+    EXPECT_TRUE(endedWhileHeld) << "waited for the register to wake";
+    EXPECT_EQ(error, "Ошибка -1, Нет связи");
+    EXPECT_GE(elapsed, kConnectionTimeout) << "given up before its time-out";
 }
 
 TEST_F(NetworkRoute, ARegisterThatIsNotThereFailsTheTest)

@@ -1,4 +1,5 @@
 #include "BusyRetry.h"
+#include "DriverAccess.h"
 #include "Errors.h"
 #include "FakeClock.h"
 #include "ReportPrinter.h"
@@ -45,10 +46,12 @@ TEST_F(ReportPrinting, BusyLinesAreTriedFiveTimesOthersSkipped)
     EXPECT_EQ(journal->calls().back(), "Disconnect");
 }
 
-// No answer (-1) ends the printing at once: the lines after it would each wait as long. Any other
-// failure, the driver's own negative codes too, skips its line.
+// No answer (-1) ends the printing at once: the lines after it would each wait as long, and the
+// register may have taken the line, so it is never sent again (at the wizard's own connection
+// time-out too). Any other failure, the driver's own negative codes too, skips its line.
 TEST_F(ReportPrinting, OnlyALineWithoutAnswerEndsThePrinting)
 {
+    drv.setTimeout(kConnectionTimeout);
     struct Case {
         Integer code;
         bool ends;
@@ -73,57 +76,33 @@ TEST_F(ReportPrinting, OnlyALineWithoutAnswerEndsThePrinting)
     }
 }
 
-// A line the register does not answer waits as long as the connection's time-out allows, in parts
-// of at most 0.4 s, each a try of the line with that part as the driver's time-out; the stop is seen
-// between the parts. The lines over, the feed and the cut have the connection's own time-out again.
-TEST_F(ReportPrinting, ALineWithoutAnswerWaitsTheConnectionsTimeOutInParts)
+// A stop that ended the driver's wait for a line's answer (the page's CancelWait) leaves that line
+// to the register, which may print it yet: it is not sent again, and the user is told which line to
+// look for on the tape. Once the lines are out, a stop inside the feed, the wait or the cutter's
+// read is the user's end and says nothing.
+TEST_F(ReportPrinting, AStopInsideAWaitNamesTheLineTheRegisterMayHavePrinted)
 {
-    struct Case {
-        Integer timeout;
-        std::vector<Integer> codes;
-        const char* part;  // the time-out of each try; empty: not changed
-        int tries;         // of the first line
-        bool fails;
-    };
-    const Case cases[] = {
-        {1000, {-1, -1, 0}, "334", 3, false},
-        {1000, {-1, -1, -1}, "334", 3, true},
-        {10000, {-1, 0}, "400", 2, false},
-        {300, {-1}, "", 1, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.timeout);
-        UseModel(16);
-        drv.setTimeout(c.timeout);
-        journal->clear();
-        for (const Integer code : c.codes) reg().Answer("PrintString", code);
-        bool failed = false;
-        try {
-            PrintReportLines(drv, {"one", "two"});
-        } catch (const EDriverError& e) {
-            failed = true;
-            EXPECT_EQ(e.code(), vontel::rc::NoLink);
-        }
-        EXPECT_EQ(failed, c.fails);
-        EXPECT_EQ(reg().CallsOf("PrintString").size(), static_cast<std::size_t>(c.tries + (c.fails ? 0 : 1)));
-        std::vector<std::string> timeouts;
-        for (const std::string& line : journal->lines())
-            if (line.starts_with("set Timeout=")) timeouts.push_back(line.substr(12));
-        if (*c.part)
-            EXPECT_THAT(timeouts, ElementsAre(c.part, std::to_string(c.timeout))) << "and back before the feed";
-        else
-            EXPECT_THAT(timeouts, ElementsAre());
-        EXPECT_EQ(drv.Timeout(), c.timeout);
+    reg().Codes("PrintString", {0, vontel::rc::Cancelled});
+    try {
+        PrintReportLines(drv, {"one", "РНМ ККТ:          0000000001042469", "three"});
+        ADD_FAILURE() << "no error";
+    } catch (const EAbort& e) {
+        ADD_FAILURE() << "silent";
+    } catch (const common::EError& e) {
+        EXPECT_STREQ(e.what(), "Печать остановлена до ответа ККТ на строку:\r\nРНМ ККТ: 0000000001042469\r\n"
+                               "ККТ могла ее напечатать.");
     }
+    EXPECT_THAT(Log(), ElementsAre("print one", "print РНМ ККТ:          0000000001042469 -> -7"));
+    EXPECT_EQ(journal->calls().back(), "Disconnect");
 
-    // A stop asked for while the line waits is seen after the part under way.
-    UseModel(16);
-    drv.setTimeout(1000);
-    reg().Codes("PrintString", {-1, -1, 0});
-    int asked = 0;
-    EXPECT_THROW(PrintReportLines(drv, {"one"}, [&asked] { return ++asked == 2; }), EAbort);
-    EXPECT_EQ(reg().CallsOf("PrintString").size(), 1u);
-    EXPECT_TRUE(reg().CallsOf("FeedDocument").empty());
+    for (const char* method : {"FeedDocument", "WaitForPrinting", "ReadModelParamValue"}) {
+        SCOPED_TRACE(method);
+        UseModel(16);
+        reg().Codes(method, {vontel::rc::Cancelled});
+        EXPECT_THROW(PrintReportLines(drv, {"a", "b"}), EAbort);
+        EXPECT_EQ(reg().CallsOf("PrintString").size(), 2u);
+        EXPECT_TRUE(reg().CallsOf("CutCheck").empty());
+    }
 }
 
 // A stop is asked before every try, so it waits for one exchange at most, also on a busy line.

@@ -1,3 +1,6 @@
+// Mouse events as the window system delivers them: a double click's second press arrives as it does
+// from a real mouse.
+#define QTEST_QPA_MOUSE_HANDLING
 #include "QtPrinters.h"
 #include "TestPages.h"
 #include "Wait.h"
@@ -16,6 +19,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -104,6 +108,30 @@ TEST_F(WizardFrame, MovesByClassAndBackAlongTheChain)
     ClickPrev();
     EXPECT_EQ(Current(), a) << "repeated back walks the chain of forward moves";
     EXPECT_EQ(c->shows, 2);
+}
+
+// A double click on "Далее >" or "< Назад" is one click: its second press would act on the page the
+// first one led to (a registration run by the first click would leave its report page unseen).
+TEST_F(WizardFrame, ADoubleClickMovesOnePage)
+{
+    Build();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    a->onNext = GoTo<PageB>;
+    b->onNext = GoTo<PageC>;
+    QTest::mouseDClick(window->NextButton(), Qt::LeftButton);
+    EXPECT_EQ(Current(), b);
+    EXPECT_EQ(a->nexts, 1);
+    EXPECT_EQ(b->nexts, 0);
+    ClickNext();
+    ASSERT_EQ(Current(), c);
+    QTest::mouseDClick(window->PrevButton(), Qt::LeftButton);
+    EXPECT_EQ(Current(), b);
+    EXPECT_EQ(b->prevs, 0);
+
+    // Two clicks apart are two.
+    QTest::mouseClick(window->NextButton(), Qt::LeftButton, {}, {}, QTest::mouseDoubleClickInterval + 1);
+    QTest::mouseClick(window->NextButton(), Qt::LeftButton, {}, {}, QTest::mouseDoubleClickInterval + 1);
+    EXPECT_EQ(Current(), c);
 }
 
 TEST_F(WizardFrame, DerivedPageIsOfItsBaseClass)

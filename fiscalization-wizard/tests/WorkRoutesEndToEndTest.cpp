@@ -5,6 +5,7 @@
 #include "EmulatorProcess.h"
 #include "Q7ChainFile.h"
 #include "QtPrinters.h"
+#include "RegisterPause.h"
 #include "Wait.h"
 #include "WizardDriver.h"
 #include "WizardUtils.h"
@@ -364,11 +365,11 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     EXPECT_TRUE(window->NextButton()->isEnabled());
     std::cerr << "silent print ended after " << elapsed << " ms\n";
 
-    // "Остановить печать" pressed while the first line waits for the silent register ends the
-    // printing quietly (the user asked for it), and is seen inside that wait: on a connection whose
-    // time-out is 10 s, long before the 10 s are over.
+    // "Остановить печать" pressed while the first line waits for the silent register ends that wait
+    // at once (within 0.6 s), on a connection whose time-out alone would wait a minute. The register
+    // may have taken the line: the wizard says which one, and never sends it again.
     const vontel::Integer connectionTimeout = Driver().Timeout();
-    Driver().setTimeout(10000);
+    Driver().setTimeout(60000);
     auto journal = std::make_shared<vontel::MemoryJournal>();
     Driver().setJournal(journal);
     print->click();
@@ -380,12 +381,22 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     clock.restart();
     print->click();
     ASSERT_TRUE(WaitUntil([info] { return !info->Printing(); }, 30000));
-    EXPECT_LT(clock.elapsed(), 5000) << "the stop waited for the line's whole time-out";
+    EXPECT_LT(clock.elapsed(), 600) << "the stop waited for the line's time-out";
+    const std::vector<std::string> calls = journal->calls();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "PrintString"), 1);
     Driver().setJournal(nullptr);
     Driver().setTimeout(connectionTimeout);
-    EXPECT_THAT(TakeMessages(), IsEmpty());
+    EXPECT_THAT(TakeMessages(), ElementsAre("Печать остановлена до ответа ККТ на строку:\r\nОТЧЕТ О РЕГИСТРАЦИИ\r\n"
+                                            "ККТ могла ее напечатать."));
     EXPECT_EQ(print->text(), "Распечатать чек для регистрации в ЛК ОФД");
     Control("clear");
+
+    // A register that stops a while as the report prints never gets a line twice.
+    QStringList reportLines = Find<QPlainTextEdit>("Memo")->toPlainText().split(u'\n');
+    for (QString& line : reportLines) line.remove(u'\r');
+    for (const auto& [before, pauseMs] : {std::pair{3, 1000}, {8, 1250}, {14, 1500}})
+        testing::PrintsEachLineOnceThroughAPause(Driver(), reportLines, emulator->Pid(), dir_ / "emulator/wiz.tape", before,
+                                                 pauseMs);
 
     ReportPrintedAndSaved(File("registration.txt"));
     emu::DeviceState s = State();

@@ -1,6 +1,7 @@
 #include "DeviceTask.h"
 
 #include "DriverUseWhileRunning.h"
+#include "WizardDriver.h"
 
 namespace pellingo {
 
@@ -14,6 +15,14 @@ TDeviceTask::~TDeviceTask()
 {
     RequestStop();
     JoinThread();
+}
+
+void TDeviceTask::RequestStop()
+{
+    // The flag first: a cancel that comes before the operation's wait can be cancelled is lost, but
+    // the operation then sees the flag before its next call.
+    State().RequestStop();
+    if (DriverExists()) Driver().CancelWait();
 }
 
 void TDeviceTask::Run(Operation operation)

@@ -100,6 +100,10 @@ TfmMain::TfmMain(Options options, QWidget* parent) : QWidget(parent), FPages(std
     layout->addWidget(pnlSite, 1);
     layout->addWidget(pnlBottom);
 
+    // The second press of a double click would act on the page the first click led to: a
+    // registration would leave its report page unseen.
+    btnNext->installEventFilter(this);
+    btnPrev->installEventFilter(this);
     connect(btnNext, &QPushButton::clicked, this, [this] { RunOperation([this] { btnNextClick(); }); });
     connect(btnPrev, &QPushButton::clicked, this, [this] { RunOperation([this] { btnPrevClick(); }); });
     connect(btnHome, &QToolButton::clicked, this, [this] { RunOperation([this] { btnHomeClick(); }); });
@@ -327,6 +331,12 @@ void TfmMain::FormShow()
 {
     Controller().NextPageClass = HomePageClass();
     ShowPageByIndex(0);
+}
+
+bool TfmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == btnNext || watched == btnPrev)) return true;
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfmMain::showEvent(QShowEvent* event)

@@ -63,6 +63,8 @@ public:
     QString TopText() const;
 
 protected:
+    // A double click on "Далее >" or "< Назад" is one click.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

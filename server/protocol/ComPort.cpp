@@ -3,6 +3,7 @@
 #include "BaudRate.h"
 #include "DriverError.h"
 #include "PortMap.h"
+#include "WaitCancel.h"
 #include "WaitHook.h"
 
 #include <algorithm>
@@ -285,6 +286,17 @@ void TComPort::ErrorReport(const char* name, int error)
     throw EDriverError(kErrNoConnection);
 }
 
+void TComPort::WaitCancelled()
+{
+    FLogger.Debug("Wait cancelled");
+    throw EDriverError(kErrNoConnection);
+}
+
+bool TComPort::CancelSet() const
+{
+    return FCancel && FCancel->IsSet();
+}
+
 void TComPort::SetCmdTimeout(std::uint32_t value)
 {
     for (int attempt = 1; attempt <= kTimeoutAttempts; ++attempt) {
@@ -346,17 +358,21 @@ TComPort::Transfer TComPort::WriteBytes(std::string_view data)
             t.error = errno;
             return t;
         }
-        pollfd p {FHandle.Get(), POLLOUT, 0};
+        pollfd p[2] = {{FHandle.Get(), POLLOUT, 0}, {FCancel ? FCancel->Fd() : -1, POLLIN, 0}};
         const int wait = RemainingMs(deadline);
         if (wait == 0) {
             t.error = ETIMEDOUT;
             return t;
         }
-        if (::poll(&p, 1, wait) < 0 && errno != EINTR) {
+        if (::poll(p, 2, wait) < 0 && errno != EINTR) {
             t.error = errno;
             return t;
         }
-        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        if (p[1].revents) {
+            t.error = ECANCELED;
+            return t;
+        }
+        if (p[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
             t.error = EIO;
             return t;
         }
@@ -367,12 +383,14 @@ TComPort::Transfer TComPort::WriteBytes(std::string_view data)
 void TComPort::Write(std::string_view data)
 {
     if (data.empty()) return;
+    if (CancelSet()) WaitCancelled();
     for (int attempt = 1;; ++attempt) {
         const Transfer t = WriteBytes(data);
         if (t.error == 0 && t.done == data.size()) {
             FAwaitingAnswer = true;
             return;
         }
+        if (t.error == ECANCELED) WaitCancelled();
         const int error = t.error != 0 ? t.error : EIO;
         if (attempt == kWriteAttempts) ErrorReport("WriteFile", error);
         if (FHandle) ::tcflush(FHandle.Get(), TCOFLUSH); // the part already written is garbage
@@ -406,6 +424,10 @@ TComPort::Transfer TComPort::ReadBytes(char* buffer, std::size_t count)
     }
     t.done = TakeReadAhead(buffer, count);
     if (t.done == count) return t;
+    if (CancelSet()) {
+        t.error = ECANCELED;
+        return t;
+    }
     const auto start = Clock::now();
     const auto total = start + std::chrono::milliseconds(FTimeouts.ReadTotalConstant);
     auto lastByte = start;
@@ -442,13 +464,17 @@ TComPort::Transfer TComPort::ReadBytes(char* buffer, std::size_t count)
         const int wait = RemainingMs(deadline);
         if (wait == 0) return t; // time-out: what arrived is kept
         RunBeforeWait();
-        pollfd p {FHandle.Get(), POLLIN, 0};
-        const int rc = ::poll(&p, 1, wait);
+        pollfd p[2] = {{FHandle.Get(), POLLIN, 0}, {FCancel ? FCancel->Fd() : -1, POLLIN, 0}};
+        const int rc = ::poll(p, 2, wait);
         if (rc < 0 && errno != EINTR) {
             t.error = errno;
             return t;
         }
-        if (rc > 0 && (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+        if (rc > 0 && p[1].revents) {
+            t.error = ECANCELED;
+            return t;
+        }
+        if (rc > 0 && (p[0].revents & (POLLERR | POLLHUP | POLLNVAL))) {
             // Bytes that came before the hang-up are still taken.
             const ssize_t last = ::read(FHandle.Get(), chunk, sizeof chunk);
             if (last > 0) {
@@ -468,6 +494,7 @@ std::string TComPort::Read(std::uint32_t count)
     std::string data(count, '\0');
     const Transfer t = ReadBytes(data.data(), count);
     data.resize(t.done);
+    if (t.error == ECANCELED) WaitCancelled();
     if (t.error != 0 || t.done < count) ErrorReport("ReadFile", t.error != 0 ? t.error : ETIMEDOUT);
     return data;
 }
@@ -475,6 +502,7 @@ std::string TComPort::Read(std::uint32_t count)
 bool TComPort::ReadChar(char& c)
 {
     const Transfer t = ReadBytes(&c, 1);
+    if (t.error == ECANCELED) WaitCancelled();
     if (t.error != 0) ErrorReport("ReadFile", t.error);
     if (t.done == 0) {
         CommErrorReport();

@@ -63,6 +63,7 @@ public:
     std::string Read(std::uint32_t count) override;
     bool ReadChar(char& c) override;
     bool ReadChar2(char& c) override;
+    void SetCancel(std::shared_ptr<const common::WaitCancel> cancel) override { FCancel = std::move(cancel); }
 
     bool Opened() const { return GetOpened(); }
     // "COM" and the port number.
@@ -92,11 +93,15 @@ private:
     Transfer WriteBytes(std::string_view data);
     // Logs "<name> ERROR", reports line errors, closes a removed device and raises -1.
     [[noreturn]] void ErrorReport(const char* name, int error);
+    // The cancel was set: no error of the line, so nothing is reported; raises -1.
+    [[noreturn]] void WaitCancelled();
+    bool CancelSet() const;
     void CommErrorReport();
     void DeviceRemoved();
     void ResetErrorCounters();
 
     common::TLogger FLogger{"TComPort"};
+    std::shared_ptr<const common::WaitCancel> FCancel;
     common::UniqueFd FHandle;
     std::string FHandleStr = "Invalid Handle";
     std::string FLastOpenError;

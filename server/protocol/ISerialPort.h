@@ -1,8 +1,13 @@
 #pragma once
 // The seam between the device protocols and the serial line. Every failure is an EDriverError.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+namespace common {
+class WaitCancel;
+}
 
 namespace halvex {
 
@@ -27,6 +32,9 @@ public:
     virtual bool ReadChar(char& c) = 0;
     // One byte; false when none arrived or the read failed. Reports nothing.
     virtual bool ReadChar2(char& c) = 0;
+    // While cancel is set, every wait of the port (connecting, writing, reading) ends at once with
+    // EDriverError -1, and ReadChar2 with false. Null: none. A port that never waits ignores it.
+    virtual void SetCancel(std::shared_ptr<const common::WaitCancel> cancel) { (void)cancel; }
 };
 
 } // namespace halvex
