@@ -105,6 +105,9 @@ struct Transient {
     std::string fileOut;
     std::int32_t fileOutPieces = 0;
     std::int32_t fileOutExport = 0;
+    // The number of the reading in pieces of each kind (vontel::Reading) begun last, counted on for
+    // each kind, never back; the callers name theirs (HeldReadings.h). Empty until one is begun.
+    std::vector<std::int32_t> readings;
 };
 
 // Printed lines a register keeps in memory (its print buffer and journal ribbon hold no more).

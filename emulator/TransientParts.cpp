@@ -186,6 +186,7 @@ void CoreFields(Io& io, T& t)
     io(t.dumpNext);
     io(t.fileOutPieces);
     io(t.fileOutExport);
+    io(t.readings);
 }
 
 template <auto Member>
