@@ -106,8 +106,13 @@ inline vontel::Integer CountOn(vontel::Integer number)
 // and the answer says how many there are and which export they belong to.
 void GiveFile(Call& c, std::string bytes);
 
-// The journal's refusal of a command its state does not allow.
+// The refusals of a command the state does not allow: the fiscal storage's, the journal's.
+inline constexpr vontel::Integer kFNWrongState = 0x02;
 inline constexpr vontel::Integer kJournalState = 0xA4;
+// A registration report begun (FNBeginRegistrationReport) is the fiscal storage's open document
+// until it is built or cancelled: meanwhile the storage opens and closes no shift and begins no
+// other document. 0, or the storage's refusal (kFNWrongState) with why.
+vontel::Integer RegistrationReportOpen(Call& c);
 
 // The electronic journal's view of every call: the lines it printed and the document it made.
 struct JournalMark {
