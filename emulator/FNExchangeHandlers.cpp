@@ -2,9 +2,11 @@
 // document read back as TLV records (8 after the last), as text or printed; the OFD exchange
 // (status, unconfirmed count, the operator's ticket); the non-clearable totals; the archive read
 // document by document and saved as a file (docs/fiscal-storage-archive.md); the notifications on
-// sold marked goods read block by block and removed when their CRC is confirmed.
+// sold marked goods read block by block and removed when their CRC is confirmed. The three
+// readings are each their caller's (HeldReadings.h).
 #include "FNStorage.h"
 #include "Handlers.h"
+#include "HeldReadings.h"
 #include "NamedValues.h"
 #include "NotificationCrc.h"
 #include "VirtualRegister.h"
@@ -53,6 +55,7 @@ Integer BeginTLV(Call& c)
     t.fnTlvDocument = d->number;
     t.fnTlvRecords = FNDocumentRecords(*d, c.state.serialNumber);
     t.fnTlvNext = 0;
+    BeginReading(c);
     std::size_t length = 0;
     for (const std::string& r : t.fnTlvRecords) length += r.size();
     c.out.setDocumentType(d->type);
@@ -62,15 +65,20 @@ Integer BeginTLV(Call& c)
 
 Integer FNRequestFiscalDocumentTLV(Call& c) { return BeginTLV(c); }
 
-// One record per call; 8 after the last, and the next call starts the document again.
+// One record per call; 8 after the last, and the next call starts the document again. A caller
+// reading none (or another document) starts one.
 Integer FNReadFiscalDocumentTLV(Call& c)
 {
-    Transient& t = c.device.transient();
-    if (!t.fnTlvReading || t.fnTlvDocument != c.in.DocumentNumber()) {
+    bool own = false;
+    if (const Integer refused = NamedReading(c, own)) return refused;
+    const Transient& seen = c.device.view();
+    if (!own || !seen.fnTlvReading || seen.fnTlvDocument != c.in.DocumentNumber()) {
         if (const Integer r = BeginTLV(c)) return r;
     }
+    Transient& t = c.device.transient();
     if (t.fnTlvNext >= t.fnTlvRecords.size()) {
         t.fnTlvReading = false;
+        EndReading(c);
         return kNoMoreData;
     }
     c.out.setTLVData(vontel::BytesToText(t.fnTlvRecords[t.fnTlvNext++]));
@@ -200,15 +208,23 @@ Integer FNBeginReadArchive(Call& c)
     Transient& t = c.device.transient();
     t.fnArchiveOpen = true;
     t.fnArchiveItems.clear();
+    BeginReading(c);
     return rc::Ok;
+}
+
+// 0 when the caller's archive reading is open.
+Integer ArchiveOpen(Call& c)
+{
+    bool own = false;
+    if (const Integer refused = NamedReading(c, own)) return refused;
+    return own && c.device.view().fnArchiveOpen ? rc::Ok : rc::NotInMode;
 }
 
 Integer FNReadArchiveItem(Call& c)
 {
-    Transient& t = c.device.transient();
-    if (!t.fnArchiveOpen) return rc::NotInMode;
+    if (const Integer closed = ArchiveOpen(c)) return closed;
     if (!FindFNDocument(c.state, c.in.DocumentNumber())) return rc::NoData;
-    t.fnArchiveItems.push_back(c.in.DocumentNumber());
+    c.device.transient().fnArchiveItems.push_back(c.in.DocumentNumber());
     return rc::Ok;
 }
 
@@ -248,8 +264,8 @@ std::string ArchiveBytes(const DeviceState& state, const std::vector<FNDocument>
 
 Integer FNSaveArchive(Call& c)
 {
+    if (const Integer closed = ArchiveOpen(c)) return closed;
     Transient& t = c.device.transient();
-    if (!t.fnArchiveOpen) return rc::NotInMode;
     const Integer type = c.in.FNArchiveType();
     if (type != 0 && type != 1) return rc::BadParameters;
     std::vector<FNDocument> docs;
@@ -264,6 +280,7 @@ Integer FNSaveArchive(Call& c)
     GiveFile(c, ArchiveBytes(c.state, docs, type == 1));
     t.fnArchiveOpen = false;
     t.fnArchiveItems.clear();
+    EndReading(c);
     return rc::Ok;
 }
 
@@ -283,6 +300,7 @@ Integer FNBeginReadNotifications(Call& c)
     t.fnNoticesOpen = true;
     t.fnNoticeNumber = first ? first->first : 0;
     t.fnNoticeOffset = 0;
+    BeginReading(c);
     c.out.setNotificationNumber(first ? first->first : 0);
     c.out.setNotificationCount(FNNotificationCount(c.state));
     return rc::Ok;
@@ -290,8 +308,10 @@ Integer FNBeginReadNotifications(Call& c)
 
 Integer FNReadNotificationBlock(Call& c)
 {
+    bool own = false;
+    if (const Integer refused = NamedReading(c, own)) return refused;
+    if (!own || !c.device.view().fnNoticesOpen) return rc::NotInMode;
     Transient& t = c.device.transient();
-    if (!t.fnNoticesOpen) return rc::NotInMode;
     auto notice = NextFNNotification(c.state, t.fnNoticeNumber);
     if (!notice) return kNoMoreData;
     // Another notification, or this one changed under the reading: from its start.

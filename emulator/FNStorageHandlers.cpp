@@ -158,12 +158,14 @@ Integer FNResetState(Call& c)
     return rc::Ok;
 }
 
-// A begun document needs a registered storage in fiscal mode and no receipt open.
+// A begun document needs a registered storage in fiscal mode, no receipt open and no registration
+// report begun.
 Integer Begin(Call& c, int openDocument)
 {
     if (FNClosed(c.state)) return kFNClosedError;
     if (!FNRegistered(c.state)) return rc::BadOperation;
     if (c.device.transient().receiptOpen) return kReceiptOpen;
+    if (const Integer open = RegistrationReportOpen(c)) return open;
     c.device.transient().fnDocumentBegun = openDocument;
     return rc::Ok;
 }

@@ -3,7 +3,6 @@
 #include "VirtualRegister.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace emu {
 
@@ -55,7 +54,7 @@ void GiveFile(Call& c, std::string bytes)
     // An Integer counts them: 2^31 pieces would be a petabyte.
     t.fileOut = std::move(bytes);
     t.fileOutPieces = static_cast<Integer>(pieces);
-    t.fileOutExport = t.fileOutExport == std::numeric_limits<Integer>::max() ? 1 : t.fileOutExport + 1;
+    t.fileOutExport = CountOn(t.fileOutExport);
     c.out.setFileDataPieces(t.fileOutPieces);
     c.out.setFileDataExport(t.fileOutExport);
 }

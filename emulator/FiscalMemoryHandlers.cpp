@@ -10,6 +10,7 @@
 #include "DeviceModel.h"
 #include "DumpImage.h"
 #include "Handlers.h"
+#include "HeldReadings.h"
 #include "NamedValues.h"
 #include "TaxInspector.h"
 #include "VirtualRegister.h"
@@ -277,30 +278,41 @@ Integer DampRequest(Call& c)
     t.dumpDevice = c.in.DeviceCode();
     t.dumpBlocks = *blocks;
     t.dumpNext = 0;
+    BeginReading(c);
     c.out.setDataBlockNumber(*blocks);
     return rc::Ok;
 }
 
+// The next block of the caller's dump; 52 past its last, and to a caller that requested none.
 Integer GetData(Call& c)
 {
-    Transient& t = c.device.transient();
-    if (t.dumpDevice < 0 || t.dumpNext >= t.dumpBlocks)
+    bool own = false;
+    if (const Integer refused = NamedReading(c, own))
+        return refused;
+    const Transient& seen = c.device.view();
+    if (!own || seen.dumpDevice < 0 || seen.dumpNext >= seen.dumpBlocks)
         return rc::NoData;
-    const int number = t.dumpNext + 1;
+    const int number = seen.dumpNext + 1;
     if (number == IntValue(c.state, "dump.failBlock"))
         return rc::BadOperation;
+    Transient& t = c.device.transient();
     const std::string image = DumpImage(t.dumpDevice);
     t.dumpNext = number;
-    if (t.dumpNext == t.dumpBlocks)
+    if (t.dumpNext == t.dumpBlocks) {
         t.dumpDevice = -1;
+        EndReading(c);
+    }
     c.out.setDataBlockNumber(number);
     c.out.setDataBlock(common::Cp1251ToUtf16(std::string_view(image).substr((number - 1) * kDumpBlockSize, kDumpBlockSize)));
     return rc::Ok;
 }
 
+// Ends the caller's dump; another caller's goes on.
 Integer InterruptDataStream(Call& c)
 {
-    c.device.transient().dumpDevice = -1;
+    if (OwnReading(c))
+        c.device.transient().dumpDevice = -1;
+    EndReading(c);
     return rc::Ok;
 }
 

@@ -16,6 +16,7 @@
 #include <functional>
 #include <vector>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 namespace emu {
@@ -105,10 +106,25 @@ void RegisterPaxmoHandlers(HandlerTable& table);
 void RegisterDeviceModuleHandlers(HandlerTable& table);
 void RegisterFileHandlers(HandlerTable& table);
 
+// The next of numbers counted on, never back (the exports, the readings), so that a caller holding
+// an earlier one never takes a later one for its own: after the largest an Integer holds comes 1.
+inline vontel::Integer CountOn(vontel::Integer number)
+{
+    return number == std::numeric_limits<vontel::Integer>::max() ? 1 : number + 1;
+}
+
 // A file for the caller's driver to write (ExportTables, FNSaveArchive): its first piece goes in
 // the answer's FileData; a file of more pieces (kFileDataPieceSize) is held for GetFileDataPiece
 // and the answer says how many there are and which export they belong to.
 void GiveFile(Call& c, std::string bytes);
+
+// The refusals of a command the state does not allow: the fiscal storage's, the journal's.
+inline constexpr vontel::Integer kFNWrongState = 0x02;
+inline constexpr vontel::Integer kJournalState = 0xA4;
+// A registration report begun (FNBeginRegistrationReport) is the fiscal storage's open document
+// until it is built or cancelled: meanwhile the storage opens and closes no shift and begins no
+// other document. 0, or the storage's refusal (kFNWrongState) with why.
+vontel::Integer RegistrationReportOpen(Call& c);
 
 // The electronic journal's view of every call: the lines it printed and the document it made.
 struct JournalMark {

@@ -1,9 +1,10 @@
 // The older electronic journal (ЭКЛЗ): every document the register makes is kept with the lines
-// printed for it; requests prepare line streams that GetEKLZData hands out one by one until 169;
-// the printing variants put the same lines on the tape. The closed receipt is also reported to the
-// driver (DBRecord) for its receipt database.
+// printed for it; requests prepare line streams that GetEKLZData hands out one by one until 169,
+// each a reading of its caller's (HeldReadings.h); the printing variants put the same lines on the
+// tape. The closed receipt is also reported to the driver (DBRecord) for its receipt database.
 #include "DeviceModel.h"
 #include "Handlers.h"
+#include "HeldReadings.h"
 #include "JournalEntry.h"
 #include "NamedValues.h"
 #include "ReceiptSums.h"
@@ -23,7 +24,6 @@ using vontel::Integer;
 namespace rc = vontel::rc;
 
 constexpr Integer kNoMoreData = 169;           // the journal has no line left
-constexpr Integer kJournalState = 0xA4;        // the journal's state does not allow the command
 constexpr std::size_t kMaxDocumentLines = 200; // lines kept per document
 constexpr char kDefaultFNSerial[] = "9999078900012345";
 
@@ -94,21 +94,14 @@ bool TakeSetCode(Call& c, Integer& code)
     return true;
 }
 
-// The journal's lines: for GetEKLZData, or printed.
-Integer Deliver(Call& c, std::vector<std::string> lines, bool print)
+using Lines = std::vector<std::string>;
+
+void Print(Call& c, Lines lines)
 {
     Transient& t = c.device.transient();
-    if (print) {
-        for (std::string& line : lines)
-            t.printed.push_back(std::move(line));
-    } else {
-        t.ejLines = std::move(lines);
-        t.ejNext = 0;
-    }
-    return rc::Ok;
+    for (std::string& line : lines)
+        t.printed.push_back(std::move(line));
 }
-
-using Lines = std::vector<std::string>;
 
 Integer DocumentLines(Call& c, Lines& out)
 {
@@ -242,20 +235,26 @@ Integer ActivationLines(Call& c, Lines& out)
     return rc::Ok;
 }
 
-// One handler per request: it prepares (or prints) the lines its maker gives.
-template <Integer (*Make)(Call&, Lines&), bool Print>
+// One handler per request: it prepares the lines its maker gives as the caller's reading in place
+// of the one held, or prints them and leaves that reading as it was. A request refused leaves it too.
+template <Integer (*Make)(Call&, Lines&), bool Printed>
 Integer Request(Call& c)
 {
     Integer code = 0;
     if (TakeSetCode(c, code))
         return code;
-    Transient& t = c.device.transient();
-    t.ejLines.clear();
-    t.ejNext = 0;
     Lines lines;
     if (Integer failed = Make(c, lines))
         return failed;
-    return Deliver(c, std::move(lines), Print);
+    if constexpr (Printed) {
+        Print(c, std::move(lines));
+    } else {
+        Transient& t = c.device.transient();
+        t.ejLines = std::move(lines);
+        t.ejNext = 0;
+        BeginReading(c);
+    }
+    return rc::Ok;
 }
 
 template <bool ByDepartment, bool ByDates>
@@ -264,24 +263,33 @@ Integer Report(Call& c, Lines& out)
     return ReportLines(c, ByDepartment, ByDates, out);
 }
 
+// The next line of the caller's reading; 169 past its last, and to a caller that began none.
 Integer GetEKLZData(Call& c)
 {
     Integer code = 0;
     if (TakeSetCode(c, code))
         return code;
+    bool own = false;
+    if (const Integer refused = NamedReading(c, own))
+        return refused;
     // The lines stay as they were prepared: the one given next moves on.
-    Transient& t = c.device.transient();
-    if (t.ejNext >= t.ejLines.size())
+    const Transient& seen = c.device.view();
+    if (!own || seen.ejNext >= seen.ejLines.size())
         return kNoMoreData;
+    Transient& t = c.device.transient();
     c.out.setEKLZData(vontel::FromUtf8(t.ejLines[t.ejNext++]));
     return rc::Ok;
 }
 
+// Ends the caller's reading; another caller's goes on.
 Integer EKLZInterrupt(Call& c)
 {
-    Transient& t = c.device.transient();
-    t.ejLines.clear();
-    t.ejNext = 0;
+    if (OwnReading(c)) {
+        Transient& t = c.device.transient();
+        t.ejLines.clear();
+        t.ejNext = 0;
+    }
+    EndReading(c);
     return rc::Ok;
 }
 
@@ -304,7 +312,8 @@ Integer EKLZActivizationResult(Call& c)
     Lines lines;
     if (Integer code = ActivationLines(c, lines))
         return code;
-    return Deliver(c, std::move(lines), true);
+    Print(c, std::move(lines));
+    return rc::Ok;
 }
 
 // Closing needs the session closed; initialization opens the archive again.

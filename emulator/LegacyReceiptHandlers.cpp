@@ -53,6 +53,8 @@ Integer EnsureSession(Call& c)
     }
     if (FNClosed(c.state))
         return 0x02; // the storage's fiscal mode is closed
+    if (const Integer open = RegistrationReportOpen(c))
+        return open;
     if (c.state.sessionNumber >= kMaxSessionNumber)
         return kMemoryFull;
     c.state.sessionOpen = true;

@@ -3,8 +3,10 @@
 //
 // State: "paxmo.receipt" (the last receipt's lines joined by LF; a receipt made from the register's
 // data unless set), "paxmo.receipt.next" (the next line to read, -1 before ReadLastReceipt),
-// "paxmo.block.<n>" (the buffer's blocks by number).
+// "paxmo.block.<n>" (the buffer's blocks by number). Reading the last receipt is its caller's
+// (HeldReadings.h).
 #include "Handlers.h"
+#include "HeldReadings.h"
 #include "NamedValues.h"
 #include "VirtualRegister.h"
 
@@ -63,13 +65,17 @@ Integer ReadLastReceipt(Call& c)
 {
     c.state.values[kReceiptNext] = Integer{0};
     c.changed();
+    BeginReading(c);
     return rc::Ok;
 }
 
 Integer ReadLastReceiptLine(Call& c)
 {
+    bool own = false;
+    if (const Integer refused = NamedReading(c, own))
+        return refused;
     const Integer next = IntValue(c.state, kReceiptNext, -1);
-    if (next < 0)
+    if (!own || next < 0)
         return rc::BadOperation;
     const std::vector<vontel::Text> lines = ReceiptLines(c.state);
     if (static_cast<std::size_t>(next) >= lines.size())

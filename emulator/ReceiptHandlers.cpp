@@ -47,6 +47,8 @@ Integer FNOpenSession(Call& c)
         return rc::NotInMode;
     if (FNClosed(c.state))
         return 0x02; // the storage's fiscal mode is closed
+    if (const Integer open = RegistrationReportOpen(c))
+        return open;
     if (c.state.sessionNumber >= kMaxSessionNumber)
         return kMemoryFull;
     c.state.sessionOpen = true;
@@ -64,6 +66,8 @@ Integer FNCloseSession(Call& c)
         return rc::NotInMode;
     if (c.device.transient().receiptOpen)
         return kReceiptOpen;
+    if (const Integer open = RegistrationReportOpen(c))
+        return open;
     // A state file may hold a session open at the last number: it gets no number to close with.
     if (c.state.sessionNumber >= kMaxSessionNumber)
         return kMemoryFull;

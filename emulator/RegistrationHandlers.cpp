@@ -207,6 +207,8 @@ Integer FNBeginRegistrationReport(Call& c)
         return rc::BadParameters;
     if (c.state.sessionOpen)
         return rc::NotInMode;
+    if (const Integer open = RegistrationReportOpen(c))
+        return open;
     c.device.transient().registrationReport = type;
     return rc::Ok;
 }
@@ -314,6 +316,15 @@ Integer CutCheck(Call& c)
 }
 
 } // namespace
+
+Integer RegistrationReportOpen(Call& c)
+{
+    if (c.device.view().registrationReport < 0)
+        return rc::Ok;
+    c.out.setResultCodeDescription(
+        vontel::FromUtf8("Неверное состояние ФН: начат отчет о регистрации ККТ; сформируйте или отмените его"));
+    return kFNWrongState;
+}
 
 void RegisterRegistrationHandlers(HandlerTable& table)
 {

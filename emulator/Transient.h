@@ -118,6 +118,9 @@ struct Transient {
     // identity), so that a program that finds it still there does not take it twice.
     std::vector<InjectedFault> faults;
     std::string faultFileTaken;
+    // The number of the reading in pieces of each kind (vontel::Reading) begun last, counted on for
+    // each kind, never back; the callers name theirs (HeldReadings.h). Empty until one is begun.
+    std::vector<std::int32_t> readings;
 };
 
 // Printed lines a register keeps in memory (its print buffer and journal ribbon hold no more).

@@ -360,6 +360,7 @@ Integer Vontel::exchangeLocked(MethodId id)
     }
     const Text& fileName = std::get<Text>(propLocked(PropertyId::FileName));
     AddCallerFile(id, fileName, request_.fields);
+    readings_.Name(id, request_.fields);
     try {
         EncodeRequest(request_, requestBytes_);
     } catch (const std::length_error&) {
@@ -402,6 +403,7 @@ Integer Vontel::exchangeLocked(MethodId id)
             return finishLocked(rc::BadAnswer, nullptr);
         }
     }
+    readings_.Take(id, answer_.fields);
     const Text* description = nullptr;
     for (Field& f : answer_.fields) {
         if (f.id == PropertyId::ResultCodeDescription)

@@ -20,6 +20,7 @@
 #include "Journal.h"
 #include "Link.h"
 #include "Members.h"
+#include "Readings.h"
 #include "Value.h"
 
 #include <array>
@@ -145,6 +146,8 @@ private:
     std::shared_ptr<Journal> journal_;
     std::string connectionFile_;
     Text portNames_;
+    // The number of this object's reading of each kind, named in every call of it.
+    ReadingNumbers readings_;
     // Reused per call, so a status read allocates little.
     Request request_;
     Answer answer_;

@@ -233,6 +233,7 @@ struct ReadingPart {
         v(13, &Transient::dumpNext);
         v(14, &Transient::fileOutPieces);
         v(15, &Transient::fileOutExport);
+        v(16, &Transient::readings);
     }
 };
 

@@ -167,6 +167,48 @@ TEST_F(FNStorage, SessionDocumentsAndBegunDocuments)
     EXPECT_EQ(drv.FNMarkingFillPercentage(), 25);
 }
 
+// A registration report begun is the storage's open document until it is built or cancelled: a
+// shift is neither opened (by any command, a sale's included) nor closed, and no other document is
+// begun, each refused as the storage refuses it and leaving the register as it was; the report then
+// builds, and with it cancelled the shift opens.
+TEST_F(FNStorage, ARegistrationReportBegunRefusesShiftsAndOtherDocuments)
+{
+    Register();
+    drv.setReportTypeInt(2);
+    ASSERT_EQ(drv.FNBeginRegistrationReport(), 0);
+    ASSERT_EQ(drv.FNGetStatus(), 0);
+    const Integer documents = drv.DocumentNumber();
+    drv.setPrice(10 * kCurrencyScale);
+    drv.setQuantity(1);
+    auto refused = [this](const char* method) {
+        SCOPED_TRACE(method);
+        EXPECT_EQ(ToInteger(drv.call(method)), 0x02);
+        EXPECT_EQ(ToUtf8(drv.ResultCodeDescription()),
+                  "Неверное состояние ФН: начат отчет о регистрации ККТ; сформируйте или отмените его");
+    };
+    for (const char* method : {"FNOpenSession", "OpenSession", "FNBeginOpenSession", "Sale", "FNBeginRegistrationReport",
+                               "FNBeginCalculationStateReport", "FNBeginCloseFiscalMode"})
+        refused(method);
+    // A shift open under the report (as the register let one open before): it is not closed either.
+    device()->Update([](emu::DeviceState& s) { s.sessionOpen = true; });
+    for (const char* method : {"FNCloseSession", "PrintReportWithCleaning", "FNBeginCloseSession"})
+        refused(method);
+    device()->Update([](emu::DeviceState& s) { s.sessionOpen = false; });
+
+    ASSERT_EQ(drv.FNGetStatus(), 0);
+    EXPECT_EQ(drv.FNCurrentDocument(), 19) << "the re-registration report begun, as it was";
+    EXPECT_EQ(drv.DocumentNumber(), documents);
+    EXPECT_EQ(drv.FNSessionState(), 0);
+    drv.setRegistrationReasonCode(3);
+    ASSERT_EQ(drv.FNBuildReregistrationReport(), 0);
+    EXPECT_EQ(drv.DocumentNumber(), documents + 1);
+
+    drv.setReportTypeInt(2);
+    ASSERT_EQ(drv.FNBeginRegistrationReport(), 0);
+    ASSERT_EQ(drv.FNCancelDocument(), 0);
+    EXPECT_EQ(drv.FNOpenSession(), 0);
+}
+
 // Closing is for good: the state file keeps it, and only a replaced storage registers again.
 TEST_F(FNStorage, ClosedFiscalModeStaysClosed)
 {

@@ -10,9 +10,15 @@
 //   emu_printing_process <state folder> cash <seconds>
 //     Cash put in, 1.00 at a time, without the port lock (each is a document of one command), the
 //     document numbers written as print writes them; ends by itself after the seconds.
-//   emu_printing_process <state folder> call <method or property=value>...
-//     Sets the properties and calls the methods one after another, writes "<method> <code>" for
-//     each, then keeps its driver object (and what it holds) until its standard input ends.
+//   emu_printing_process <state folder> call <step>...
+//     Runs the steps one after another, then each line of its standard input as one more step, and
+//     keeps its driver object (and what it holds) until that input ends. A step is a method, which
+//     writes "<method> <code>", "<property>=<value>", which sets it, or "?<property>", which writes
+//     "<property> <value>".
+//   emu_printing_process <state folder> journal <session> <readings>
+//     Reads the session's control tape again and again as the journal pages do (GetEKLZJournal,
+//     GetEKLZData until 169, EKLZInterrupt) and writes each reading as one line: "169" and the lines
+//     read, or "<code> <description>" for a reading ended otherwise; each field after a tab.
 //   emu_printing_process <database> hold
 //     Begins a change of the register's database, writes "held" and stops itself inside it.
 //   emu_printing_process <database> read
@@ -111,18 +117,52 @@ int Cash(int seconds)
     return 0;
 }
 
-int Call(int count, char** methods)
+void Step(vontel::Vontel& drv, const std::string& step)
+{
+    if (step.starts_with('?'))
+        Put(step.substr(1) + " " + vontel::ToUtf8(vontel::ToText(drv.get(step.substr(1)))) + "\n");
+    else if (const std::size_t eq = step.find('='); eq != std::string::npos)
+        drv.set(step.substr(0, eq), vontel::FromUtf8(step.substr(eq + 1)));
+    else
+        Put(step + " " + std::to_string(vontel::ToInteger(drv.call(step))) + "\n");
+}
+
+int Call(int count, char** steps)
 {
     vontel::Vontel drv;
-    for (int i = 0; i < count; ++i) {
-        const std::string step = methods[i];
-        if (const std::size_t eq = step.find('='); eq != std::string::npos)
-            drv.set(step.substr(0, eq), vontel::FromUtf8(step.substr(eq + 1)));
-        else
-            Put(step + " " + std::to_string(vontel::ToInteger(drv.call(step))) + "\n");
-    }
+    for (int i = 0; i < count; ++i)
+        Step(drv, steps[i]);
+    std::string line;
     char byte = 0;
     while (::read(STDIN_FILENO, &byte, 1) > 0) {
+        if (byte != '\n') {
+            line += byte;
+            continue;
+        }
+        if (!line.empty())
+            Step(drv, line);
+        line.clear();
+    }
+    return 0;
+}
+
+constexpr vontel::Integer kNoMoreLines = 169;
+
+int Journal(int session, int readings)
+{
+    vontel::Vontel drv;
+    for (int i = 0; i < readings; ++i) {
+        drv.setSessionNumber(session);
+        if (const vontel::Integer code = drv.GetEKLZJournal())
+            return Fail("GetEKLZJournal", code);
+        std::string reading;
+        vontel::Integer code = 0;
+        while ((code = drv.GetEKLZData()) == 0)
+            reading += "\t" + vontel::ToUtf8(drv.EKLZData());
+        if (code != kNoMoreLines)
+            reading = "\t" + vontel::ToUtf8(drv.ResultCodeDescription());
+        drv.EKLZInterrupt();
+        Put(std::to_string(code) + reading + "\n");
     }
     return 0;
 }
@@ -168,9 +208,13 @@ int main(int argc, char** argv)
         emu::SetMaxLogBytes(std::atoll(bound));
     if (mode == "call")
         return Call(argc - 3, argv + 3);
-    int count = 0;
-    if ((mode != "print" && mode != "cash") || argc != 4 ||
-        std::from_chars(argv[3], argv[3] + std::char_traits<char>::length(argv[3]), count).ec != std::errc())
+    const auto number = [](const char* text, int& value) {
+        return std::from_chars(text, text + std::char_traits<char>::length(text), value).ec == std::errc();
+    };
+    int session = 0, count = 0;
+    if (mode == "journal" && argc == 5 && number(argv[3], session) && number(argv[4], count))
+        return Journal(session, count);
+    if ((mode != "print" && mode != "cash") || argc != 4 || !number(argv[3], count))
         return 2;
     return mode == "print" ? Print(count) : Cash(count);
 }

@@ -1,6 +1,7 @@
 // One virtual register shared by processes: programs printing on the computer's COM1 at once while
 // one of them is killed again and again, a receipt and a port lock held in one process for all,
-// a process killed with a receipt open, and one stopped inside a change.
+// a process killed with a receipt open, one stopped inside a change, and readings in pieces (the
+// journal's lines, documents, archive, notifications, dump, last receipt) of two programs at once.
 #include "DatabaseFiles.h"
 #include "DatabasePlace.h"
 #include "DeviceState.h"
@@ -9,6 +10,7 @@
 #include "RegisterStore.h"
 #include "Registry.h"
 #include "StateDirectory.h"
+#include "VirtualRegister.h"
 #include "Vontel.h"
 #include "VontelTesting.h"
 
@@ -109,6 +111,12 @@ public:
                 return false;
             buffer_.append(chunk, static_cast<std::size_t>(n));
         }
+    }
+    // One more step of a calling process.
+    void Send(const std::string& step)
+    {
+        const std::string line = step + "\n";
+        EXPECT_EQ(::write(in_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
     }
     void LetGo()
     {
@@ -233,6 +241,20 @@ protected:
         EXPECT_EQ(line.rfind(method + " ", 0), 0u) << line;
         return line.size() > method.size() ? std::stoi(line.substr(method.size() + 1)) : -1000;
     }
+    // "<property> <value>" of a calling process asked for "?<property>".
+    static std::string Property(Process& p, const std::string& property)
+    {
+        p.Send("?" + property);
+        std::string line;
+        EXPECT_TRUE(p.ReadLine(line)) << property;
+        EXPECT_EQ(line.rfind(property + " ", 0), 0u) << line;
+        return line.size() > property.size() ? line.substr(property.size() + 1) : std::string();
+    }
+    static vontel::Integer Step(Process& p, const std::string& method)
+    {
+        p.Send(method);
+        return Answer(p, method);
+    }
     void OneItem()
     {
         drv.setCheckType(1);
@@ -245,6 +267,222 @@ protected:
     vontel::Vontel drv; // this process's program on COM1
     std::vector<std::string> reports;
 };
+
+constexpr vontel::Integer kNoMoreLines = 169;
+constexpr vontel::Integer kJournalState = 0xA4;
+constexpr vontel::Integer kNotInMode = 0x73;
+constexpr char kReplaced[] = "Чтение прервано: его заменил в регистраторе запрос другой программы; полученные данные неполны";
+
+// Two sessions of receipts in the journal, read by two programs.
+class SharedReadings : public SharedRegister {
+protected:
+    void SetUp() override
+    {
+        SharedRegister::SetUp();
+        for (int receipts : {4, 2}) {
+            ASSERT_EQ(drv.FNOpenSession(), 0);
+            for (int i = 0; i < receipts; ++i) {
+                OneItem();
+                ASSERT_EQ(drv.FNOperation(), 0);
+                drv.setSumm1(kPrice);
+                ASSERT_EQ(drv.FNCloseCheckEx(), 0);
+            }
+            ASSERT_EQ(drv.FNCloseSession(), 0);
+        }
+        tapes = {Tape(1), Tape(2)};
+    }
+    // The session's control tape as one program alone reads it.
+    std::vector<std::string> Tape(int session)
+    {
+        std::vector<std::string> lines;
+        drv.setSessionNumber(session);
+        EXPECT_EQ(drv.GetEKLZJournal(), 0);
+        while (drv.GetEKLZData() == 0)
+            lines.push_back(vontel::ToUtf8(drv.EKLZData()));
+        EXPECT_EQ(drv.ResultCode(), kNoMoreLines);
+        EXPECT_EQ(drv.EKLZInterrupt(), 0);
+        return lines;
+    }
+    // The other program's reading of a session begun, its first line read.
+    std::unique_ptr<Process> OtherReading(int session)
+    {
+        auto other = Calling({"SessionNumber=" + std::to_string(session), "GetEKLZJournal", "GetEKLZData"});
+        EXPECT_EQ(Answer(*other, "GetEKLZJournal"), 0);
+        EXPECT_EQ(Answer(*other, "GetEKLZData"), 0);
+        EXPECT_EQ(Property(*other, "EKLZData"), tapes[session - 1].front());
+        return other;
+    }
+    // The rest of the other program's reading, whole, to 169.
+    void ReadsOnWhole(Process& other, int session)
+    {
+        const std::vector<std::string>& tape = tapes[session - 1];
+        for (std::size_t i = 1; i < tape.size(); ++i) {
+            ASSERT_EQ(Step(other, "GetEKLZData"), 0) << i;
+            ASSERT_EQ(Property(other, "EKLZData"), tape[i]) << i;
+        }
+        EXPECT_EQ(Step(other, "GetEKLZData"), kNoMoreLines);
+    }
+
+    std::vector<std::vector<std::string>> tapes;
+};
+
+// A program whose journal reading another program's request replaced is told so at its next line,
+// never given the other's lines nor 169; the other reads its own whole.
+TEST_F(SharedReadings, AJournalReadingReplacedByAnotherProgramIsToldSo)
+{
+    ASSERT_GT(tapes[0].size(), tapes[1].size());
+    drv.setSessionNumber(1);
+    ASSERT_EQ(drv.GetEKLZJournal(), 0);
+    ASSERT_EQ(drv.GetEKLZData(), 0);
+    EXPECT_EQ(vontel::ToUtf8(drv.EKLZData()), tapes[0][0]);
+
+    auto other = OtherReading(2);
+    EXPECT_EQ(drv.GetEKLZData(), kJournalState);
+    EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), kReplaced);
+    ReadsOnWhole(*other, 2);
+}
+
+// The journal pages end each session's reading with EKLZInterrupt after its 169: one that comes
+// after another program began its reading ends only the program's own.
+TEST_F(SharedReadings, AnInterruptEndsOnlyTheProgramsOwnReading)
+{
+    drv.setSessionNumber(1);
+    ASSERT_EQ(drv.GetEKLZJournal(), 0);
+    while (drv.GetEKLZData() == 0) {
+    }
+    ASSERT_EQ(drv.ResultCode(), kNoMoreLines);
+    auto other = OtherReading(2);
+    EXPECT_EQ(drv.EKLZInterrupt(), 0);
+    ReadsOnWhole(*other, 2);
+    EXPECT_EQ(drv.GetEKLZData(), kNoMoreLines) << "a program that ended its reading is given nothing";
+}
+
+// One program's readings of two kinds (a dump on a worker thread, the journal on the window's) go
+// on side by side: a reading replaces only one of its own kind.
+TEST_F(SharedReadings, ReadingsOfTwoKindsInOneProgramGoOnSideBySide)
+{
+    drv.setDeviceCode(4);
+    ASSERT_EQ(drv.DampRequest(), 0);
+    ASSERT_EQ(drv.GetData(), 0);
+    drv.setSessionNumber(2);
+    ASSERT_EQ(drv.GetEKLZJournal(), 0);
+    ASSERT_EQ(drv.GetData(), 0);
+    EXPECT_EQ(drv.DataBlockNumber(), 2);
+    for (const std::string& line : tapes[1]) {
+        ASSERT_EQ(drv.GetEKLZData(), 0);
+        EXPECT_EQ(vontel::ToUtf8(drv.EKLZData()), line);
+    }
+    EXPECT_EQ(drv.GetEKLZData(), kNoMoreLines);
+}
+
+// Two programs reading sessions of the journal over and over at once, as the journal pages do: each
+// reading is the session's tape whole or is told it was replaced; none ends with 169 spliced.
+TEST_F(SharedReadings, TwoProgramsReadingTheJournalAtOnceReadWholeOrAreTold)
+{
+    constexpr int kReadings = 15;
+    drv.setLink(nullptr);
+    std::vector<std::unique_ptr<Process>> readers;
+    for (const char* session : {"1", "2"})
+        readers.push_back(std::make_unique<Process>(
+            std::vector<std::string>{Folder(), "journal", session, std::to_string(kReadings)}));
+    // A reader's lines stay far below what its pipe holds, so neither waits for the test.
+    int whole = 0, told = 0;
+    for (std::size_t r = 0; r < readers.size(); ++r) {
+        for (int i = 0; i < kReadings; ++i) {
+            std::string line;
+            ASSERT_TRUE(readers[r]->ReadLine(line)) << "session " << r + 1 << ", reading " << i;
+            std::vector<std::string> fields;
+            for (std::size_t start = 0;;) {
+                const std::size_t tab = line.find('\t', start);
+                fields.push_back(line.substr(start, tab - start));
+                if (tab == std::string::npos)
+                    break;
+                start = tab + 1;
+            }
+            if (fields.front() == std::to_string(kNoMoreLines)) {
+                EXPECT_EQ(std::vector<std::string>(fields.begin() + 1, fields.end()), tapes[r]) << "session " << r + 1;
+                ++whole;
+            } else {
+                EXPECT_EQ(fields, (std::vector<std::string>{std::to_string(kJournalState), kReplaced})) << line;
+                ++told;
+            }
+        }
+    }
+    for (auto& reader : readers)
+        EXPECT_EQ(reader->Wait(), 0);
+    EXPECT_EQ(whole + told, 2 * kReadings);
+    std::printf("%d readings whole, %d told they were replaced\n", whole, told);
+}
+
+// Every other reading in pieces the register keeps one of follows the same rule: a program whose
+// reading another program's request replaced is told so at its next piece, and the other reads
+// its own whole (as many pieces as a program alone reads) to its end.
+TEST_F(SharedReadings, EveryReadingInPiecesReplacedByAnotherProgramIsToldSo)
+{
+    const vontel::Integer receipt = drv.DocumentNumber();
+    emu::OpenVirtualRegister("COM1")->Update([](emu::DeviceState& s) {
+        for (int n = 1; n <= 2; ++n)
+            emu::AddFNNotification(s, n, emu::MakeFNNotification(n, 600));
+    });
+    const std::string archive = (fs::path(Folder()) / "archive.txt").string();
+    struct Reading {
+        const char* name;
+        std::vector<std::string> setup; // for both programs
+        const char* begin;
+        const char* next;
+        vontel::Integer end;      // the next piece's answer past the last; 0: the reading ends with finish
+        const char* finish;
+        vontel::Integer replaced; // the answer of a piece of a reading replaced
+    };
+    const Reading readings[] = {
+        {"journal", {"SessionNumber=1"}, "GetEKLZJournal", "GetEKLZData", kNoMoreLines, "", kJournalState},
+        {"document as TLV", {"DocumentNumber=" + std::to_string(receipt - 1)}, "FNRequestFiscalDocumentTLV",
+         "FNReadFiscalDocumentTLV", 8, "", kNotInMode},
+        {"archive", {"DocumentNumber=1", "FileName=" + archive, "FNArchiveType=1"}, "FNBeginReadArchive",
+         "FNReadArchiveItem", 0, "FNSaveArchive", kNotInMode},
+        {"notifications", {}, "FNBeginReadNotifications", "FNReadNotificationBlock", 8, "", kNotInMode},
+        {"memory dump", {"DeviceCode=4"}, "DampRequest", "GetData", vontel::rc::NoData, "", kNotInMode},
+        {"last receipt", {}, "ReadLastReceipt", "ReadLastReceiptLine", vontel::rc::NoData, "", kNotInMode},
+    };
+    auto set = [this](const std::vector<std::string>& setup) {
+        for (const std::string& step : setup)
+            drv.set(step.substr(0, step.find('=')), vontel::FromUtf8(step.substr(step.find('=') + 1)));
+    };
+    for (const Reading& r : readings) {
+        SCOPED_TRACE(r.name);
+        set(r.setup);
+        int pieces = 0;
+        if (r.end != 0) {
+            ASSERT_EQ(vontel::ToInteger(drv.call(r.begin)), 0);
+            while (vontel::ToInteger(drv.call(r.next)) == 0)
+                ++pieces;
+            ASSERT_EQ(drv.ResultCode(), r.end);
+            ASSERT_GE(pieces, 3);
+        }
+        ASSERT_EQ(vontel::ToInteger(drv.call(r.begin)), 0);
+        ASSERT_EQ(vontel::ToInteger(drv.call(r.next)), 0);
+
+        std::vector<std::string> steps = r.setup;
+        steps.insert(steps.end(), {r.begin, r.next});
+        auto other = Calling(steps);
+        ASSERT_EQ(Answer(*other, r.begin), 0);
+        ASSERT_EQ(Answer(*other, r.next), 0);
+        EXPECT_EQ(vontel::ToInteger(drv.call(r.next)), r.replaced);
+        EXPECT_EQ(vontel::ToUtf8(drv.ResultCodeDescription()), kReplaced);
+
+        if (r.end == 0) {
+            EXPECT_EQ(Step(*other, r.next), 0);
+            EXPECT_EQ(Step(*other, r.finish), 0) << "its reading still open";
+            continue;
+        }
+        int read = 1;
+        vontel::Integer code = 0;
+        while ((code = Step(*other, r.next)) == 0 && read <= pieces)
+            ++read;
+        EXPECT_EQ(code, r.end);
+        EXPECT_EQ(read, pieces) << "the other's reading whole";
+    }
+}
 
 class ProcessesPrinting : public SharedRegister, public ::testing::WithParamInterface<int> {};
 
