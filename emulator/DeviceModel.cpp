@@ -4,6 +4,8 @@
 
 namespace emu {
 
+#define tr_noop(text) text
+
 std::optional<vontel::Value> ModelParamValue(const DeviceState& state, int number)
 {
     if (auto it = state.modelParams.find(number); it != state.modelParams.end())
@@ -69,36 +71,36 @@ int EcrMode(const DeviceState& state)
 std::string_view EcrModeDescription(int mode)
 {
     switch (mode) {
-    case 0: return "Принтер в рабочем режиме";
-    case 1: return "Выдача данных";
-    case 2: return "Открытая смена, 24 часа не кончились";
-    case 3: return "Открытая смена, 24 часа кончились";
-    case 4: return "Закрытая смена";
-    case 5: return "Блокировка по неправильному паролю налогового инспектора";
-    case 6: return "Ожидание подтверждения ввода даты";
-    case 7: return "Разрешение изменения положения десятичной точки";
-    case 8: return "Открытый документ";
-    case 9: return "Режим разрешения технологического обнуления";
-    case 10: return "Тестовый прогон";
-    case 11: return "Печать полного фискального отчета";
-    case 12: return "Печать отчета ЭКЛЗ";
-    case 13: return "Работа с фискальным подкладным документом";
-    case 14: return "Печать подкладного документа";
-    case 15: return "Фискальный подкладной документ сформирован";
-    default: return "Неизвестный режим";
+    case 0: return tr_noop("Принтер в рабочем режиме");
+    case 1: return tr_noop("Выдача данных");
+    case 2: return tr_noop("Открытая смена, 24 часа не кончились");
+    case 3: return tr_noop("Открытая смена, 24 часа кончились");
+    case 4: return tr_noop("Закрытая смена");
+    case 5: return tr_noop("Блокировка по неправильному паролю налогового инспектора");
+    case 6: return tr_noop("Ожидание подтверждения ввода даты");
+    case 7: return tr_noop("Разрешение изменения положения десятичной точки");
+    case 8: return tr_noop("Открытый документ");
+    case 9: return tr_noop("Режим разрешения технологического обнуления");
+    case 10: return tr_noop("Тестовый прогон");
+    case 11: return tr_noop("Печать полного фискального отчета");
+    case 12: return tr_noop("Печать отчета ЭКЛЗ");
+    case 13: return tr_noop("Работа с фискальным подкладным документом");
+    case 14: return tr_noop("Печать подкладного документа");
+    case 15: return tr_noop("Фискальный подкладной документ сформирован");
+    default: return tr_noop("Неизвестный режим");
     }
 }
 
 std::string_view EcrAdvancedModeDescription(int mode)
 {
     switch (mode) {
-    case 0: return "Бумага есть";
-    case 1: return "Пассивное отсутствие бумаги";
-    case 2: return "Активное отсутствие бумаги";
-    case 3: return "После активного отсутствия бумаги";
-    case 4: return "Фаза печати операции длинного отчета";
-    case 5: return "Фаза печати операции";
-    default: return "Неизвестный подрежим";
+    case 0: return tr_noop("Бумага есть");
+    case 1: return tr_noop("Пассивное отсутствие бумаги");
+    case 2: return tr_noop("Активное отсутствие бумаги");
+    case 3: return tr_noop("После активного отсутствия бумаги");
+    case 4: return tr_noop("Фаза печати операции длинного отчета");
+    case 5: return tr_noop("Фаза печати операции");
+    default: return tr_noop("Неизвестный подрежим");
     }
 }
 

@@ -28,6 +28,8 @@ std::int64_t DeviceNow(const DeviceState& state);
 
 // ECRMode: 2 session open under 24 hours, 3 open over 24 hours, 4 session closed.
 int EcrMode(const DeviceState& state);
+// The mode's and the submode's texts as the register has them (Russian); the driver hands them on
+// in the programs' language.
 std::string_view EcrModeDescription(int mode);
 std::string_view EcrAdvancedModeDescription(int mode);
 

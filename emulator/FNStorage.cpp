@@ -338,14 +338,18 @@ std::uint64_t GetVLN(std::string_view bytes)
     return v;
 }
 
-// One decimal-places byte, then the scaled number: "1.5" for 01 0F.
+// A document's text is Russian, and writes its amounts and quantities with the decimal comma, as
+// a Russian reader has them.
+constexpr char kTextPoint = ',';
+
+// One decimal-places byte, then the scaled number: "1,5" for 01 0F.
 std::string FvlnText(std::string_view value)
 {
     const unsigned places = static_cast<unsigned char>(value[0]);
     std::string digits = std::to_string(GetVLN(value.substr(1)));
     if (places == 0 || places > 8) return digits;
     if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
-    digits.insert(digits.size() - places, ".");
+    digits.insert(digits.size() - places, 1, kTextPoint);
     return digits;
 }
 
@@ -371,7 +375,7 @@ void AppendRecords(std::string& text, std::string_view tlv, bool showTags, int d
         case Kind::Sum: {
             const std::uint64_t kop = GetVLN(value);
             char buf[48];
-            std::snprintf(buf, sizeof buf, "%llu.%02u", static_cast<unsigned long long>(kop / 100),
+            std::snprintf(buf, sizeof buf, "%llu%c%02u", static_cast<unsigned long long>(kop / 100), kTextPoint,
                           static_cast<unsigned>(kop % 100));
             line += buf;
             break;

@@ -11,6 +11,8 @@ namespace emu {
 
 namespace {
 
+#define tr_noop(text) text
+
 using vontel::Integer;
 using vontel::rc::Ok;
 
@@ -165,7 +167,7 @@ Integer ReadErrorDescription(Call& c)
     const Integer code = c.in.ErrorCode();
     if (code < 0 || code > 0xFF)
         return vontel::rc::BadParameters;
-    c.out.setErrorDescription(vontel::FindResultCodeDescription(code).value_or(vontel::FromUtf8("Зарезервировано")));
+    c.out.setErrorDescription(vontel::FindResultCodeDescription(code).value_or(vontel::FromUtf8(tr_noop("Зарезервировано"))));
     return Ok;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Result codes and their descriptions: one table for the driver (ResultCodeDescription) and the
 // virtual register (ReadErrorDescription). Negative codes are the driver's own, 0..255 the device's.
+// The driver's texts follow the language the programs are set to; the register answers in Russian.
 #include "Value.h"
 
 #include <optional>
@@ -36,9 +37,13 @@ inline constexpr Integer BadLength = 0x7E;      // 126
 inline constexpr Integer ConfirmDateTime = 0xC0; // 192
 } // namespace rc
 
-// The description of a known code, else nothing.
+// The description of a known code as the register has it (Russian), else nothing.
 std::optional<Text> FindResultCodeDescription(Integer code);
-// The description; an unknown code gives "Неизвестная ошибка".
-const Text& ResultCodeDescription(Integer code);
+// The driver's description, in the language the programs are set to (common::GetRes); an unknown
+// code gives "Неизвестная ошибка".
+Text ResultCodeDescription(Integer code);
+// A Russian text of the register's that the driver hands on (a mode's description, a server's
+// error), in the language the programs are set to; a text the catalogue lacks stays as it is.
+Text InUserLanguage(const Text& text);
 
 } // namespace vontel

@@ -29,6 +29,11 @@ CreateHook gCreateHook;
 Vontel::ShowPropertiesHandler gShowProperties;
 Vontel::ShowPropertiesHandler gShowTablesDlg;
 
+// The register's texts the driver hands on: Russian as the register answers, in the programs'
+// language as the driver shows them.
+constexpr PropertyId kRegisterTexts[] = {PropertyId::ResultCodeDescription, PropertyId::ECRModeDescription,
+                                         PropertyId::ECRAdvancedModeDescription, PropertyId::ErrorDescription};
+
 // The bytes as common::StrToHex shows them ("F7 1E 00"), written straight into the property's
 // storage: this runs twice per call.
 void PutHex(Value& target, std::string_view bytes)
@@ -406,6 +411,8 @@ Integer Vontel::exchangeLocked(MethodId id)
     readings_.Take(id, answer_.fields);
     const Text* description = nullptr;
     for (Field& f : answer_.fields) {
+        if (std::find(std::begin(kRegisterTexts), std::end(kRegisterTexts), f.id) != std::end(kRegisterTexts))
+            f.value = InUserLanguage(std::get<Text>(f.value));
         if (f.id == PropertyId::ResultCodeDescription)
             description = &std::get<Text>(f.value);
         else

@@ -99,6 +99,11 @@ E-mail отправит.        : kkt@example.ru
 
 TEST(RegReport, FullReportGoldenText)
 {
+    // The date in the operators' Russian locale, whatever the test runs under.
+    struct LocaleGuard {
+        ~LocaleGuard() { QLocale::setDefault(QLocale::system()); }
+    } guard;
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     TSlip slip = MakeReportSlip(32);
     PrintRegReport(slip, ReRegistration(), true);
     // Bit 25 names no reason and prints nothing.
@@ -143,9 +148,6 @@ E-mail отправит.:         a@b.ru
     EXPECT_EQ(slip.Text(), U(golden));
 
     // The date and time as the user's locale writes them, as every date the wizard shows.
-    struct LocaleGuard {
-        ~LocaleGuard() { QLocale::setDefault(QLocale::system()); }
-    } guard;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     slip.Clear();
     PrintRegReport(slip, ReRegistration(), true);

@@ -56,6 +56,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -86,6 +87,9 @@ protected:
     void SetUp() override
     {
         IsolatedState::SetUp();
+        // The wizard as on an operator's computer (the report's dates dd.MM.yyyy), whatever locale
+        // the test runs under.
+        QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
         ::setenv("XDG_RUNTIME_DIR", (dir_ / "run").c_str(), 1);
         std::filesystem::create_directories(dir_ / "emulator");
         std::filesystem::create_directories(dir_ / "program");
@@ -96,6 +100,7 @@ protected:
     {
         window.reset();
         emulator.reset();
+        QLocale::setDefault(QLocale::system());
         IsolatedState::TearDown();
     }
     // The register served, its state seeded first; the wizard's window over its own page list.

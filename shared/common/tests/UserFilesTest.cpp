@@ -81,6 +81,7 @@ TEST(UserFolders, WithoutHomeThePasswordDatabaseNamesTheFolder)
     }
     EnvVar someHome("HOME", "/home/someone");
     EnvVar config("XDG_CONFIG_HOME", "/etc/xdg-of-test");
+    EnvVar noData("XDG_DATA_HOME", nullptr);
     EXPECT_EQ(UserConfigHome(), "/etc/xdg-of-test");
     EXPECT_EQ(UserDataHome(), "/home/someone/.local/share");
 }

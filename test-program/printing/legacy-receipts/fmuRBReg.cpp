@@ -33,7 +33,7 @@ void TfmRBReg::Unlocking(void (TfmRBReg::*body)())
 
 vontel::Currency TfmRBReg::Curr(const QLineEdit* edit, const char* field) const
 {
-    return CurrencyOfField(edit->text(), field, FLocale);
+    return CurrencyOfField(edit->text(), field);
 }
 
 void TfmRBReg::SetSumms(int count)
@@ -67,7 +67,7 @@ void TfmRBReg::CloseCheckBel()
     TDriver& drv = Driver();
     drv.setDiscountValue(Curr(FUi->edtDiscountValue, "DiscountValue"));
     drv.setChargeValue(Curr(FUi->edtChargeValue, "ChargeValue"));
-    drv.setDiscountOnCheck(FloatOfField(FUi->edtDiscountOnCheck->text(), common::GetRes("Скидка на чек"), FLocale));
+    drv.setDiscountOnCheck(FloatOfField(FUi->edtDiscountOnCheck->text(), common::GetRes("Скидка на чек")));
     drv.setDiscount1(Curr(FUi->edtDiscount1, "Discount1"));
     drv.setDiscount2(Curr(FUi->edtDiscount2, "Discount2"));
     drv.setDiscount3(Curr(FUi->edtDiscount3, "Discount3"));

@@ -4,8 +4,6 @@
 #include "Page.h"
 #include "Value.h"
 
-#include <QLocale>
-
 #include <memory>
 
 class QLineEdit;
@@ -22,10 +20,6 @@ public:
     explicit TfmRBReg(QWidget* parent = nullptr);
     ~TfmRBReg() override;
 
-    // The locale whose decimal separator the amounts are read with besides "," and "." (the
-    // user's; tests set another).
-    void SetLocale(const QLocale& locale) { FLocale = locale; }
-
 private:
     // Runs body as a page operation, then releases the port lock, also when body failed.
     void Unlocking(void (TfmRBReg::*body)());
@@ -36,7 +30,6 @@ private:
     void SetSumms(int count);
 
     std::unique_ptr<Ui::TfmRBReg> FUi;
-    QLocale FLocale = QLocale::system();
 };
 
 } // namespace quorbin

@@ -9,9 +9,11 @@ namespace quorbin {
 namespace {
 
 // Whether the locale writes digit groups with sep ("1,500" under en_US); one that writes no groups
-// (QLocale::c()) does not.
+// does not. Nor does the C locale (LANG unset, C, POSIX, C.UTF-8), though Qt names "," its group
+// separator there: a computer left in it reads numbers as an operator's Russian one does.
 bool GroupsWith(const QLocale& locale, QChar sep)
 {
+    if (locale.language() == QLocale::C) return false;
     return !(locale.numberOptions() & QLocale::OmitGroupSeparator) && locale.groupSeparator() == QString(sep);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The one rule for a number typed into an amount, price, discount or quantity field of a page: the
 // user's decimal separator, or the other of "," and "." where the user's locale does not group
-// digits with it (under ru_RU both, under en_US only "."), blanks between digit groups and around
+// digits with it (under ru_RU and C both, under en_US only "."), blanks between digit groups and around
 // the number ignored. A text that is no such number is refused with
 // "Некорректное значение в поле" and the field's name (common::BadFieldValue), before anything is
 // sent, so the user knows which field to mend. Every page reads such fields through these.

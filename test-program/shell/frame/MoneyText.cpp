@@ -24,7 +24,7 @@ QString FloatToStrF(double value, int decimals, const QLocale& locale)
 {
     QLocale ungrouped = locale;
     ungrouped.setNumberOptions(ungrouped.numberOptions() | QLocale::OmitGroupSeparator);
-    return ungrouped.toString(value, 'f', decimals);
+    return ungrouped.toString(value, 'f', decimals); // user-locale: a figure the user reads, in the caller's locale
 }
 
 } // namespace quorbin

@@ -177,31 +177,42 @@ TEST_F(ExchangePageTest, VirtualRegister)
     EXPECT_TRUE(Memo().startsWith(Q("Тип документа: 3\n"))) << Memo().toStdString();
 }
 
-// A receipt read back as text shows each item under its name, its own tags named with values.
+// A receipt read back as text shows each item under its name, its own tags named with values; the
+// text is Russian, its money and quantities written with the decimal comma under any locale, and
+// read and printed alike.
 TEST_F(ExchangePageTest, AReceiptsItemsReadBackByName)
 {
     UseVirtualRegister();
     TDriver& drv = Driver();
     drv.FNOpenSession();
     drv.setCheckType(1);
-    drv.setQuantity(1.5);
-    drv.setPrice(200000);
+    drv.setQuantity(0.5);
+    drv.setPrice(1951400);
     drv.setSumm1(0);
     drv.setDepartment(1);
     drv.setStringForPrinting(FromUtf8("Хлеб"));
     ASSERT_EQ(drv.FNOperation(), 0);
-    drv.setSumm1(300000);
+    drv.setSumm1(975700);
     ASSERT_EQ(drv.FNCloseCheckEx(), 0);
     Open<TfmFNData>();
     SetEdit("edtDocumentNumber", QString::number(drv.DocumentNumber()).toUtf8().constData());
-    Click("btnReadTLVDoc");
-    EXPECT_EQ(Driver().ResultCode(), 0);
-    const QStringList lines = Memo().split(u'\n');
-    const qsizetype item = lines.indexOf(Q("Предмет расчета:"));
-    ASSERT_GE(item, 0) << Memo().toStdString();
-    EXPECT_TRUE(lines.contains(Q("  Наименование предмета расчета: Хлеб"))) << Memo().toStdString();
-    EXPECT_TRUE(lines.contains(Q("  Цена за единицу предмета расчета с учетом скидок и наценок: 20.00"))) << Memo().toStdString();
-    EXPECT_TRUE(lines.contains(Q("  Количество предмета расчета: 1.5"))) << Memo().toStdString();
+    for (const TUserLocale& l : UserLocales()) {
+        SCOPED_TRACE(l.name);
+        const ScopedLocale scope(l.locale);
+        for (const char* button : {"btnReadTLVDoc", "btnPrintText"}) {
+            SCOPED_TRACE(button);
+            Click(button);
+            EXPECT_EQ(Driver().ResultCode(), 0);
+            const QStringList lines = Memo().split(u'\n');
+            const qsizetype item = lines.indexOf(Q("Предмет расчета:"));
+            ASSERT_GE(item, 0) << Memo().toStdString();
+            EXPECT_TRUE(lines.contains(Q("  Наименование предмета расчета: Хлеб"))) << Memo().toStdString();
+            EXPECT_TRUE(lines.contains(Q("  Цена за единицу предмета расчета с учетом скидок и наценок: 195,14")))
+                << Memo().toStdString();
+            EXPECT_TRUE(lines.contains(Q("  Количество предмета расчета: 0,5"))) << Memo().toStdString();
+            EXPECT_TRUE(lines.contains(Q("Сумма расчета: 97,57"))) << Memo().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -2,8 +2,8 @@
 // type and per button the properties set in order and the method called; the structured tags by
 // the boxes checked; the agent's sends by mode; the refusals of a missing type and of an operation
 // identifier above a byte.
-#include "ComboWidths.h"
 #include "ControlParams.h"
+#include "LongItemsComboBox.h"
 #include "PageFixture.h"
 #include "fmuFNAgent.h"
 #include "fmuFNCheckAttributes.h"
@@ -320,15 +320,12 @@ TEST_F(AttributesTest, TheIdentityDocumentChosenOrRestoredShowsWhole)
         SCOPED_TRACE(how);
         // A layout request goes one level of the page's nested layouts up per turn.
         for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-        auto* box = Find<QComboBox>("cbCustomerDocumentType");
+        auto* box = qobject_cast<TLongItemsComboBox*>(Find<QComboBox>("cbCustomerDocumentType"));
+        ASSERT_NE(box, nullptr) << "a box that wraps the item it shows";
         EXPECT_TRUE(box->currentText().startsWith(U("40. ")));
-        // On one line as wide as it takes, or wrapped over lines as high as they take.
-        if (box->hasHeightForWidth()) {
-            EXPECT_GE(box->height(), box->heightForWidth(box->width()));
-            EXPECT_GT(box->height(), 2 * box->fontMetrics().height()) << "over lines";
-        } else {
-            EXPECT_GE(box->width(), ComboWidthFor(box, box->currentText()));
-        }
+        // Wrapped over lines, as high as they take.
+        EXPECT_GE(box->height(), box->heightForWidth(box->width()));
+        EXPECT_GT(box->height(), 2 * box->fontMetrics().height()) << "over lines";
         box->showPopup();
         QWidget* list = box->view()->window();
         EXPECT_LE(list->width(), box->screen()->availableGeometry().width());

@@ -16,6 +16,8 @@
 #include <QSpinBox>
 #include <QTimer>
 
+#include <optional>
+
 namespace quorbin::testing {
 namespace {
 
@@ -281,9 +283,10 @@ TEST_F(LegacyReceiptPagesTest, AmountAndQuantityFieldsTakeEitherSeparator)
 // also when they failed.
 TEST_F(LegacyReceiptPagesTest, BelarusUnderTwoLocales)
 {
-    auto& p = Open<TfmRBReg>();
+    Open<TfmRBReg>();
     const Lines zeros3 = {"set Summ2=0", "set Summ3=0", "set Summ4=0"};
-    p.SetLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    std::optional<ScopedLocale> locale;
+    locale.emplace(QLocale(QLocale::Russian, QLocale::Russia));
     Edit("edtSumm1")->setText(QStringLiteral(" 12,5 "));
     Edit("edtDocumentNumber")->setText(QStringLiteral("7"));
     Edit("edtDiscount2")->setText(QStringLiteral("-0,25"));
@@ -304,7 +307,8 @@ TEST_F(LegacyReceiptPagesTest, BelarusUnderTwoLocales)
     // Under C the point is the separator and the comma is taken too; what is no number is refused
     // with the field's name, and nothing is sent, not even the unlock, when the operation did not
     // start the driver.
-    p.SetLocale(QLocale::c());
+    locale.reset();
+    locale.emplace(ProcessCLocale());
     reg->Reset();
     Edit("edtDiscount2")->setText(QStringLiteral("0"));
     Edit("edtDiscountOnCheck")->setText(QStringLiteral("0"));

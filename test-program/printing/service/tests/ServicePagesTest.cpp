@@ -275,6 +275,7 @@ TEST_F(ServicePageTest, AnUpdateThroughTheDriverEndsWithAFinalStatus)
 TEST_F(ServicePageTest, ADocumentClosedOnTheVirtualRegisterIsFoundInTheDatabase)
 {
     ::setenv("LORVIK_RECEIPT_DB", (dir / "receipts").c_str(), 1);
+    const ScopedLocale russian(QLocale(QLocale::Russian, QLocale::Russia));
     UseVirtualRegister();
     TDriver& drv = Driver();
     SellOnVirtualRegister(drv, "Молоко", 50000, 2);
@@ -283,7 +284,7 @@ TEST_F(ServicePageTest, ADocumentClosedOnTheVirtualRegisterIsFoundInTheDatabase)
     Find<QLineEdit>("edtDocumentNumber")->setText(QString::number(number));
     Click("btnFindDocument");
     EXPECT_EQ(Driver().ResultCode(), 0);
-    EXPECT_EQ(Text("edtSumm"), "10.00");
+    EXPECT_EQ(Text("edtSumm"), "10,00");
     EXPECT_EQ(Text("edtSessionNumber"), "1");
     EXPECT_FALSE(Text("edtFiscalSign").isEmpty());
     EXPECT_TRUE(Memo().contains(U("Молоко")));

@@ -45,6 +45,9 @@ JournalLines PrintedCycle(qint64 pid)
 
 class LockedPrintRunTest : public PageTest {
 protected:
+    // The error rate as an operator's Russian locale writes it.
+    const ScopedLocale russian{QLocale(QLocale::Russian, QLocale::Russia)};
+
     // Runs until the given number of cycles, on a clock that moves 10 ms at each look.
     void RunCycles(vontel::Register& target, int cycles, bool stopOnError = false)
     {
@@ -82,7 +85,7 @@ TEST_F(LockedPrintRunTest, ARefusedLockCountsACycleAndNoError)
     EXPECT_EQ(errors, 0);
     ASSERT_EQ(stats.size(), 2u);
     EXPECT_EQ(stats.back().Repeats, QStringLiteral("2"));
-    EXPECT_EQ(stats.back().ErrorRate, QStringLiteral("0.00"));
+    EXPECT_EQ(stats.back().ErrorRate, QStringLiteral("0,00"));
     // Waits of 100 and 500 ms, at 10 ms a look.
     EXPECT_GT(now, 600);
 }
@@ -101,7 +104,7 @@ TEST_F(LockedPrintRunTest, AFailingLineEndsTheCycleAndWithStopOnErrorTheTest)
     EXPECT_EQ(got, expected);
     EXPECT_EQ(cycles, 1);
     EXPECT_EQ(errors, 1);
-    EXPECT_EQ(stats.back().ErrorRate, QStringLiteral("100.00"));
+    EXPECT_EQ(stats.back().ErrorRate, QStringLiteral("100,00"));
 }
 
 TEST_F(LockedPrintRunTest, WithoutStopOnErrorTheTestGoesOnAndEveryLockIsReleased)
@@ -111,7 +114,7 @@ TEST_F(LockedPrintRunTest, WithoutStopOnErrorTheTestGoesOnAndEveryLockIsReleased
     RunCycles(*reg, 3);
     EXPECT_EQ(cycles, 3);
     EXPECT_EQ(errors, 1);
-    EXPECT_EQ(stats.back().ErrorRate, QStringLiteral("33.33"));
+    EXPECT_EQ(stats.back().ErrorRate, QStringLiteral("33,33"));
     const JournalLines calls = journal->calls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "LockPort"), 3);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "UnlockPort"), 2);
@@ -145,7 +148,7 @@ TEST_F(LockedPrintRunTest, ThePageShowsTheCountersAndGivesTheButtonsBack)
     EXPECT_FALSE(p.LockTestRunning());
     EXPECT_EQ(Find<QLabel>("lblRepeats")->text(), QStringLiteral("2"));
     EXPECT_EQ(Find<QLabel>("lblErrors")->text(), QStringLiteral("0"));
-    EXPECT_EQ(Find<QLabel>("lblErrorRate")->text(), QStringLiteral("0.00"));
+    EXPECT_EQ(Find<QLabel>("lblErrorRate")->text(), QStringLiteral("0,00"));
     EXPECT_TRUE(Find<QWidget>("btnStartLockTest")->isEnabled());
     EXPECT_FALSE(Find<QWidget>("btnStopLockTest")->isEnabled());
     EXPECT_EQ(reg->CallsOf("UnlockPort").size(), 1u);

@@ -1,9 +1,9 @@
 // Every page of the program at the window's default size, in Russian and in English: each group
 // name, label, button, check box, radio button, group box title and combo box item shows its text
-// whole, no page scrolls either way, and no page needs more room than it has there (a wider page
-// squeezes the group list, a higher one makes the window grow). A widget that elides its text on
-// purpose carries the property "elided" (true) and is left out; a combo box that wraps its long items
-// must be as high as the item chosen takes.
+// whole, no page scrolls either way, whichever item a box of long descriptions shows, and no page
+// needs more room than it has there (a wider page squeezes the group list, a higher one makes the
+// window grow). A widget that elides its text on purpose carries the property "elided" (true) and is
+// left out; a combo box that wraps its long items must be as high as the item chosen takes.
 #include "LangUtils.h"
 #include "LongItemsComboBox.h"
 #include "PageControl.h"
@@ -236,17 +236,43 @@ protected:
             const QSize room(site->width() - squeezed - grown.width(), site->height() - grown.height());
             // Nothing scrolls at the default size: the pages reflow sideways, and every button and
             // result shows without scrolling down to it.
-            for (const QScrollArea* scroll : root->findChildren<QScrollArea*>()) {
-                if (!scroll->isVisible()) continue;
-                const QString contents = scroll->widget() ? scroll->widget()->objectName() : QString();
-                if (scroll->horizontalScrollBar()->isVisible())
-                    cuts << where + QStringLiteral(": %1 scrolls sideways by %2 px")
-                                        .arg(contents)
-                                        .arg(scroll->horizontalScrollBar()->maximum());
-                if (scroll->verticalScrollBar()->isVisible())
-                    cuts << where + QStringLiteral(": %1 scrolls down by %2 px")
-                                        .arg(contents)
-                                        .arg(scroll->verticalScrollBar()->maximum());
+            const auto scrolls = [&](const QString& state) {
+                for (const QScrollArea* scroll : root->findChildren<QScrollArea*>()) {
+                    if (!scroll->isVisible()) continue;
+                    const QString contents = scroll->widget() ? scroll->widget()->objectName() : QString();
+                    if (scroll->horizontalScrollBar()->isVisible())
+                        cuts << where + QStringLiteral(": %1 scrolls sideways by %2 px%3")
+                                            .arg(contents)
+                                            .arg(scroll->horizontalScrollBar()->maximum())
+                                            .arg(state);
+                    if (scroll->verticalScrollBar()->isVisible())
+                        cuts << where + QStringLiteral(": %1 scrolls down by %2 px%3")
+                                            .arg(contents)
+                                            .arg(scroll->verticalScrollBar()->maximum())
+                                            .arg(state);
+                }
+            };
+            scrolls({});
+            // Nor once a box of long descriptions shows its longest, over the most lines.
+            for (TLongItemsComboBox* box : root->findChildren<TLongItemsComboBox*>()) {
+                if (!box->isVisible() || box->count() == 0) continue;
+                const int shown = box->currentIndex();
+                int highest = 0;
+                int most = 0;
+                for (int i = 0; i < box->count(); ++i) {
+                    box->setCurrentIndex(i);
+                    const int height = box->heightForWidth(box->width());
+                    if (height > most) {
+                        highest = i;
+                        most = height;
+                    }
+                }
+                box->setCurrentIndex(highest);
+                // A layout request goes one level of the page's nested layouts up per turn.
+                for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+                scrolls(QStringLiteral(" with %1 showing \"%2\"").arg(box->objectName(), box->currentText().left(20)));
+                box->setCurrentIndex(shown);
+                for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
             }
             const QSize need = root->minimumSizeHint().expandedTo(root->minimumSize());
             if (need.width() > room.width())

@@ -1,13 +1,20 @@
-// Quorbin started after English was chosen: the window's texts come from the English catalogue.
+// Quorbin started after English was chosen: the window's texts come from the English catalogue,
+// and so do the driver's.
 #include "LangUtils.h"
 #include "PageControl.h"
+#include "PortMap.h"
 #include "ShellFixture.h"
 #include "TDriver.h"
 #include "TabbedPage.h"
+#include "UniqueFd.h"
 
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <pty.h>
+#include <sys/file.h>
 
 using namespace quorbin;
 using quorbin::testing::ShellTest;
@@ -40,4 +47,32 @@ TEST_F(ShellTest, ConversionErrorInEnglish)
     } catch (const vontel::ConversionError& e) {
         EXPECT_STREQ(e.what(), "\"1.5\" is not a valid integer");
     }
+}
+
+// The driver's texts follow the window's language, as the register's reports do: an operation's
+// result, the register's mode, and a port another program holds.
+TEST_F(ShellTest, DriverTextsInEnglish)
+{
+    common::SetLanguage("EN");
+    Open();
+    auto* requests = qobject_cast<TfmTabbedPage*>(window->GroupPage(0))->TabPage(0);
+    auto* status = requests->findChild<QPushButton*>("btnEcrStatus");
+    ASSERT_NE(status, nullptr);
+    status->click();
+    EXPECT_EQ(Find("edtResult")->text().toStdString(), "(0) No errors");
+    const QString report = requests->findChild<QPlainTextEdit*>("Memo")->toPlainText();
+    EXPECT_TRUE(report.contains("4, Closed shift")) << report.toStdString();
+    EXPECT_TRUE(report.contains("0, Paper present")) << report.toStdString();
+
+    // A serial port another program has locked.
+    int master = -1;
+    int slave = -1;
+    char name[64] = {};
+    ASSERT_EQ(::openpty(&master, &slave, name, nullptr, nullptr), 0);
+    const common::UniqueFd ownMaster(master), ownSlave(slave);
+    ASSERT_EQ(::flock(slave, LOCK_EX | LOCK_NB), 0);
+    common::PortMap().SetTarget(2, name);
+    Driver().setComNumber(2);
+    status->click();
+    EXPECT_EQ(Find("edtResult")->text().toStdString(), "(-6) Port in use by another application");
 }

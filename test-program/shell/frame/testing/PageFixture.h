@@ -7,12 +7,12 @@
 #include "Journal.h"
 #include "Page.h"
 #include "ScriptedRegister.h"
+#include "UserLocales.h"
 #include "VontelTesting.h"
 #include "untDriver.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QLocale>
 #include <QTest>
 
 #include <functional>
@@ -21,26 +21,6 @@
 #include <vector>
 
 namespace quorbin::testing {
-
-// The locales a page is checked under: C, and Russian as on an operator's computer (decimal
-// comma, dates dd.MM.yyyy, times with seconds). Each case makes its locale the default while it
-// lives and leaves C behind.
-struct TUserLocale {
-    const char* name;
-    QLocale locale;
-    const char* point;
-};
-inline std::vector<TUserLocale> UserLocales()
-{
-    return {{"C", QLocale::c(), "."}, {"Russian", QLocale(QLocale::Russian, QLocale::Russia), ","}};
-}
-class ScopedLocale {
-public:
-    explicit ScopedLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~ScopedLocale() { QLocale::setDefault(QLocale::c()); }
-    ScopedLocale(const ScopedLocale&) = delete;
-    ScopedLocale& operator=(const ScopedLocale&) = delete;
-};
 
 class PageTest : public vontel::testing::IsolatedState {
 protected:

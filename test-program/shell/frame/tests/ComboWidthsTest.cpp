@@ -78,11 +78,13 @@ TEST(ComboWidths, ALongDescriptionChosenShowsWholeOverSeveralLines)
 TEST(ComboWidths, TheListOfLongDescriptionsOpensWithinTheScreen)
 {
     TLongItemsComboBox documents;
-    documents.addItems(kDocuments);
-    documents.resize(300, documents.sizeHint().height());
     documents.show();
     const QRect screen = documents.screen()->availableGeometry();
-    ASSERT_GT(documents.fontMetrics().horizontalAdvance(kDocuments[2]), screen.width()) << "longer than the screen is wide";
+    // The longest description made longer than whatever screen this runs on is wide.
+    QStringList items = kDocuments;
+    while (documents.fontMetrics().horizontalAdvance(items[2]) <= screen.width()) items[2] += QStringLiteral(", ") + kDocuments[2];
+    documents.addItems(items);
+    documents.resize(300, documents.sizeHint().height());
 
     documents.showPopup();
     QApplication::processEvents();
@@ -92,11 +94,15 @@ TEST(ComboWidths, TheListOfLongDescriptionsOpensWithinTheScreen)
     // Where on the screen Qt places it; the offscreen platform shifts a window by a frame it
     // does not draw, so the place is seen under a display (xvfb) rather than here.
     EXPECT_GE(list->x(), screen.left());
-    // The long items wrapped within the list's width, each whole.
+    // The long items wrapped within the list's width, each whole: at least as many lines as its
+    // text is longer than the list is wide.
     QAbstractItemView* view = documents.view();
+    const QFontMetrics fm = view->fontMetrics();
     const QRect longest = view->visualRect(view->model()->index(2, 0));
     EXPECT_LE(longest.width(), view->viewport()->width());
-    EXPECT_GT(longest.height(), 2 * documents.fontMetrics().height());
-    EXPECT_GE(view->visualRect(view->model()->index(0, 0)).height(), documents.fontMetrics().height());
+    const int lines = (fm.horizontalAdvance(items[2]) + view->viewport()->width() - 1) / view->viewport()->width();
+    ASSERT_GE(lines, 2);
+    EXPECT_GE(longest.height(), lines * fm.height());
+    EXPECT_GE(view->visualRect(view->model()->index(0, 0)).height(), fm.height());
     documents.hidePopup();
 }

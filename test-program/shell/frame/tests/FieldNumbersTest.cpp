@@ -3,6 +3,7 @@
 // and a refusal that names the field.
 #include "EError.h"
 #include "FieldNumbers.h"
+#include "UserLocales.h"
 
 #include <gtest/gtest.h>
 
@@ -78,33 +79,42 @@ TEST_P(FieldNumbers, ARefusalNamesTheField)
 }
 
 // Under en_US "," groups digits: "1,500" is one thousand five hundred there, never 1.5, and is
-// refused as a number the rule does not read; under ru_RU a blank groups, and both stay points.
+// refused as a number the rule does not read; under ru_RU a blank groups, and both stay points. The
+// C locale a program gets with LANG unset or C.UTF-8 groups nothing, though Qt names "," its group
+// separator: it reads as ru_RU does.
 TEST(FieldNumbersByLocale, TheOtherSeparatorOnlyWhereTheLocaleDoesNotGroupWithIt)
 {
     const QLocale russian(QLocale::Russian, QLocale::Russia);
     const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const QLocale processC = testing::ProcessCLocale();
     struct Case {
         const char* text;
-        std::optional<double> ru, en; // nothing: refused
+        std::optional<double> ru, c, en; // nothing: refused
     } cases[] = {
-        {"1,500", 1.5, std::nullopt},
-        {"1.500", 1.5, 1.5},
-        {"1,5", 1.5, std::nullopt},
-        {",5", 0.5, std::nullopt},
-        {"1 500.25", 1500.25, 1500.25},
-        {"1\u00A0500,25", 1500.25, std::nullopt},
-        {"1,234.5", std::nullopt, std::nullopt},
-        {"-2.5", -2.5, -2.5},
+        {"12,3", 12.3, 12.3, std::nullopt},
+        {"12.3", 12.3, 12.3, 12.3},
+        {"-0,01", -0.01, -0.01, std::nullopt},
+        {"1 000,50", 1000.5, 1000.5, std::nullopt},
+        {"1,500", 1.5, 1.5, std::nullopt},
+        {"1.500", 1.5, 1.5, 1.5},
+        {",5", 0.5, 0.5, std::nullopt},
+        {"1 500.25", 1500.25, 1500.25, 1500.25},
+        {"1\u00A0500,25", 1500.25, 1500.25, std::nullopt},
+        {"1,234.5", std::nullopt, std::nullopt, std::nullopt},
+        {"1 000,50,", std::nullopt, std::nullopt, std::nullopt},
+        {"12,3a", std::nullopt, std::nullopt, std::nullopt},
+        {"", std::nullopt, std::nullopt, std::nullopt},
+        {"-2.5", -2.5, -2.5, -2.5},
     };
-    for (const Case& c : cases) {
-        const QString text = QString::fromUtf8(c.text);
+    for (const Case& row : cases) {
+        const QString text = QString::fromUtf8(row.text);
         const struct {
             const char* name;
             const QLocale& locale;
             std::optional<double> expected;
-        } under[] = {{"ru_RU", russian, c.ru}, {"en_US", american, c.en}};
+        } under[] = {{"ru_RU", russian, row.ru}, {"C.UTF-8", processC, row.c}, {"en_US", american, row.en}};
         for (const auto& u : under) {
-            SCOPED_TRACE(std::string(c.text) + " under " + u.name);
+            SCOPED_TRACE(std::string(row.text) + " under " + u.name);
             const QLocale& locale = u.locale;
             const std::optional<double>& expected = u.expected;
             if (expected) {
@@ -124,7 +134,7 @@ TEST(FieldNumbersByLocale, TheOtherSeparatorOnlyWhereTheLocaleDoesNotGroupWithIt
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, FieldNumbers,
-                         ::testing::Values(FieldLocale{"C", QLocale::c()},
+                         ::testing::Values(FieldLocale{"C", testing::ProcessCLocale()},
                                            FieldLocale{"Russian", QLocale(QLocale::Russian, QLocale::Russia)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
