@@ -20,6 +20,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -707,7 +708,8 @@ TEST_F(SharedRegister, WritersWithoutThePortLockKeepTheLogSmall)
 }
 
 // A program stopped inside a read (a shell left open, Ctrl+Z) keeps the log from starting again:
-// past its bound the printers are answered that the register is busy, told once who holds it, and
+// past its bound the printers are answered that the register is busy, told once who holds it (a
+// printer waiting for the port lock the other holds changes nothing and is refused nothing), and
 // they go on once it is gone, the log started again; nothing answered is lost or numbered twice.
 TEST_F(SharedRegister, PrintersBesideAReadHeldOpenAreToldWhoHoldsItAndGoOnOnceItIsGone)
 {
@@ -737,11 +739,17 @@ TEST_F(SharedRegister, PrintersBesideAReadHeldOpenAreToldWhoHoldsItAndGoOnOnceIt
     std::string line;
     ASSERT_TRUE(reader.ReadLine(line));
     ASSERT_EQ(line, "reading");
+    // Held until the log is at its bound and a printer is told, then a while longer: the printers
+    // keep trying meanwhile, refused.
     std::uintmax_t largest = 0;
-    for (const auto until = Clock::now() + std::chrono::seconds(10); Clock::now() < until;) {
+    auto told = [&] { return std::any_of(out.begin(), out.end(), [](const Output& o) { return !o.reports.empty(); }); };
+    for (auto until = Clock::now() + std::chrono::seconds(120); Clock::now() < until;) {
         drain(std::chrono::milliseconds(50));
         largest = std::max(largest, FileBytes(emu::DatabaseWal(Database())));
+        if (told())
+            until = std::min(until, Clock::now() + std::chrono::seconds(2));
     }
+    ASSERT_TRUE(told()) << "the log reached its bound";
     const int framesHeld = LogFrames(Database());
     const pid_t readerId = reader.Id();
     reader.Kill();
@@ -757,18 +765,13 @@ TEST_F(SharedRegister, PrintersBesideAReadHeldOpenAreToldWhoHoldsItAndGoOnOnceIt
 
     EXPECT_LE(largest, static_cast<std::uintmax_t>(kBound) + (1 << 20)) << "the log stops at its bound";
     std::multiset<int> answered;
-    int told = 0;
     for (const Output& o : out) {
         EXPECT_TRUE(o.errors.empty()) << o.errors.front();
-        // A printer waiting for the port lock the other holds changes nothing, and is refused nothing.
         EXPECT_LE(o.reports.size(), 1u) << "told once";
-        for (const std::string& report : o.reports) {
+        for (const std::string& report : o.reports)
             EXPECT_NE(report.find("(процесс " + std::to_string(readerId) + ")"), std::string::npos) << report;
-            ++told;
-        }
         answered.insert(o.numbers.begin(), o.numbers.end());
     }
-    EXPECT_GE(told, 1) << "a printer told who holds the log";
     const emu::DeviceState state = emu::ReadRegisterState(Database());
     EXPECT_EQ(std::set<int>(answered.begin(), answered.end()).size(), answered.size()) << "no number twice";
     int receipts = 0;
@@ -797,6 +800,65 @@ TEST_F(SharedRegister, TheFaultFileAnswersWhicheverProgramCallsNext)
     auto third = Calling({"GetECRStatus"});
     EXPECT_EQ(Answer(*third, "GetECRStatus"), 0);
     EXPECT_FALSE(fs::exists(fs::path(Folder()) / "COM1.faults"));
+}
+
+// After an unclean end (the last program killed while the log held its changes) the whole database
+// is checked when it is opened next: damage among the documents, which a call reads only when it
+// asks for them, refuses it at once. After a clean end only what a call loads is checked at open,
+// and damage among the documents is found when they are read: either way it is moved aside whole.
+TEST_F(SharedRegister, AfterAnUncleanEndTheWholeDatabaseIsCheckedWhenItIsOpened)
+{
+    fs::create_directories(Folder());
+    for (const bool unclean : {false, true}) {
+        SCOPED_TRACE(unclean ? "after an unclean end" : "after a clean end");
+        drv.setLink(nullptr);
+        for (const auto& p : FilesStartingWith(Folder(), "COM1"))
+            fs::remove(p);
+        reports.clear();
+        ASSERT_EQ(drv.FNOpenSession(), 0);
+        for (int i = 0; i < 30; ++i) {
+            OneItem();
+            ASSERT_EQ(drv.FNOperation(), 0);
+            drv.setSumm1(kPrice);
+            ASSERT_EQ(drv.FNCloseCheckEx(), 0);
+        }
+        drv.setLink(nullptr); // the last to close: the log emptied into the database
+        ASSERT_EQ(FileBytes(emu::DatabaseWal(Database())), 0u);
+        {
+            // The journal's table damaged, page by page of its root.
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+            sqlite3_stmt* s = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage, (SELECT page_size FROM pragma_page_size()) FROM sqlite_master "
+                                             "WHERE name = 'journal'", -1, &s, nullptr), SQLITE_OK);
+            ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+            const auto page = sqlite3_column_int64(s, 0), size = sqlite3_column_int64(s, 1);
+            sqlite3_finalize(s);
+            sqlite3_close(db);
+            std::string bytes = emu::testing::ReadAll(Database());
+            for (auto i = (page - 1) * size; i < page * size; ++i)
+                bytes[static_cast<std::size_t>(i)] = static_cast<char>(~bytes[static_cast<std::size_t>(i)]);
+            std::fstream(Database(), std::ios::in | std::ios::out | std::ios::binary).write(bytes.data(),
+                                                                                          static_cast<std::streamsize>(bytes.size()));
+        }
+        if (unclean) {
+            auto killed = Calling({"LockPort"});
+            EXPECT_EQ(Answer(*killed, "LockPort"), 0);
+            killed->Kill();
+            ASSERT_GT(FileBytes(emu::DatabaseWal(Database())), 0u) << "its change in the log";
+        }
+        ASSERT_EQ(drv.GetECRStatus(), 0);
+        if (!unclean) {
+            EXPECT_TRUE(reports.empty()) << "opened";
+            EXPECT_EQ(drv.DocumentNumber(), 31);
+            drv.setSessionNumber(1);
+            EXPECT_EQ(drv.GetEKLZJournal(), emu::kStorageFault) << "the journal's damage found when it is read";
+        }
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_NE(reports[0].find("База данных повреждена"), std::string::npos) << reports[0];
+        EXPECT_FALSE(FilesStartingWith(Folder(), "COM1.db.damaged-").empty());
+        EXPECT_EQ(emu::ReadRegisterState(Database()).documentNumber, 0) << "factory settings";
+    }
 }
 
 } // namespace
