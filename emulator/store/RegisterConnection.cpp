@@ -1,17 +1,59 @@
 #include "RegisterConnection.h"
 
 #include "RegisterReports.h"
+#include "RegisterSchema.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace emu {
+
+namespace {
+
+// A database in memory laid out, as its bytes: made once in the process. A register in memory (a
+// test's, a fuzz input's) starts as a copy of it, which takes a fraction of laying it out.
+const std::string& EmptyLayout()
+{
+    static const std::string image = [] {
+        sql::Connection db(":memory:");
+        db.exec("BEGIN");
+        CreateSchema(db);
+        db.exec("COMMIT");
+        sqlite3_int64 size = 0;
+        unsigned char* bytes = sqlite3_serialize(db.get(), "main", &size, 0);
+        std::string copy(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? static_cast<std::size_t>(size) : 0);
+        sqlite3_free(bytes);
+        return copy;
+    }();
+    return image;
+}
+
+void StartFromEmptyLayout(sql::Connection& db)
+{
+    const std::string& image = EmptyLayout();
+    if (image.empty())
+        return; // laid out as any new database
+    auto* bytes = static_cast<unsigned char*>(sqlite3_malloc64(image.size()));
+    if (!bytes)
+        return;
+    std::memcpy(bytes, image.data(), image.size());
+    const int rc = sqlite3_deserialize(db.get(), "main", bytes, static_cast<sqlite3_int64>(image.size()),
+                                       static_cast<sqlite3_int64>(image.size()),
+                                       SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE);
+    if (rc != SQLITE_OK)
+        throw sql::Error(rc, sqlite3_errstr(rc));
+}
+
+} // namespace
 
 sql::Connection OpenRegisterConnection(const std::string& file, std::chrono::milliseconds wait, bool create)
 {
     const bool inMemory = file.empty();
     sql::Connection db(inMemory ? ":memory:" : file, create);
+    if (inMemory)
+        StartFromEmptyLayout(db);
     db.setBusyTimeout(static_cast<int>(wait.count()));
     if (!inMemory) {
         int persist = 1;
