@@ -475,7 +475,13 @@ void RegisterDatabase::checkpointSoon()
 
 void RegisterDatabase::copyTo(const std::string& file)
 {
-    sql::Connection copy = OpenRegisterConnection(file, std::chrono::milliseconds(0));
+    // The owner's only, as the database; made by a connection of its own that leaves no log behind
+    // when it closes (the copy is renamed to the database's name once it is whole).
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStateFileMode);
+    if (fd < 0)
+        throw sql::Error(SQLITE_CANTOPEN, std::strerror(errno));
+    ::close(fd);
+    sql::Connection copy(file, false);
     sqlite3_backup* backup = sqlite3_backup_init(copy.get(), "main", db_.get(), "main");
     if (!backup)
         throw sql::Error(sqlite3_extended_errcode(copy.get()), sqlite3_errmsg(copy.get()));
@@ -488,6 +494,8 @@ void RegisterDatabase::copyTo(const std::string& file)
     // The copy of a database found damaged is no register to put back.
     if (const std::string result = copy.text("PRAGMA quick_check(1)"); result != "ok")
         throw sql::Error(SQLITE_CORRUPT, result);
+    if (copy.text("PRAGMA journal_mode = WAL") != "wal")
+        throw sql::Error(SQLITE_CANTOPEN, "the log cannot be switched on");
 }
 
 std::int64_t RegisterDatabase::GenerationAt(const std::string& file)

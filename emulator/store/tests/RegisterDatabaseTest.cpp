@@ -542,6 +542,7 @@ TEST_F(DatabaseOnDisk, TheDatabaseRemovedOrReplacedMidReceiptIsPutBackAndReporte
         EXPECT_NE(reports[0].find("ничего не потеряно"), std::string::npos) << reports[0];
         if (c.moved)
             EXPECT_FALSE(FilesStartingWith(folder, c.moved).empty()) << "kept aside: " << c.moved;
+        EXPECT_TRUE(FilesStartingWith(folder, "COM7.db.restore").empty()) << "nothing of the copy left";
         const DeviceState state = ReadRegisterState(file.string());
         EXPECT_EQ(state.documentNumber, before + 1);
         EXPECT_TRUE(state.sessionOpen);
