@@ -41,19 +41,22 @@ public:
 
     void changed() { changed_ = true; }
     bool isChanged() const { return changed_; }
-    // What the call did outside the register's database (a file written), undone when its change is
-    // refused and the call is answered otherwise or run again.
-    void onRefused(std::function<void()> undo) { undo_.push_back(std::move(undo)); }
-    void refused()
+    // What the call does outside the register's database (a file written): done once its change is
+    // committed, never for a change refused; false from one answers the call as failed (the register
+    // has its change).
+    void afterCommit(std::function<bool()> action) { afterCommit_.push_back(std::move(action)); }
+    bool committed()
     {
-        for (auto it = undo_.rbegin(); it != undo_.rend(); ++it)
-            (*it)();
-        undo_.clear();
+        bool done = true;
+        for (auto& action : afterCommit_)
+            done = action() && done;
+        afterCommit_.clear();
+        return done;
     }
 
 private:
     bool changed_ = false;
-    std::vector<std::function<void()>> undo_;
+    std::vector<std::function<bool()>> afterCommit_;
 };
 
 using Handler = vontel::Integer (*)(Call&);

@@ -87,15 +87,19 @@ Integer LoadBlockOnSDCard(Call& c)
         t.sdNextBlock = 0;
         t.sdBytes = 0;
     }
+    // The last block sent again (its answer did not reach the host): taken again, in its place.
+    if (block > 0 && type == t.sdFileType && block == t.sdNextBlock - 1) {
+        t.sdNextBlock = block;
+        t.sdBytes = t.sdLastBlockAt;
+    }
     // Blocks come in order, of the file begun with block 0.
     if (type != t.sdFileType || block != t.sdNextBlock || t.sdBytes + data.size() > kMaxCardFile)
         return rc::BadParameters;
-    const std::string file = SDCardFileName(c.device.file(), type);
-    if (!file.empty() && !WriteBlock(file, t.sdBytes, data))
-        return rc::BadOperation;
-    // A block whose change is refused is taken out again: the same block sent anew is in the file once.
-    if (!file.empty())
-        c.onRefused([file, size = t.sdBytes] { ::truncate(file.c_str(), static_cast<off_t>(size)); });
+    // Written at its place once the register has it, so a block refused is never in the file, and
+    // one written again is there once.
+    if (const std::string file = SDCardFileName(c.device.file(), type); !file.empty())
+        c.afterCommit([file, offset = t.sdBytes, data] { return WriteBlock(file, offset, data); });
+    t.sdLastBlockAt = t.sdBytes;
     t.sdBytes += data.size();
     ++t.sdNextBlock;
     c.out.setBlockNumber(block);

@@ -82,10 +82,12 @@ struct Transient {
     std::size_t ejNext = 0;
     std::vector<std::string> ejPending;
     int ejResultCode = -1;
-    // The file being written to the SD card: its type (-1: none), the next block expected, its bytes so far.
+    // The file being written to the SD card: its type (-1: none), the next block expected, its bytes so far,
+    // where its last block begins.
     int sdFileType = -1;
     int sdNextBlock = 0;
     std::size_t sdBytes = 0;
+    std::size_t sdLastBlockAt = 0;
     // How the lines of printed were printed, by index; a line not here is font 1 on both ribbons.
     std::map<std::size_t, PrintedFormat> printedFormats;
     // The print buffer holds the lines of printed from this one on (ClearPrintBuffer moves it).

@@ -310,13 +310,11 @@ bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer
         refused = vontel::rc::BadParameters;
     } catch (const sql::Error& e) {
         // A document that could not be read.
-        call.refused();
         answer.fields.clear();
         answer.resultCode = store_.Abort(state_, transient_, e);
         return true;
     }
     if (refused != vontel::rc::Ok) {
-        call.refused();
         store_.Abort(state_, transient_);
         answer.fields.clear();
         answer.resultCode = refused;
@@ -333,8 +331,6 @@ bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer
         return true;
     }
     const vontel::Integer committed = store_.Commit(state_, transient_, call.isChanged(), touched_);
-    if (committed != vontel::rc::Ok)
-        call.refused();
     if (committed == RegisterStore::kAgainAsWriter)
         return false;
     Habits().Ran(request.method, committed == vontel::rc::Ok && store_.wrote());
@@ -346,6 +342,10 @@ bool VirtualRegister::run(const vontel::Request& request, vontel::Answer& answer
     }
     removeFaultFileLocked();
     appendTapeLocked(printedBefore);
+    if (!call.committed()) {
+        answer.fields.clear();
+        answer.resultCode = vontel::rc::BadOperation;
+    }
     return true;
 }
 

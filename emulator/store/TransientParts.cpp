@@ -256,6 +256,7 @@ struct CardPart {
         v(1, &Transient::sdFileType);
         v(2, &Transient::sdNextBlock);
         v(3, &Transient::sdBytes);
+        v(4, &Transient::sdLastBlockAt);
     }
 };
 

@@ -447,9 +447,10 @@ TEST_F(DatabaseOnDisk, ALongReceiptWritesAsMuchForItsLastItemAsForItsFirst)
     EXPECT_EQ(receipt->type, kFNReceipt);
 }
 
-// A block of the file written to the SD card whose change the register refuses is not left in the
-// file: sent again, it is there once.
-TEST_F(DatabaseOnDisk, AnSDCardBlockRefusedAndSentAgainIsInItsFileOnce)
+// A block of the file written to the SD card is written once the register has it: one whose change
+// the register refuses is not in the file, and sent again it is there once; the last block sent
+// again (its answer lost on the way) is taken again in its place.
+TEST_F(DatabaseOnDisk, AnSDCardBlockRefusedOrSentAgainIsInItsFileOnce)
 {
     Open();
     auto block = [this](int number, const char* data) {
@@ -462,7 +463,10 @@ TEST_F(DatabaseOnDisk, AnSDCardBlockRefusedAndSentAgainIsInItsFileOnce)
     SetMaxLogBytes(1); // every change refused as by a busy register
     EXPECT_EQ(block(1, "BBBB"), vontel::rc::PortBusy);
     SetMaxLogBytes(0);
+    EXPECT_FALSE(fs::exists(folder / "COM7.sdcard1.bin") && fs::file_size(folder / "COM7.sdcard1.bin") > 4);
     EXPECT_EQ(block(1, "BBBB"), 0);
+    EXPECT_EQ(block(1, "BBBB"), 0) << "sent again";
+    EXPECT_EQ(block(3, "DDDD"), vontel::rc::BadParameters) << "out of order";
     EXPECT_EQ(block(2, "CCCC"), 0);
     EXPECT_EQ(ReadAll(folder / "COM7.sdcard1.bin"), "AAAABBBBCCCC");
 }
