@@ -45,6 +45,7 @@
 #include <Registry.h>
 #include <VirtualRegister.h>
 #include <VontelTesting.h>
+#include <WaitHook.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,8 +70,10 @@
 #include <iostream>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 
 namespace pellingo {
 namespace {
@@ -81,6 +84,23 @@ using testing::WaitUntil;
 
 constexpr int kCom = 7;
 const QString kINN = QStringLiteral("1234567894");
+
+// The driver's journal that also tells when the thread that set a report line goes on to wait for
+// the register: the serial port's wait for input runs what that thread handed it just before it
+// blocks.
+class LineWaitJournal : public vontel::MemoryJournal {
+public:
+    void OnSet(vontel::PropertyId id, const vontel::Value& value) override
+    {
+        MemoryJournal::OnSet(id, value);
+        if (id == vontel::PropertyId::StringForPrinting)
+            halvex::SetBeforeWait([waiting = waiting_] { *waiting = true; });
+    }
+    bool Waiting() const { return *waiting_; }
+
+private:
+    std::shared_ptr<std::atomic<bool>> waiting_ = std::make_shared<std::atomic<bool>>(false);
+};
 
 class WorkRoutes : public vontel::testing::IsolatedState {
 protected:
@@ -375,14 +395,12 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     // may have taken the line: the wizard says which one, and never sends it again.
     const vontel::Integer connectionTimeout = Driver().Timeout();
     Driver().setTimeout(60000);
-    auto journal = std::make_shared<vontel::MemoryJournal>();
+    auto journal = std::make_shared<LineWaitJournal>();
     Driver().setJournal(journal);
     print->click();
-    ASSERT_TRUE(WaitUntil([&journal] {
-        const std::vector<std::string> lines = journal->lines();
-        return std::any_of(lines.begin(), lines.end(),
-                           [](const std::string& line) { return line.starts_with("set StringForPrinting="); });
-    }));
+    // Not as soon as the line is handed over: before its wait begins, the stop would end the
+    // printing without the wait ever being what it ends.
+    ASSERT_TRUE(WaitUntil([&journal] { return journal->Waiting(); })) << "the first line waits for the register";
     clock.restart();
     print->click();
     ASSERT_TRUE(WaitUntil([info] { return !info->Printing(); }, 30000));

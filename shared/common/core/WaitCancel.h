@@ -1,7 +1,8 @@
 #pragma once
 // A cancel that one thread gives to another thread's waits on descriptors: while it is set, its
-// descriptor is readable, so a poll() that watches it too ends at once. It stays set until cleared,
-// so a cancel given just before a wait begins ends that wait as well. Thread-safe.
+// descriptor is readable, so a poll() that watches it too ends at once (and then finds IsSet()
+// true). It stays set until cleared, so a cancel given just before a wait begins ends that wait as
+// well. Thread-safe.
 #include "UniqueFd.h"
 
 #include <atomic>
