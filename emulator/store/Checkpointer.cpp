@@ -12,9 +12,21 @@ namespace emu {
 
 namespace {
 
-// A log of this many bytes is put into the database (SQLite's own bound, about 4 MB); the thread is
-// asked again each time the log grew by half of it.
-constexpr int kCheckpointBytes = 4 << 20;
+// A log of this many bytes is put into the database (a quarter of the bound of the log, at most
+// 16 MB); the thread is asked again each time the log grew by half of it. The calls are held only
+// for the last frames of each round, so the rounds are made few.
+constexpr std::int64_t kCheckpointBytes = 16 << 20;
+
+std::atomic<std::int64_t> gMaxLogBytes{kMaxLogBytes};
+
+int CheckpointFrames(int pageSize)
+{
+    return static_cast<int>(std::min(kCheckpointBytes, MaxLogBytes() / 4) / pageSize);
+}
+// The bulk is put in while the calls go on, again and again while each pass leaves more than this
+// behind (committed while it ran), so that the calls are held for few frames.
+constexpr int kHeldFrames = 256;
+constexpr int kPasses = 8;
 // The checkpoint's wait for the write lock and for readers: the calls it holds meanwhile wait no
 // longer than this.
 constexpr std::chrono::milliseconds kWait{5};
@@ -29,6 +41,16 @@ std::int64_t FileBytes(const std::string& file)
 }
 
 } // namespace
+
+void SetMaxLogBytes(std::int64_t bytes)
+{
+    gMaxLogBytes = bytes > 0 ? bytes : kMaxLogBytes;
+}
+
+std::int64_t MaxLogBytes()
+{
+    return gMaxLogBytes.load();
+}
 
 Checkpointer::Checkpointer(std::string file, int pageSize) : file_(std::move(file)), pageSize_(std::max(512, pageSize)) {}
 
@@ -45,7 +67,7 @@ Checkpointer::~Checkpointer()
 
 void Checkpointer::Committed(int frames)
 {
-    const int bound = kCheckpointBytes / pageSize_;
+    const int bound = CheckpointFrames(pageSize_);
     frames_ = frames;
     std::lock_guard lock(mutex_);
     if (frames < asked_)
@@ -60,6 +82,8 @@ void Checkpointer::Wake()
 {
     std::lock_guard lock(mutex_);
     request();
+    // A change refused for the log's size: not later than a first retry.
+    notBefore_ = std::min(notBefore_, std::chrono::steady_clock::now() + kFirstRetry);
 }
 
 void Checkpointer::request()
@@ -75,10 +99,8 @@ void Checkpointer::loop()
     std::unique_lock lock(mutex_);
     std::chrono::milliseconds retry{0};
     for (;;) {
-        if (retry.count() == 0)
-            wake_.wait(lock, [this] { return due_ || stopping_; });
-        else
-            wake_.wait_for(lock, retry, [this] { return stopping_; });
+        wake_.wait(lock, [this] { return due_ || stopping_; });
+        wake_.wait_until(lock, notBefore_, [this] { return stopping_ || std::chrono::steady_clock::now() >= notBefore_; });
         if (stopping_)
             return;
         due_ = false;
@@ -87,7 +109,10 @@ void Checkpointer::loop()
         if (done)
             frames_ = 0; // the next commit starts the log again
         lock.lock();
+        // What could not finish is tried again by itself, less and less often.
         retry = done ? std::chrono::milliseconds(0) : std::clamp(retry * 2, kFirstRetry, kLongestRetry);
+        notBefore_ = std::chrono::steady_clock::now() + retry;
+        due_ = due_ || !done;
     }
 }
 
@@ -98,11 +123,23 @@ bool Checkpointer::run()
         // nothing is to be done, and a file removed under the register would linger with it.
         sql::Connection db = OpenRegisterConnection(file_, kWait, false);
         int log = 0, done = 0;
-        db.checkpoint(SQLITE_CHECKPOINT_PASSIVE, log, done);
+        for (int pass = 0; pass < kPasses; ++pass)
+            if (db.checkpoint(SQLITE_CHECKPOINT_PASSIVE, log, done) != SQLITE_OK || log - done <= kHeldFrames)
+                break;
         const int mode = FileBytes(DatabaseWal(file_)) > kKeptLogBytes ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
         return db.checkpoint(mode, log, done) == SQLITE_OK;
     } catch (const sql::Error&) {
         return false; // tried again afresh
+    }
+}
+
+void Checkpointer::Finish(const std::string& file)
+{
+    try {
+        sql::Connection db = OpenRegisterConnection(file, kWait, false);
+        int log = 0, done = 0;
+        db.checkpoint(SQLITE_CHECKPOINT_TRUNCATE, log, done);
+    } catch (const sql::Error&) {
     }
 }
 

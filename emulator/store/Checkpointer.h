@@ -18,6 +18,13 @@
 
 namespace emu {
 
+// A log that a reader keeps from starting again grows with every change; past this size the changes
+// are refused as by a busy register until the reader is gone (RegisterStore).
+inline constexpr std::int64_t kMaxLogBytes = std::int64_t{128} << 20;
+// The bound in force; for tests, SetMaxLogBytes (0: back to kMaxLogBytes).
+std::int64_t MaxLogBytes();
+void SetMaxLogBytes(std::int64_t bytes);
+
 class Checkpointer {
 public:
     Checkpointer(std::string file, int pageSize);
@@ -29,6 +36,10 @@ public:
     void Committed(int frames);
     // Now, whatever the log's size (a change was refused for it).
     void Wake();
+    // At a program's end: the log put into the database and emptied, unless another program holds it
+    // beyond a short wait. SQLite empties it when the last connection closes, but two programs
+    // ending together each find the other still there.
+    static void Finish(const std::string& file);
     // The log's length as the last commit of this process left it, until a checkpoint finished it
     // (its file is kept at its size, so the file's size says nothing of it).
     std::int64_t LogBytes() const { return std::int64_t{frames_.load()} * pageSize_; }
@@ -44,6 +55,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool due_ = false;
+    std::chrono::steady_clock::time_point notBefore_{}; // the next run's earliest start
     int asked_ = 0; // the log's frames when the thread was last asked
     std::atomic<int> frames_{0};
     bool stopping_ = false;

@@ -21,7 +21,7 @@ namespace emu {
 inline constexpr int kPageSize = 1024;
 // The log's file is cut back to this size (not to nothing) when it starts again: growing it anew
 // every time would cost the committing call, and a disk's room for it is kept.
-inline constexpr std::int64_t kKeptLogBytes = 16 << 20;
+inline constexpr std::int64_t kKeptLogBytes = std::int64_t{64} << 20;
 
 // Opens file ("" for a database in memory, of this connection only), creating it when missing
 // (create). Raises sql::Error.

@@ -208,9 +208,11 @@ void RegisterDatabase::close()
     rollback();
     for (auto& s : statements_)
         s.reset();
-    // The checkpoint thread's connection first: the last one to close empties the log, and it is
-    // made with the same settings as this one, so whichever closes last does.
+    // The checkpoint thread first; then the log emptied, unless another program holds it (the last
+    // connection to close empties it too, but programs ending together each find the others there).
     checkpointer_.reset();
+    if (db_ && !file_.empty() && sameFiles())
+        Checkpointer::Finish(file_);
     db_.close();
 }
 

@@ -20,7 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::atomic<long long> gWaitMs{kRegisterWait.count()};
-std::atomic<std::int64_t> gMaxLogBytes{kMaxLogBytes};
 // How often a call that only reads looks whether its database was moved aside or replaced by hand
 // (a call that writes looks every time, under the write lock).
 constexpr auto kLookInterval = std::chrono::milliseconds(100);
@@ -72,11 +71,6 @@ std::string Megabytes(std::int64_t bytes)
 void SetRegisterWait(std::chrono::milliseconds wait)
 {
     gWaitMs = wait.count() > 0 ? wait.count() : kRegisterWait.count();
-}
-
-void SetMaxLogBytes(std::int64_t bytes)
-{
-    gMaxLogBytes = bytes > 0 ? bytes : kMaxLogBytes;
 }
 
 RegisterStore::RegisterStore(std::string file) : file_(std::move(file)), lines_(TransientLineLists().size()) {}
@@ -424,19 +418,18 @@ void RegisterStore::takePaper(Transient& t, std::size_t droppedBefore)
 bool RegisterStore::logOverBound()
 {
     const std::int64_t bytes = db_->logBytes();
-    if (bytes <= gMaxLogBytes.load())
+    if (bytes <= MaxLogBytes())
         return false;
     db_->checkpointSoon();
     if (failing_)
         return true; // told once, until a change is saved again
     const LogReader reader = LogReaderOf(file_);
-    const std::string holder = reader.process == 0 ? common::GetRes(tr_noop("другая программа"))
-                                                   : Filled(common::GetRes(tr_noop("программа \"%1\" (процесс %2)")),
-                                                            {reader.name, std::to_string(reader.process)});
-    error_ = Filled(common::GetRes(tr_noop("журнал базы данных (%1) вырос до %2 МБ: чтение базы данных держит открытым %3")),
-                    {DatabaseWal(file_), Megabytes(bytes), holder});
-    ReportStateFile(common::GetRes(tr_noop("Виртуальная ККТ отвечает, что порт занят, и не сохраняет изменения, пока "
-                                           "чтение не закончено:")) +
+    error_ = Filled(common::GetRes(tr_noop("журнал базы данных (%1) вырос до %2 МБ")), {DatabaseWal(file_), Megabytes(bytes)});
+    if (reader.process != 0)
+        error_ += ": " + Filled(common::GetRes(tr_noop("чтение базы данных держит открытым программа \"%1\" (процесс %2)")),
+                                {reader.name, std::to_string(reader.process)});
+    ReportStateFile(common::GetRes(tr_noop("Виртуальная ККТ отвечает, что порт занят, и не сохраняет изменения, пока журнал "
+                                           "ее базы данных не будет перенесен в базу:")) +
                     " " + error_);
     failing_ = true;
     return true;

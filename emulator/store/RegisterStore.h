@@ -34,11 +34,6 @@ inline constexpr vontel::Integer kStorageFault = 0x0B;
 inline constexpr std::chrono::milliseconds kRegisterWait{10000};
 // For tests: the wait of registers opened from now on (0: back to kRegisterWait).
 void SetRegisterWait(std::chrono::milliseconds wait);
-// A log that a reader keeps from starting again grows with every change; past this size the changes
-// are refused as by a busy register until the reader is gone.
-inline constexpr std::int64_t kMaxLogBytes = std::int64_t{128} << 20;
-// For tests: the bound in force from now on (0: back to kMaxLogBytes).
-void SetMaxLogBytes(std::int64_t bytes);
 
 class RegisterStore {
 public:
