@@ -3,9 +3,10 @@
 // disk (its documents grow with every receipt), then a shorter run against the emulator program over
 // a pseudo-terminal. Reports receipts per second overall and for the first and the last thousand.
 // Targets: at least 200 receipts per second in-process, and the last thousand no slower than the
-// first, and no call in-process slower than 20 ms (the register commits each change before it
+// first, and no call in-process slower than 10 ms (the register commits each change before it
 // answers; run it with 30000 receipts for the figure at that size), and the process's memory flat
-// as the receipts go (under 100 bytes a receipt after the first thousand); the size of its database
+// as the receipts go (under 100 bytes a receipt after the first thousand); one receipt of 2,000
+// items on a register of its own, its last 100 items within twice its first 100; the size of its database
 // after the last write; the receipts a second and the slowest call of 2 and 4 processes printing on
 // one register at once (shown). Then PrintString calls to the emulator program, its memory before
 // and after: it must stay flat (under 2 MB of growth). The exit status is 1 when a target is missed.
@@ -44,8 +45,11 @@ constexpr double kTargetRate = 200;
 constexpr int kPortNumber = 9;
 constexpr int kDefaultPrints = 100000;
 constexpr double kMaxPrintGrowthMB = 2;
-constexpr double kMaxCallMs = 20;
+constexpr double kMaxCallMs = 10;
 constexpr double kMaxBytesPerReceipt = 100;
+constexpr int kLongReceiptItems = 2000;
+constexpr int kItemBlock = 100;
+constexpr double kMaxLastItemsRatio = 2;
 
 // The longest call: from the last property set for it (or the end of the call before) to its end.
 class CallClock : public vontel::Journal {
@@ -163,6 +167,47 @@ bool PrintRun(vontel::Vontel& drv, pid_t emulator, int prints)
     return flat;
 }
 
+// One receipt of kLongReceiptItems items on a new register of the disk: its last kItemBlock items
+// take no more than kMaxLastItemsRatio times its first (each item costs the same, whatever came before).
+bool LongReceipt(const std::string& database)
+{
+    vontel::Vontel drv;
+    drv.setLink(std::make_shared<vontel::DirectLink>(std::make_shared<emu::VirtualRegister>(database)));
+    bool ok = drv.FNOpenSession() == 0;
+    drv.setCheckType(1);
+    drv.setQuantity(1);
+    drv.setPrice(10 * vontel::kCurrencyScale);
+    drv.setSumm1(0);
+    drv.setDepartment(1);
+    drv.setStringForPrinting(u"Товар");
+    std::vector<double> blocks; // seconds of each kItemBlock items
+    Clock::time_point start = Clock::now();
+    for (int item = 1; ok && item <= kLongReceiptItems; ++item) {
+        ok = drv.FNOperation() == 0;
+        if (item % kItemBlock == 0) {
+            const Clock::time_point now = Clock::now();
+            blocks.push_back(Seconds(now - start));
+            start = now;
+        }
+    }
+    drv.setSumm1(vontel::Currency{10 * vontel::kCurrencyScale} * kLongReceiptItems);
+    start = Clock::now();
+    ok = ok && drv.FNCloseCheckEx() == 0;
+    const double closeMs = Seconds(Clock::now() - start) * 1000;
+    if (!ok) {
+        CPrintf("%-22s a receipt of %d items failed: %s\n", "", kLongReceiptItems,
+                vontel::ToUtf8(drv.ResultCodeDescription()).c_str());
+        return false;
+    }
+    const double first = blocks.front() * 1000, last = blocks.back() * 1000;
+    const bool met = last <= first * kMaxLastItemsRatio;
+    CPrintf("%-22s a receipt of %d items: items 1-%d %.1f ms, %d-%d %.1f ms (x%.2f), closed in %.1f ms"
+            "  target last <= %.0fx first  %s\n",
+            "", kLongReceiptItems, kItemBlock, first, kLongReceiptItems - kItemBlock + 1, kLongReceiptItems, last,
+            last / first, closeMs, kMaxLastItemsRatio, met ? "ok" : "MISSED");
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -175,8 +220,9 @@ int main(int argc, char** argv)
                               std::to_string(kDefaultPrints) + "); its memory must grow\n"
                               "            by less than 2 MB\n"
                               "Targets in-process: at least 200 receipts/s, the last thousand no slower than the\n"
-                              "first, no call slower than 20 ms (30000 receipts give the figure at that size),\n"
-                              "memory growing by less than 100 bytes a receipt.\n"
+                              "first, no call slower than 10 ms (30000 receipts give the figure at that size),\n"
+                              "memory growing by less than 100 bytes a receipt; a receipt of 2000 items whose\n"
+                              "last 100 take at most twice its first 100.\n"
                               "Prints the database's size after the last write, and the slowest call of 2 and 4\n"
                               "processes printing on one register at once. Exits with 1 when a target\n"
                               "is missed";
@@ -215,6 +261,7 @@ int main(int argc, char** argv)
             ok &= flat;
         }
     }
+    ok = LongReceipt(folder + "/long.db") && ok;
     // The register is gone: its last change is committed.
     const auto bytes = [](const std::string& file) {
         std::error_code ec;
