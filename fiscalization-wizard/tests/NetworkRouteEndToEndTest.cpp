@@ -203,8 +203,10 @@ TEST_F(NetworkRoute, ARegisterThatPausesPrintsEachLineOnce)
         << "a pause within the time-out is waited for";
     const struct {
         int before, pauseMs;
-    } pauses[] = {{5, 1000}, {12, 1250}, {20, 1500}, {30, 1100}};
-    for (const auto& p : pauses) testing::PrintsEachLineOnceThroughAPause(Driver(), lines, emulator.Pid(), tape, p.before, p.pauseMs);
+        testing::PauseAt at = testing::PauseAt::Anywhere;
+    } pauses[] = {{5, 1000}, {12, 1250}, {20, 1500}, {30, 1100}, {8, 1250, testing::PauseAt::LineStart}};
+    for (const auto& p : pauses)
+        testing::PrintsEachLineOnceThroughAPause(Driver(), lines, emulator.Pid(), tape, p.before, p.pauseMs, p.at);
 }
 
 // A register that stays stopped is given up at the connection's time-out (1 s), not waited for

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <exception>
@@ -21,6 +22,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace pellingo::testing {
 
@@ -41,16 +44,54 @@ inline std::uintmax_t TapeSize(const std::filesystem::path& tape)
     return error ? 0 : size;
 }
 
+// Where the register's pause falls once `before` lines were handed to the driver.
+enum class PauseAt {
+    // Wherever the printing then is; mostly while the register runs a line.
+    Anywhere,
+    // As the next line is handed over, before its exchange begins: the line's ENQ finds the register
+    // held and, past the connection's time-out, the exchange gives up on it; let go, the register
+    // answers that ENQ late, when the next exchange has begun.
+    LineStart,
+};
+
+// Holds the register's process, on the printing thread, as the line after `before` ones is handed over.
+class HoldAtLineStart : public vontel::MemoryJournal {
+public:
+    HoldAtLineStart(pid_t pid, int before) : pid_(pid), before_(before) {}
+    void OnSet(vontel::PropertyId id, const vontel::Value& value) override
+    {
+        MemoryJournal::OnSet(id, value);
+        if (id != vontel::PropertyId::StringForPrinting || ++lines_ != before_ + 1) return;
+        ::kill(pid_, SIGSTOP);
+        int status = 0;
+        ::waitpid(pid_, &status, WUNTRACED);
+        held_ = true;
+    }
+    bool Held() const { return held_; }
+
+private:
+    pid_t pid_;
+    int before_;
+    int lines_ = 0;
+    std::atomic<bool> held_{false};
+};
+
 // Prints lines on a thread of its own; after `before` lines were handed to the driver, holds the
 // register's process for pauseMs. Waits for the register to be done with what it was sent (a status
 // read after it), then checks the tape: no line twice; every line once, in order, when the printing
 // ended without error, else the error is the connection's "Ошибка -1, Нет связи" and the tape holds
 // the first lines only. Returns whether the printing ended whole.
 inline bool PrintsEachLineOnceThroughAPause(vontel::Vontel& drv, const QStringList& lines, pid_t pid,
-                                            const std::filesystem::path& tape, int before, int pauseMs)
+                                            const std::filesystem::path& tape, int before, int pauseMs,
+                                            PauseAt at = PauseAt::Anywhere)
 {
     const std::uintmax_t offset = TapeSize(tape);
-    auto journal = std::make_shared<vontel::MemoryJournal>();
+    std::shared_ptr<HoldAtLineStart> holder;
+    std::shared_ptr<vontel::MemoryJournal> journal;
+    if (at == PauseAt::LineStart)
+        journal = holder = std::make_shared<HoldAtLineStart>(pid, before);
+    else
+        journal = std::make_shared<vontel::MemoryJournal>();
     drv.setJournal(journal);
     std::exception_ptr error;
     std::thread print([&] {
@@ -64,8 +105,12 @@ inline bool PrintsEachLineOnceThroughAPause(vontel::Vontel& drv, const QStringLi
         const std::vector<std::string> calls = journal->calls();
         return static_cast<int>(std::count(calls.begin(), calls.end(), "PrintString"));
     };
-    EXPECT_TRUE(WaitUntil([&] { return sent() >= before; }, 30000));
-    ::kill(pid, SIGSTOP);
+    if (at == PauseAt::LineStart) {
+        EXPECT_TRUE(WaitUntil([&] { return holder->Held(); }, 30000));
+    } else {
+        EXPECT_TRUE(WaitUntil([&] { return sent() >= before; }, 30000));
+        ::kill(pid, SIGSTOP);
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs)); // the register's own pause
     ::kill(pid, SIGCONT);
     print.join();

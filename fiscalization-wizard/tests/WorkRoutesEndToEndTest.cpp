@@ -74,6 +74,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 namespace pellingo {
 namespace {
@@ -414,12 +415,16 @@ TEST_F(WorkRoutes, RegistrationReRegistrationSettlementsAndArchiveClose)
     EXPECT_EQ(print->text(), "Распечатать чек для регистрации в ЛК ОФД");
     Control("clear");
 
-    // A register that stops a while as the report prints never gets a line twice.
+    // A register that stops a while as the report prints never gets a line twice. Held as a line
+    // goes out, it answers that line's ENQ only once the next call has begun: still no line twice,
+    // and that call is answered.
     QStringList reportLines = Find<QPlainTextEdit>("Memo")->toPlainText().split(u'\n');
     for (QString& line : reportLines) line.remove(u'\r');
-    for (const auto& [before, pauseMs] : {std::pair{3, 1000}, {8, 1250}, {14, 1500}})
+    using testing::PauseAt;
+    for (const auto& [before, pauseMs, at] : {std::tuple{3, 1000, PauseAt::Anywhere}, {8, 1250, PauseAt::Anywhere},
+                                              {14, 1500, PauseAt::Anywhere}, {5, 1250, PauseAt::LineStart}})
         testing::PrintsEachLineOnceThroughAPause(Driver(), reportLines, emulator->Pid(), dir_ / "emulator/wiz.tape", before,
-                                                 pauseMs);
+                                                 pauseMs, at);
 
     ReportPrintedAndSaved(File("registration.txt"));
     emu::DeviceState s = State();

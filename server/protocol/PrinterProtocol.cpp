@@ -13,7 +13,7 @@ namespace {
 // further answer ends the exchange.
 constexpr int kEnqCounterStart = 3;
 constexpr int kAnswerCounterStart = 3;
-// ReadBadAnswer drains at most this much, so a line that never falls silent cannot hold the port.
+// A drain takes at most this much, so a line that never falls silent cannot hold the port.
 constexpr int kMaxDrainBytes = 1024;
 constexpr std::int32_t kDrainTimeout = 100;
 
@@ -66,16 +66,19 @@ void TPrinterProtocol::Send(TCommandRec& command)
         const std::string frame = Encode(command.Command);
         FPort->Purge();
         SetCmdTimeout(FParams.Timeout);
+        // In step only when the last exchange ended well: ENQSent is dropped by every failure.
+        FInStep = FParams.ENQSent;
         SendENQ(EnqMode::BeforeCommand);
-        SendCommand(frame);
-        SetCmdTimeout(command.Timeout);
-        if (!ReadAnswerData()) {
-            if (FParams.MaxAnsCount <= 1) {
-                FLogger.Debug("No Answer. MaxAnsCount = 1");
-                Fail();
+        if (!SendCommand(frame, command.Timeout)) {
+            SetCmdTimeout(command.Timeout);
+            if (!ReadAnswerData()) {
+                if (FParams.MaxAnsCount <= 1) {
+                    FLogger.Debug("No Answer. MaxAnsCount = 1");
+                    Fail();
+                }
+                FLogger.Debug("No Answer. repeat");
+                SendENQ(EnqMode::AfterCommand);
             }
-            FLogger.Debug("No Answer. repeat");
-            SendENQ(EnqMode::AfterCommand);
         }
         command.Answer = FOutput;
         command.TxData = FRawInput;
@@ -95,6 +98,7 @@ void TPrinterProtocol::SendENQ(EnqMode mode)
         WriteBytes(std::string_view(&kENQ, 1));
         char c = 0;
         if (!ReadAckChar(c)) {
+            FInStep = false; // the ENQ given up on may be answered yet
             FLogger.Debug("Reconnect");
             FPort->Close();
             FPort->Open();
@@ -115,6 +119,7 @@ void TPrinterProtocol::SendENQ(EnqMode mode)
             if (mode == EnqMode::BeforeCommand) break;
             Fail(); // the device is idle after the command: the command was lost
         } else {
+            FInStep = false; // the drain may end before the ENQ's own reply arrives
             ++enqCount;
             ReadBadAnswer();
         }
@@ -123,7 +128,7 @@ void TPrinterProtocol::SendENQ(EnqMode mode)
     FParams.ENQSent = true;
 }
 
-void TPrinterProtocol::SendCommand(const std::string& frame)
+bool TPrinterProtocol::SendCommand(const std::string& frame, std::int32_t commandTimeout)
 {
     FRawInput = frame;
     FRawOutput.clear();
@@ -138,10 +143,44 @@ void TPrinterProtocol::SendCommand(const std::string& frame)
             if (!got) FLogger.Debug("Repeat reading ACK");
         }
         if (!got) Fail();
-        if (c == kACK) return;
+        if (c == kACK) return false;
         if (c != kNAK) Fail();
+        // Out of step the NAK may answer an earlier ENQ, the frame taken behind it: writing it
+        // again would run the command twice.
+        if (!FInStep) {
+            if (FrameTaken(commandTimeout)) return true;
+            FInStep = true;
+        }
         ++FParams.NakCount;
         if (++attempt > FParams.MaxCmdCount) Fail();
+    }
+}
+
+bool TPrinterProtocol::FrameTaken(std::int32_t commandTimeout)
+{
+    FLogger.Debug("NAK out of step. ENQ on a quiet line");
+    for (int asked = 1;; ++asked) {
+        // Late replies go, and so may the frame's ACK and answer: the device holds the answer
+        // until it is acknowledged, so the ENQ brings it again.
+        Drain(FParams.Timeout);
+        WriteBytes(std::string_view(&kENQ, 1));
+        // A frame taken may still be running: the reply waits for its end.
+        SetCmdTimeout(commandTimeout);
+        char c = 0;
+        const bool got = ReadAckChar(c);
+        SetCmdTimeout(FParams.Timeout);
+        if (!got) Fail();
+        if (c == kNAK) {
+            FLogger.Debug("Frame refused");
+            return false;
+        }
+        if (c == kACK && ReadAnswerData()) {
+            FLogger.Debug("Frame taken");
+            // An answer that was still on its way when the ENQ went comes a second time.
+            Drain(FParams.Timeout);
+            return true;
+        }
+        if (asked >= FParams.MaxENQCount) Fail();
     }
 }
 
@@ -178,7 +217,12 @@ bool TPrinterProtocol::ReadAnswerData()
 void TPrinterProtocol::ReadBadAnswer()
 {
     FLogger.Debug("ReadBadAnswer");
-    SetCmdTimeout(kDrainTimeout);
+    Drain(kDrainTimeout);
+}
+
+void TPrinterProtocol::Drain(std::int32_t quietMs)
+{
+    SetCmdTimeout(quietMs);
     try {
         char c = 0;
         for (int n = 0; n < kMaxDrainBytes && ReadByte(c); ++n) {

@@ -1,5 +1,6 @@
 // The driver object reaching a register over a serial line: the emulator program through the port
 // map, and the in-process server for requests and answers longer than a frame.
+#include "ClassicFrame.h"
 #include "EmulatorProcess.h"
 #include "EmulatorServer.h"
 #include "EmulatorTestSupport.h"
@@ -12,6 +13,12 @@
 #include "Wire.h"
 
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <fstream>
 
 namespace emu::testing {
 namespace {
@@ -209,6 +216,113 @@ TEST_P(DriverOverSerial, FilesStayOnTheCallersSide)
 INSTANTIATE_TEST_SUITE_P(BothProtocols, DriverOverSerial,
                          ::testing::Values(ProtocolCase{"Classic", 0}, ProtocolCase{"Protocol2", 1}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The emulator program's line, with the program held (SIGSTOP) and let go at chosen points of the
+// host's exchanges.
+class HeldLinePort : public halvex::ISerialPort {
+public:
+    HeldLinePort(halvex::TConnectionParams& params, const std::string& path, pid_t pid)
+        : port_(std::make_shared<halvex::TComPort>(params, path)), pid_(pid)
+    {
+    }
+    ~HeldLinePort() override { Continue(); }
+    HeldLinePort(const HeldLinePort&) = delete;
+    HeldLinePort& operator=(const HeldLinePort&) = delete;
+
+    // The register is held as the next ENQ goes, and stays so: that exchange gives up on it.
+    void HoldAtNextEnq() { plan_ = Plan::Hold; }
+    // In the next exchange, once it cleared the line: the register runs until it answered the ENQ
+    // given up on, is held again, and runs on once the frame follows the exchange's own ENQ.
+    void AnswerLateInNextExchange() { plan_ = Plan::AnswerLate; }
+
+    void Write(std::string_view data) override
+    {
+        const bool enq = data.size() == 1 && data[0] == halvex::kENQ;
+        if (enq && plan_ == Plan::Hold) {
+            Hold();
+            plan_ = Plan::None;
+        } else if (enq && plan_ == Plan::AnswerLate) {
+            Continue();
+            WaitForInput();
+            Hold();
+            plan_ = Plan::GoOnAtFrame;
+        } else if (plan_ == Plan::GoOnAtFrame && !data.empty() && data[0] == halvex::kSTX) {
+            port_->Write(data);
+            Continue();
+            plan_ = Plan::None;
+            return;
+        }
+        port_->Write(data);
+    }
+    void Open() override { port_->Open(); }
+    void Close() override { port_->Close(); }
+    void Purge() override { port_->Purge(); }
+    void SetCmdTimeout(std::uint32_t value) override { port_->SetCmdTimeout(value); }
+    bool GetOpened() const override { return port_->GetOpened(); }
+    std::string Read(std::uint32_t count) override { return port_->Read(count); }
+    bool ReadChar(char& c) override { return port_->ReadChar(c); }
+    bool ReadChar2(char& c) override { return port_->ReadChar2(c); }
+    void SetCancel(std::shared_ptr<const common::WaitCancel> cancel) override { port_->SetCancel(std::move(cancel)); }
+
+private:
+    enum class Plan { None, Hold, AnswerLate, GoOnAtFrame };
+
+    void Hold()
+    {
+        ASSERT_EQ(::kill(pid_, SIGSTOP), 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid_, &status, WUNTRACED), pid_);
+        ASSERT_TRUE(WIFSTOPPED(status));
+    }
+    void Continue() { ::kill(pid_, SIGCONT); }
+    // The register's reply is on the line, not yet read.
+    void WaitForInput()
+    {
+        pollfd p{std::stoi(port_->HandleStr()), POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 10000), 1) << "the register answers once let go";
+    }
+
+    std::shared_ptr<halvex::TComPort> port_;
+    pid_t pid_;
+    Plan plan_ = Plan::None;
+};
+
+std::size_t TapeCount(const std::string& tape, const std::string& line)
+{
+    std::ifstream in(tape);
+    std::size_t count = 0;
+    for (std::string l; std::getline(in, l);) count += l == line;
+    return count;
+}
+
+class HeldRegister : public EmulatorFixture {};
+
+// The register held while the line waits for its reply to an ENQ, and the exchange given up. Let
+// go, it answers that ENQ only after the next exchange cleared the line, and that exchange's own
+// ENQ just behind its frame: the host, which took the first NAK for its own ENQ, meets the second
+// after its frame. The line is printed once, and the next call is answered.
+TEST_F(HeldRegister, DuringAnExchangeThenLetGoRunsTheNextCommandOnce)
+{
+    EmulatorProcess emulator({"--protocol", "classic", "--name", "held", "--state-dir", StateDir()});
+    std::shared_ptr<HeldLinePort> line;
+    vontel::SerialLink::Settings settings;
+    settings.devicePath = emulator.SlavePath();
+    settings.timeout = 250;
+    vontel::Vontel drv;
+    drv.setLink(std::make_shared<vontel::SerialLink>(settings, [&](halvex::TConnectionParams& params) {
+        line = std::make_shared<HeldLinePort>(params, settings.devicePath, emulator.Pid());
+        return line;
+    }));
+    ASSERT_EQ(drv.GetECRStatus(), 0) << vontel::ToUtf8(drv.ResultCodeDescription());
+
+    line->HoldAtNextEnq();
+    EXPECT_EQ(drv.GetECRStatus(), vontel::rc::NoLink);
+    line->AnswerLateInNextExchange();
+    drv.setStringForPrinting(vontel::FromUtf8("Строка после паузы"));
+    EXPECT_EQ(drv.PrintString(), 0) << vontel::ToUtf8(drv.ResultCodeDescription());
+    EXPECT_EQ(drv.GetECRStatus(), 0) << "the register answers again";
+    EXPECT_EQ(TapeCount(StateDir() + "/held.tape", "Строка после паузы"), 1u);
+}
 
 // Requests and answers longer than a frame, against a scripted register behind the in-process server.
 class LongMessages : public EmulatorFixture, public ::testing::WithParamInterface<ProtocolCase> {};

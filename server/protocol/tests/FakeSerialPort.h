@@ -82,6 +82,8 @@ public:
     }
     // Steps of the script the host never reached.
     std::size_t StepsLeft() const { return FScript.size(); }
+    // Bytes the device sent that the host never read.
+    std::size_t Unread() const { return FInput.size(); }
 
     static std::string Hex(std::string_view data) { return common::StrToHex(data); }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace halvex::testing {
@@ -18,6 +19,12 @@ const std::string kAnswer = H("11 00 05 10");
 std::string F(const std::string& data)
 {
     return MakeClassicFrame(data);
+}
+
+// The last exchange on the line ended well.
+void InStep(TConnectionParams& params)
+{
+    params.ENQSent = true;
 }
 
 struct ClassicCase {
@@ -57,6 +64,7 @@ TEST_P(ClassicScenarioTest, RunsTheScenario)
         EXPECT_FALSE(params.ENQSent);
     }
     EXPECT_EQ(port->StepsLeft(), 0u) << "the host stopped early";
+    EXPECT_EQ(port->Unread(), 0u) << "bytes left on the line for the next exchange";
     EXPECT_EQ(params.NakCount, c.nakCount);
     EXPECT_EQ(port->closes, c.reconnects);
     EXPECT_EQ(port->opens, c.reconnects);
@@ -78,12 +86,54 @@ const ClassicCase kClassicCases[] = {
      0, F(kAnswer), 0, 0,
      {"_ Got ACK. ReadAnswerData (3/3)"},
      [](TConnectionParams& p) { p.MaxAnsCount = 4; }},
+    // In step (the last exchange ended well), a NAK for the frame is its refusal: written again at once.
     {"FrameNakedFiveTimesFails",
      {{ENQ, NAK}, {F(kCommand), NAK}, {F(kCommand), NAK}, {F(kCommand), NAK}, {F(kCommand), NAK}, {F(kCommand), NAK}},
-     kErrNoConnection, "", 5, 0, {}},
+     kErrNoConnection, "", 5, 0, {}, InStep},
     {"FrameNakedOnceThenAcknowledged",
      {{ENQ, NAK}, {F(kCommand), NAK}, {F(kCommand), ACK + F(kAnswer)}, {ACK, ""}},
-     0, F(kAnswer), 1, 0, {}},
+     0, F(kAnswer), 1, 0, {}, InStep},
+    // Out of step, the NAK may be the late reply to an ENQ given up on, with the frame taken behind
+    // it: the device is asked with ENQ once the line is quiet, and the frame goes again only when it
+    // holds no answer. Once asked, the line is in step again.
+    {"LateNakThenTheFramesAnswerOnEnq",
+     {{ENQ, NAK}, {F(kCommand), NAK + ACK + F(kAnswer)}, {ENQ, ACK + F(kAnswer)}, {ACK, ""}},
+     0, F(kAnswer), 0, 0,
+     {"<- 15", "NAK out of step. ENQ on a quiet line", "-> 05", "<- 06", "-> 06", "Frame taken"}},
+    {"LateNakThenTheAnswerAlsoBroughtAgainByTheEnq",
+     {{ENQ, NAK}, {F(kCommand), NAK}, {ENQ, ACK + F(kAnswer) + ACK + F(kAnswer)}, {ACK, ""}},
+     0, F(kAnswer), 0, 0, {"Frame taken", "<- 06", "<- 02"}},
+    {"NakOutOfStepAndNoAnswerHeldWritesTheFrameAgain",
+     {{ENQ, NAK}, {F(kCommand), NAK}, {ENQ, NAK}, {F(kCommand), ACK + F(kAnswer)}, {ACK, ""}},
+     0, F(kAnswer), 1, 0, {"NAK out of step", "Frame refused"}},
+    {"FrameNakedFiveTimesOutOfStepAsksOnce",
+     {{ENQ, NAK}, {F(kCommand), NAK}, {ENQ, NAK}, {F(kCommand), NAK}, {F(kCommand), NAK}, {F(kCommand), NAK},
+      {F(kCommand), NAK}},
+     kErrNoConnection, "", 5, 0, {"Frame refused"}},
+    {"AnswerSpoiltWhenAskedIsAskedForAgain",
+     {{ENQ, NAK}, {F(kCommand), NAK}, {ENQ, ACK + H("02 04 11 00 05 10 FF")}, {NAK, ""}, {ENQ, ACK + F(kAnswer)},
+      {ACK, ""}},
+     0, H("02 04 11 00 05 10 FF") + F(kAnswer), 0, 0, {"-> 15", "-> 05", "Frame taken"}},
+    {"NoReplyWhenAskedFailsWithoutWritingTheFrameAgain",
+     {{ENQ, NAK}, {F(kCommand), NAK}, {ENQ, ""}},
+     kErrNoConnection, "", 0, 0, {"NAK out of step"}},
+    {"NoiseWhenAskedEveryTimeFails",
+     {{ENQ, NAK}, {F(kCommand), NAK}, {ENQ, H("41")}, {ENQ, H("41")}, {ENQ, H("41")}},
+     kErrNoConnection, "", 0, 0, {}},
+    {"EnqUnansweredInThisHandshakeLeavesTheLineOutOfStep",
+     {{ENQ, ""}, {ENQ, NAK}, {F(kCommand), NAK + ACK + F(kAnswer)}, {ENQ, ACK + F(kAnswer)}, {ACK, ""}},
+     0, F(kAnswer), 0, 1, {"Reconnect", "NAK out of step"},
+     [](TConnectionParams& p) {
+         InStep(p);
+         p.MaxENQCount = 5;
+     }},
+    {"NoiseForTheEnqLeavesTheLineOutOfStep",
+     {{ENQ, H("FE")}, {ENQ, NAK}, {F(kCommand), NAK}, {ENQ, ACK + F(kAnswer)}, {ACK, ""}},
+     0, F(kAnswer), 0, 0, {"ReadBadAnswer", "NAK out of step", "Frame taken"},
+     [](TConnectionParams& p) {
+         InStep(p);
+         p.MaxENQCount = 5;
+     }},
     {"WrongCheckByteThenAnswerOnEnq",
      {{ENQ, NAK}, {F(kCommand), ACK + H("02 04 11 00 05 10 FF")}, {NAK, ""}, {ENQ, ACK + F(kAnswer)}, {ACK, ""}},
      0, H("02 04 11 00 05 10 FF") + F(kAnswer), 0, 0,
@@ -253,6 +303,35 @@ TEST(ClassicProtocolTest, BackToBackExchangesKeepTheHandshake)
         EXPECT_EQ(command.Answer, kAnswer);
     }
     EXPECT_EQ(port->StepsLeft(), 0u);
+}
+
+// The device stops while the host waits for its reply to an ENQ, and the exchange gives up. Running
+// again, the device answers that ENQ after the next exchange cleared the line, and that exchange's
+// own ENQ just behind its frame. The frame is written once, the next exchange is answered, and a
+// NAK after it is a refusal again.
+TEST(ClassicProtocolTest, ALateNakForAnEnqGivenUpOnNeverWritesTheFrameTwice)
+{
+    TConnectionParams params;
+    params.ENQSent = true;
+    auto port = std::make_shared<FakeSerialPort>(std::vector<DeviceStep>{
+        {ENQ, ""},
+        {ENQ, NAK}, {F(kCommand), NAK + ACK + F(kAnswer)}, {ENQ, ACK + F(kAnswer)}, {ACK, ""},
+        {ENQ, NAK}, {F(kCommand), NAK}, {F(kCommand), ACK + F(kAnswer)}, {ACK, ""}});
+    TPrinterProtocol protocol(port, params);
+    TCommandRec command;
+    command.Command = kCommand;
+    EXPECT_EQ(ErrorCodeOf([&] { protocol.Send(command); }), kErrNoConnection);
+
+    ASSERT_NO_THROW(protocol.Send(command));
+    EXPECT_EQ(command.Answer, kAnswer);
+    EXPECT_EQ(std::count(port->writes.begin(), port->writes.end(), F(kCommand)), 1);
+    EXPECT_EQ(params.NakCount, 0);
+
+    ASSERT_NO_THROW(protocol.Send(command));
+    EXPECT_EQ(command.Answer, kAnswer);
+    EXPECT_EQ(params.NakCount, 1);
+    EXPECT_EQ(port->StepsLeft(), 0u);
+    EXPECT_EQ(port->Unread(), 0u);
 }
 
 } // namespace
