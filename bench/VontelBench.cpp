@@ -129,7 +129,8 @@ bool Printing(const PrintingRow& row)
     const bool met = r.ok && readHeld && perSecond >= row.minPerSecond &&
                      (row.maxLogMiB == 0 || MiB(r.largestLog) < row.maxLogMiB) && MiB(r.endLog) < kEndLogMiB;
     const auto target = [](const char* sign, double value) {
-        return value == 0 ? std::string() : sign + std::to_string(static_cast<long long>(value));
+        const auto whole = static_cast<long long>(value);
+        return whole == 0 ? std::string() : sign + std::to_string(whole);
     };
     CPrintf("%-30s %12.0f %8s %10.1f %8d %8.1f %6s %8.2f %4s  %s%s\n", row.name, perSecond,
             target(">=", row.minPerSecond).c_str(), r.slowestMs, r.retries, MiB(r.largestLog),

@@ -50,7 +50,7 @@ void SetVersion(sql::Connection& db)
     db.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
 }
 
-[[noreturn]] void Damage(const char* what)
+[[noreturn]] void Unreadable(const char* what)
 {
     throw sql::Error(SQLITE_CORRUPT, what);
 }
@@ -66,7 +66,7 @@ void TakeFirstLayout(sql::Connection& db)
     sql::Statement parts(db.get(), "SELECT part, data FROM transient");
     while (parts.step())
         if (!DecodeFirstLayoutPart(parts.text(0), parts.text(1), t))
-            Damage("a part of what the register holds does not read");
+            Unreadable("a part of what the register holds does not read");
     for (const TransientPart& part : TransientParts())
         put.bind(1, std::int64_t{part.id}).bindBlob(2, part.encode(t)).bind(3, generation).run();
     sql::Statement line(db.get(), "INSERT INTO held_line(id, data, gen) VALUES(?1, ?2, ?3)");
