@@ -7,15 +7,16 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <thread>
 
 namespace emu {
 
 namespace {
 
 // A log of this many bytes is put into the database (a quarter of the bound of the log, at most
-// 16 MB); the thread is asked again each time the log grew by half of it. The calls are held only
-// for the last frames of each round, so the rounds are made few.
-constexpr std::int64_t kCheckpointBytes = 16 << 20;
+// 4 MB); the thread is asked again each time the log grew by half of it. A larger bulk costs a
+// longer flush of the disk, which stalls the calls' own writes to the log while it lasts.
+constexpr std::int64_t kCheckpointBytes = 4 << 20;
 
 std::atomic<std::int64_t> gMaxLogBytes{kMaxLogBytes};
 
@@ -23,10 +24,13 @@ int CheckpointFrames(int pageSize)
 {
     return static_cast<int>(std::min(kCheckpointBytes, MaxLogBytes() / 4) / pageSize);
 }
-// The bulk is put in while the calls go on, again and again while each pass leaves more than this
-// behind (committed while it ran), so that the calls are held for few frames.
+// The bulk is put in while the calls go on, again while a pass had more than this to put in (what
+// was committed while the pass before ran), so that the calls are held for few frames.
 constexpr int kHeldFrames = 256;
 constexpr int kPasses = 8;
+// A pass finds the log busy while a commit is being written: looked at again after this.
+constexpr std::chrono::microseconds kBusyPause{500};
+constexpr int kBusyLooks = 10;
 // The checkpoint's wait for the write lock and for readers: the calls it holds meanwhile wait no
 // longer than this.
 constexpr std::chrono::milliseconds kWait{5};
@@ -122,10 +126,21 @@ bool Checkpointer::run()
         // A connection for each run: one kept open would keep the database's files open while
         // nothing is to be done, and a file removed under the register would linger with it.
         sql::Connection db = OpenRegisterConnection(file_, kWait, false);
-        int log = 0, done = 0;
-        for (int pass = 0; pass < kPasses; ++pass)
-            if (db.checkpoint(SQLITE_CHECKPOINT_PASSIVE, log, done) != SQLITE_OK || log - done <= kHeldFrames)
+        // Only what the last pass left behind is put in with the calls held: never the bulk, also not
+        // when a pass found the log busy.
+        int log = 0, done = 0, before = -1;
+        for (int pass = 0, looks = 0; pass < kPasses;) {
+            if (db.checkpoint(SQLITE_CHECKPOINT_PASSIVE, log, done) != SQLITE_OK) {
+                if (++looks == kBusyLooks)
+                    return false;
+                std::this_thread::sleep_for(kBusyPause);
+                continue;
+            }
+            if (before >= 0 && done - before <= kHeldFrames)
                 break;
+            before = done;
+            ++pass;
+        }
         const int mode = FileBytes(DatabaseWal(file_)) > kKeptLogBytes ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_RESTART;
         return db.checkpoint(mode, log, done) == SQLITE_OK;
     } catch (const sql::Error&) {
