@@ -45,12 +45,16 @@ public:
     void Add(const std::string& path)
     {
         std::lock_guard lock(mutex_);
-        if (queued_.empty())
+        const bool first = queued_.empty();
+        if (first)
             due_ = std::chrono::steady_clock::now() + kDiskSyncDelay;
         queued_.insert(path);
         if (!thread_.joinable())
             thread_ = std::thread([this] { Loop(); });
-        wake_.notify_all();
+        // Told only of a first file: one already queued has the thread waiting for its time, and a
+        // wake-up each write would only cost both sides a switch.
+        if (first)
+            wake_.notify_all();
     }
 
 private:
