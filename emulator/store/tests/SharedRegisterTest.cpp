@@ -172,8 +172,12 @@ struct Output {
 
 void Take(Process& p, std::chrono::milliseconds wait, Output& out)
 {
+    // The wait is for all of the lines: a process that prints without a pause would otherwise keep
+    // this one reading it alone.
+    const auto until = Clock::now() + wait;
     std::string line;
-    while (p.ReadLine(line, wait)) {
+    while (p.ReadLine(line, std::max(std::chrono::milliseconds(0),
+                                     std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now())))) {
         if (line.starts_with("report "))
             out.reports.push_back(line.substr(7));
         else if (line.starts_with("error"))
