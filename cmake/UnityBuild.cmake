@@ -3,7 +3,9 @@
 # some 870 compile units become some 400. The sanitizer builds of `make test` are most of CI.
 # Names at file scope (anonymous namespaces, statics) must then differ between the files of one
 # batch (make test runs scripts/check-unity-batches, which names the files where they do not); a file
-# that cannot share its unit is listed below and compiled alone.
+# that cannot share its unit is listed below and compiled alone. A source whose header declares a Qt
+# object includes the header's moc output at its end ("moc_<name>.cpp"), so the moc code compiles in
+# the source's batch rather than in a unit of its own that parses the Qt headers once more.
 option(LORVIK_UNITY "Compile each target's sources in batches" ON)
 set(CMAKE_UNITY_BUILD ${LORVIK_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)

@@ -70,3 +70,5 @@ void TRadioCheckList::OnItemChanged(QListWidgetItem* changed)
 }
 
 } // namespace nimbar
+
+#include "moc_RadioCheckList.cpp"

@@ -49,3 +49,5 @@ void TWizardHost::ShowDriverErrorBox()
 }
 
 } // namespace nimbar
+
+#include "moc_WizardPage.cpp"

@@ -571,3 +571,5 @@ QString TfrmNimbar::VersionText() const
 }
 
 } // namespace nimbar
+
+#include "moc_frmNimbar.cpp"

@@ -555,3 +555,5 @@ void TessoraTransport::LocateCertificateFiles()
 }
 
 } // namespace nimbar
+
+#include "moc_TessoraTransport.cpp"

@@ -63,3 +63,5 @@ void AnnouncementListener::ReadPending()
 }
 
 } // namespace nimbar
+
+#include "moc_AnnouncementListener.cpp"

@@ -195,3 +195,5 @@ TNimbar::Deps DefaultEngineDeps()
 }
 
 } // namespace nimbar
+
+#include "moc_Nimbar.cpp"

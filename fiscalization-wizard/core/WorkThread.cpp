@@ -74,3 +74,5 @@ void TWorkThread::ThreadDone(int run)
 }
 
 } // namespace pellingo
+
+#include "moc_WorkThread.cpp"

@@ -100,3 +100,5 @@ void TCheckLANWorkTask::DoExecute()
 }
 
 } // namespace pellingo
+
+#include "moc_CheckLANWorkTask.cpp"

@@ -98,3 +98,5 @@ void TTCPDeviceSearch::Handle(const QByteArray& datagram, const QHostAddress& se
 }
 
 } // namespace pellingo
+
+#include "moc_TCPDeviceSearch.cpp"

@@ -53,3 +53,5 @@ void TDeviceTask::DoExecute()
 }
 
 } // namespace pellingo
+
+#include "moc_DeviceTask.cpp"

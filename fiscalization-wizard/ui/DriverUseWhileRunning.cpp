@@ -29,3 +29,5 @@ void TDriverUseWhileRunning::Release()
 }
 
 } // namespace pellingo
+
+#include "moc_DriverUseWhileRunning.cpp"

@@ -83,3 +83,5 @@ bool TIPAddressEdit::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pellingo
+
+#include "moc_IPAddressEdit.cpp"

@@ -24,3 +24,5 @@ int TListChoice::Selected() const
 }
 
 } // namespace pellingo
+
+#include "moc_ListChoice.cpp"

@@ -62,3 +62,5 @@ void TParamPages::DetachPage(TParamPage* page)
 }
 
 } // namespace pellingo
+
+#include "moc_ParamPage.cpp"

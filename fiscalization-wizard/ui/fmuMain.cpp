@@ -378,3 +378,5 @@ void TfmMain::closeEvent(QCloseEvent* event)
 }
 
 } // namespace pellingo
+
+#include "moc_fmuMain.cpp"

@@ -432,3 +432,5 @@ void TfmMain::ShowAbout()
 }
 
 } // namespace halvex
+
+#include "moc_MainForm.cpp"

@@ -49,3 +49,5 @@ TScopedQtTimerHost::~TScopedQtTimerHost()
 }
 
 } // namespace halvex
+
+#include "moc_QtTimerHost.cpp"

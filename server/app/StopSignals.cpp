@@ -49,3 +49,5 @@ TStopSignals::~TStopSignals()
 }
 
 } // namespace halvex
+
+#include "moc_StopSignals.cpp"

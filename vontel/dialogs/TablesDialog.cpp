@@ -193,3 +193,5 @@ void InstallTablesDialog()
 }
 
 } // namespace vontel
+
+#include "moc_TablesDialog.cpp"

@@ -76,3 +76,5 @@ int TAccountChoicePage::LeavePageForward(QObject*)
 }
 
 } // namespace nimbar
+
+#include "moc_AccountChoicePage.cpp"

@@ -130,3 +130,5 @@ int TAuthAccountPage::LeavePageForward(QObject*)
 }
 
 } // namespace nimbar
+
+#include "moc_AuthAccountPage.cpp"

@@ -69,3 +69,5 @@ void TComplimentPage::btnPrintTokenClick()
 }
 
 } // namespace nimbar
+
+#include "moc_ComplimentPage.cpp"

@@ -366,3 +366,5 @@ void TCurrentDevicePage::btnSendMailClick()
 }
 
 } // namespace nimbar
+
+#include "moc_CurrentDevicePage.cpp"

@@ -40,3 +40,5 @@ void TDonePage::EnterPage()
 }
 
 } // namespace nimbar
+
+#include "moc_DonePage.cpp"

@@ -63,3 +63,5 @@ void TFinanceServerPage::chkEnableQuilServClick()
 }
 
 } // namespace nimbar
+
+#include "moc_FinanceServerPage.cpp"

@@ -119,3 +119,5 @@ void TFindDevicesPage::OnDeviceFound(const QString& text, std::uint8_t modify)
 }
 
 } // namespace nimbar
+
+#include "moc_FindDevicesPage.cpp"

@@ -91,3 +91,5 @@ int TMerchantPointsPage::LeavePageForward(QObject* sender)
 }
 
 } // namespace nimbar
+
+#include "moc_MerchantPointsPage.cpp"

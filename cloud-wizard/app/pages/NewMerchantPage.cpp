@@ -51,3 +51,5 @@ int TNewMerchantPage::LeavePageForward(QObject*)
 }
 
 } // namespace nimbar
+
+#include "moc_NewMerchantPage.cpp"

@@ -22,3 +22,5 @@ void TNoSdPage::EnterPage()
 }
 
 } // namespace nimbar
+
+#include "moc_NoSdPage.cpp"

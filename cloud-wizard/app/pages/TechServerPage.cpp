@@ -133,3 +133,5 @@ int TTechServerPage::LeavePageForward(QObject*)
 }
 
 } // namespace nimbar
+
+#include "moc_TechServerPage.cpp"

@@ -34,3 +34,5 @@ int TWelcomePage::LeavePageForward(QObject*)
 }
 
 } // namespace nimbar
+
+#include "moc_WelcomePage.cpp"

@@ -68,3 +68,5 @@ void TfmBeforeCloseFN::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuBeforeCloseFN.cpp"

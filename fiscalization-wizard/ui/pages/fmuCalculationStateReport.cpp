@@ -34,3 +34,5 @@ void TfmCalculationStateReport::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuCalculationStateReport.cpp"

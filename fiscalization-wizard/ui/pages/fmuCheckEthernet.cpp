@@ -10,3 +10,5 @@ TfmCheckEthernet::TfmCheckEthernet(QWidget* parent)
 }
 
 } // namespace pellingo
+
+#include "moc_fmuCheckEthernet.cpp"

@@ -69,3 +69,5 @@ void TfmCheckLAN::Completed()
 void TfmCheckLAN::Next() { Controller().NextPageClass = &TfmOFDExchangeState::staticMetaObject; }
 
 } // namespace pellingo
+
+#include "moc_fmuCheckLAN.cpp"

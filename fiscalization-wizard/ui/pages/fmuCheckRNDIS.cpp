@@ -10,3 +10,5 @@ TfmCheckRNDIS::TfmCheckRNDIS(QWidget* parent)
 }
 
 } // namespace pellingo
+
+#include "moc_fmuCheckRNDIS.cpp"

@@ -177,3 +177,5 @@ void TfmCheckStatus::Skip()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuCheckStatus.cpp"

@@ -15,3 +15,5 @@ void TFmCheckStatusBeforeCloseFN::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuCheckStatusBeforeCloseFN.cpp"

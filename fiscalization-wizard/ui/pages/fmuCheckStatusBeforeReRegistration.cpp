@@ -15,3 +15,5 @@ void TFmCheckStatusBeforeReRegistration::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuCheckStatusBeforeReRegistration.cpp"

@@ -15,3 +15,5 @@ void TFmCheckStatusBeforeRegistration::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuCheckStatusBeforeRegistration.cpp"

@@ -113,3 +113,5 @@ void TfmCloseFN::SaveQ7()
 void TfmCloseFN::Next() { Controller().NextPageClass = HomePageClass(); }
 
 } // namespace pellingo
+
+#include "moc_fmuCloseFN.cpp"

@@ -67,3 +67,5 @@ void TfmConnectDevice::FormShow()
 void TfmConnectDevice::Next() { Controller().NextPageClass = &TfmSelectPortType::staticMetaObject; }
 
 } // namespace pellingo
+
+#include "moc_fmuConnectDevice.cpp"

@@ -100,3 +100,5 @@ void TfmEnterSerial::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuEnterSerial.cpp"

@@ -64,3 +64,5 @@ void TfmEthernetParams::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuEthernetParams.cpp"

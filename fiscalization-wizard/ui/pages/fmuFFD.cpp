@@ -30,3 +30,5 @@ void TfmFFD::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuFFD.cpp"

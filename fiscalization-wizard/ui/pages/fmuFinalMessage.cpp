@@ -20,3 +20,5 @@ TfmFinalMessage::~TfmFinalMessage() = default;
 void TfmFinalMessage::Next() { Controller().NextPageClass = &TfmConnectDevice::staticMetaObject; }
 
 } // namespace pellingo
+
+#include "moc_fmuFinalMessage.cpp"

@@ -67,3 +67,5 @@ void TfmFiscalizationBefore::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuFiscalizationBefore.cpp"

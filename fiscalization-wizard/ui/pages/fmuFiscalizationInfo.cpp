@@ -136,3 +136,5 @@ void TfmFiscalizationInfo::SaveQ7()
 void TfmFiscalizationInfo::Next() { Controller().NextPageClass = &TfmFinalMessage::staticMetaObject; }
 
 } // namespace pellingo
+
+#include "moc_fmuFiscalizationInfo.cpp"

@@ -66,3 +66,5 @@ void TfmINN::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuINN.cpp"

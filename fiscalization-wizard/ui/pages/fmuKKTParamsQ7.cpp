@@ -72,3 +72,5 @@ void TfmKKTParamsQ7::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuKKTParamsQ7.cpp"

@@ -41,3 +41,5 @@ void TfmOFDExchangeState::Refresh()
 void TfmOFDExchangeState::Next() { Controller().NextPageClass = &TfmFinalMessage::staticMetaObject; }
 
 } // namespace pellingo
+
+#include "moc_fmuOFDExchangeState.cpp"

@@ -106,3 +106,5 @@ void TfmOFDParams::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuOFDParams.cpp"

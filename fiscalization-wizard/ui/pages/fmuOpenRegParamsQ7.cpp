@@ -49,3 +49,5 @@ void TfmOpenRegParamsQ7::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuOpenRegParamsQ7.cpp"

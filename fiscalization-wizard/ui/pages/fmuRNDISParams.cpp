@@ -52,3 +52,5 @@ void TfmRNDISParams::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuRNDISParams.cpp"

@@ -77,3 +77,5 @@ bool TfmReasonCodes::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace pellingo
+
+#include "moc_fmuReasonCodes.cpp"

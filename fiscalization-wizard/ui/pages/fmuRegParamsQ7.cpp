@@ -88,3 +88,5 @@ void TfmRegParamsQ7::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuRegParamsQ7.cpp"

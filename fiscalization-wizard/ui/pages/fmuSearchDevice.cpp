@@ -157,3 +157,5 @@ void TfmSearchDevice::Home()
 void TfmSearchDevice::CloseEvent() { StopProbes(); }
 
 } // namespace pellingo
+
+#include "moc_fmuSearchDevice.cpp"

@@ -29,3 +29,5 @@ void TfmSelectClientType::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuSelectClientType.cpp"

@@ -43,3 +43,5 @@ void TfmSelectNetType::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuSelectNetType.cpp"

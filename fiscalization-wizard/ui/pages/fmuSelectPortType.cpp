@@ -46,3 +46,5 @@ void TfmSelectPortType::Next()
 void TfmSelectPortType::mouseDoubleClickEvent(QMouseEvent*) { Controller().Next(); }
 
 } // namespace pellingo
+
+#include "moc_fmuSelectPortType.cpp"

@@ -92,3 +92,5 @@ void TfmSelectWorkType::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuSelectWorkType.cpp"

@@ -107,3 +107,5 @@ void TfmTCPParams::Prev()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuTCPParams.cpp"

@@ -62,3 +62,5 @@ void TfmUserParams::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuUserParams.cpp"

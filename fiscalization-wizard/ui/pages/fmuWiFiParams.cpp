@@ -74,3 +74,5 @@ void TfmWiFiParams::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuWiFiParams.cpp"

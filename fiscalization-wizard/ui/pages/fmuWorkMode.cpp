@@ -140,3 +140,5 @@ void TfmWorkMode::Next()
 }
 
 } // namespace pellingo
+
+#include "moc_fmuWorkMode.cpp"

@@ -69,3 +69,5 @@ void ShowAboutBox(QWidget* parentWnd, const QString& Title, const QStringList& L
 }
 
 } // namespace common
+
+#include "moc_AboutBox.cpp"

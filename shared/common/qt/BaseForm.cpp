@@ -134,3 +134,5 @@ void TBaseForm::closeEvent(QCloseEvent* event)
 }
 
 } // namespace common
+
+#include "moc_BaseForm.cpp"

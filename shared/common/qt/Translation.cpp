@@ -43,3 +43,5 @@ void InstallProgramTranslation(const std::string& domain)
 }
 
 } // namespace common
+
+#include "moc_Translation.cpp"

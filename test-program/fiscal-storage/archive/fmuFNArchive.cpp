@@ -161,3 +161,5 @@ void TfmFNArchive::SaveNotifications()
 QUORBIN_REGISTER_PAGE(TfmFNArchive)
 
 } // namespace quorbin
+
+#include "moc_fmuFNArchive.cpp"

@@ -132,3 +132,5 @@ void TfmFNData::Save()
 QUORBIN_REGISTER_PAGE(TfmFNData)
 
 } // namespace quorbin
+
+#include "moc_fmuFNData.cpp"

@@ -79,3 +79,5 @@ void TfmFNOFD::SaveAs()
 QUORBIN_REGISTER_PAGE(TfmFNOFD)
 
 } // namespace quorbin
+
+#include "moc_fmuFNOFD.cpp"

@@ -61,3 +61,5 @@ void TfmNonClearableSumm::ReadAll()
 QUORBIN_REGISTER_PAGE(TfmNonClearableSumm)
 
 } // namespace quorbin
+
+#include "moc_fmuNonClearableSumm.cpp"

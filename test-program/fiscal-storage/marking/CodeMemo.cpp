@@ -24,3 +24,5 @@ void TCodeMemo::insertFromMimeData(const QMimeData* source)
 }
 
 } // namespace quorbin
+
+#include "moc_CodeMemo.cpp"

@@ -45,3 +45,5 @@ void TfmFNKTN::SendItemCodeData()
 QUORBIN_REGISTER_PAGE(TfmFNKTN)
 
 } // namespace quorbin
+
+#include "moc_fmuFNKTN.cpp"

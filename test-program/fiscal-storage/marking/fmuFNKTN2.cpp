@@ -158,3 +158,5 @@ void TfmFNKTN2::ConfirmNotificationRead()
 QUORBIN_REGISTER_PAGE(TfmFNKTN2)
 
 } // namespace quorbin
+
+#include "moc_fmuFNKTN2.cpp"

@@ -82,3 +82,5 @@ void TfmExPayments::keyPressEvent(QKeyEvent* event)
 QUORBIN_REGISTER_DIALOG(TfmExPayments)
 
 } // namespace quorbin
+
+#include "moc_fmuExpayments.cpp"

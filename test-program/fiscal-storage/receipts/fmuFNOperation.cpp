@@ -166,3 +166,5 @@ void TfmFNOperation::ShowExPayments()
 QUORBIN_REGISTER_PAGE(TfmFNOperation)
 
 } // namespace quorbin
+
+#include "moc_fmuFNOperation.cpp"

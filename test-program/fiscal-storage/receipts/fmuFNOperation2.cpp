@@ -70,3 +70,5 @@ void TfmFNOperation2::BuildCorrectionReceipt()
 QUORBIN_REGISTER_PAGE(TfmFNOperation2)
 
 } // namespace quorbin
+
+#include "moc_fmuFNOperation2.cpp"

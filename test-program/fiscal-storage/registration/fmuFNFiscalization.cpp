@@ -227,3 +227,5 @@ void TfmFNFiscalization::UpdateForm()
 QUORBIN_REGISTER_PAGE(TfmFNFiscalization)
 
 } // namespace quorbin
+
+#include "moc_fmuFNFiscalization.cpp"

@@ -37,3 +37,5 @@ void TfmRNM::ReadSerialNumber()
 QUORBIN_REGISTER_PAGE(TfmRNM)
 
 } // namespace quorbin
+
+#include "moc_fmuRNM.cpp"

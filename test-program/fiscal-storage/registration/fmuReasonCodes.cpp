@@ -116,3 +116,5 @@ void TfmReasonCodes::Scroll(QWheelEvent* event)
 QUORBIN_REGISTER_DIALOG(TfmReasonCodes)
 
 } // namespace quorbin
+
+#include "moc_fmuReasonCodes.cpp"

@@ -183,3 +183,5 @@ void TfmFN::Save()
 QUORBIN_REGISTER_PAGE(TfmFN)
 
 } // namespace quorbin
+
+#include "moc_fmuFN.cpp"

@@ -92,3 +92,5 @@ void TfmFNAgent::SendSupplierDataPosition() { quorbin::SendSupplierData(Driver()
 QUORBIN_REGISTER_PAGE(TfmFNAgent)
 
 } // namespace quorbin
+
+#include "moc_fmuFNAgent.cpp"

@@ -179,3 +179,5 @@ void TfmFNCheckAttributes::SendIndustryItem()
 QUORBIN_REGISTER_PAGE(TfmFNCheckAttributes)
 
 } // namespace quorbin
+
+#include "moc_fmuFNCheckAttributes.cpp"

@@ -126,3 +126,5 @@ void TfmFNTag::CurrentDateTime()
 QUORBIN_REGISTER_PAGE(TfmFNTag)
 
 } // namespace quorbin
+
+#include "moc_fmuFNTag.cpp"

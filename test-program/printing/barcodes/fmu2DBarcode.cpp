@@ -83,3 +83,5 @@ void Tfm2DBarcode::PrintBarcode()
 QUORBIN_REGISTER_PAGE(Tfm2DBarcode)
 
 } // namespace quorbin
+
+#include "moc_fmu2DBarcode.cpp"

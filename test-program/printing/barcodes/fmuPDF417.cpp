@@ -54,3 +54,5 @@ void TfmPDF417::Cut()
 QUORBIN_REGISTER_PAGE(TfmPDF417)
 
 } // namespace quorbin
+
+#include "moc_fmuPDF417.cpp"

@@ -74,3 +74,5 @@ void TfmPrintBarcode::Finish(TWidthTest kind)
 QUORBIN_REGISTER_PAGE(TfmPrintBarcode)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintBarcode.cpp"

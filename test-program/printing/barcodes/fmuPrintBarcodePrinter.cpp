@@ -62,3 +62,5 @@ void TfmPrintBarcodePrinter::Finish()
 QUORBIN_REGISTER_PAGE(TfmPrintBarcodePrinter)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintBarcodePrinter.cpp"

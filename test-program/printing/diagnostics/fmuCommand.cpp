@@ -51,3 +51,5 @@ void TfmCommand::Ping()
 QUORBIN_REGISTER_PAGE(TfmCommand)
 
 } // namespace quorbin
+
+#include "moc_fmuCommand.cpp"

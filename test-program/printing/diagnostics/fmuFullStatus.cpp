@@ -50,3 +50,5 @@ void TfmFullStatus::Save()
 QUORBIN_REGISTER_PAGE(TfmFullStatus)
 
 } // namespace quorbin
+
+#include "moc_fmuFullStatus.cpp"

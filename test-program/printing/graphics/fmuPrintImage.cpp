@@ -181,3 +181,5 @@ void TfmPrintImage::Print512()
 QUORBIN_REGISTER_PAGE(TfmPrintImage)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintImage.cpp"

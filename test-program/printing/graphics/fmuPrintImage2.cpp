@@ -63,3 +63,5 @@ void TfmPrintImage2::DrawEx()
 QUORBIN_REGISTER_PAGE(TfmPrintImage2)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintImage2.cpp"

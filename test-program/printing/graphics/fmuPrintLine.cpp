@@ -31,3 +31,5 @@ void TfmPrintLine::PrintBlackLine()
 QUORBIN_REGISTER_PAGE(TfmPrintLine)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintLine.cpp"

@@ -26,3 +26,5 @@ void TfmCashDrawer::OpenDrawer()
 QUORBIN_REGISTER_PAGE(TfmCashDrawer)
 
 } // namespace quorbin
+
+#include "moc_fmuCashDrawer.cpp"

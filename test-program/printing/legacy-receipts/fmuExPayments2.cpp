@@ -81,3 +81,5 @@ void TfmExPayments2::SaveParams()
 QUORBIN_REGISTER_DIALOG(TfmExPayments2)
 
 } // namespace quorbin
+
+#include "moc_fmuExPayments2.cpp"

@@ -82,3 +82,5 @@ void TfmRBReg::CloseCheckBel()
 QUORBIN_REGISTER_PAGE(TfmRBReg)
 
 } // namespace quorbin
+
+#include "moc_fmuRBReg.cpp"

@@ -338,3 +338,5 @@ void TfmReceipt::ShowExPayments()
 QUORBIN_REGISTER_PAGE(TfmReceipt)
 
 } // namespace quorbin
+
+#include "moc_fmuReceipt.cpp"

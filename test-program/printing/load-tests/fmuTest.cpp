@@ -129,3 +129,5 @@ void TfmTest::Finish()
 QUORBIN_REGISTER_PAGE(TfmTest)
 
 } // namespace quorbin
+
+#include "moc_fmuTest.cpp"

@@ -144,3 +144,5 @@ void TfmTestMultiReceipt::ShowProgress(const TReceiptTestState& state)
 QUORBIN_REGISTER_PAGE(TfmTestMultiReceipt)
 
 } // namespace quorbin
+
+#include "moc_fmuTestMultiReceipt.cpp"

@@ -66,3 +66,5 @@ void TfmTestReceipt::PrintReceipt()
 QUORBIN_REGISTER_PAGE(TfmTestReceipt)
 
 } // namespace quorbin
+
+#include "moc_fmuTestReceipt.cpp"

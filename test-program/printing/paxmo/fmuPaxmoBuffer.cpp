@@ -57,3 +57,5 @@ void TfmPaxmoBuffer::CreateMac()
 QUORBIN_REGISTER_PAGE(TfmPaxmoBuffer)
 
 } // namespace quorbin
+
+#include "moc_fmuPaxmoBuffer.cpp"

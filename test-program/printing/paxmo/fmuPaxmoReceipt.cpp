@@ -86,3 +86,5 @@ void TfmPaxmoReceipt::SaveToFile()
 QUORBIN_REGISTER_PAGE(TfmPaxmoReceipt)
 
 } // namespace quorbin
+
+#include "moc_fmuPaxmoReceipt.cpp"

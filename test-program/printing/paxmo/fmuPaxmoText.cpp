@@ -37,3 +37,5 @@ void TfmPaxmoText::CreateMac()
 QUORBIN_REGISTER_PAGE(TfmPaxmoText)
 
 } // namespace quorbin
+
+#include "moc_fmuPaxmoText.cpp"

@@ -52,3 +52,5 @@ void TfmBillAcceptor::Report()
 QUORBIN_REGISTER_PAGE(TfmBillAcceptor)
 
 } // namespace quorbin
+
+#include "moc_fmuBillAcceptor.cpp"

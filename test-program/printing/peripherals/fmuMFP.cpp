@@ -116,3 +116,5 @@ void TfmMFP::CloseArchive()
 QUORBIN_REGISTER_PAGE(TfmMFP)
 
 } // namespace quorbin
+
+#include "moc_fmuMFP.cpp"

@@ -108,3 +108,5 @@ void TfmModemParam::ReadAll()
 QUORBIN_REGISTER_PAGE(TfmModemParam)
 
 } // namespace quorbin
+
+#include "moc_fmuModemParam.cpp"

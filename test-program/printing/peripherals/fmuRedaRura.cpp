@@ -27,3 +27,5 @@ void TfmRedaRura::ReadErrorDescription()
 QUORBIN_REGISTER_PAGE(TfmRedaRura)
 
 } // namespace quorbin
+
+#include "moc_fmuRedaRura.cpp"

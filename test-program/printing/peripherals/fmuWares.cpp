@@ -75,3 +75,5 @@ void TfmWares::GetCashRegs()
 QUORBIN_REGISTER_PAGE(TfmWares)
 
 } // namespace quorbin
+
+#include "moc_fmuWares.cpp"

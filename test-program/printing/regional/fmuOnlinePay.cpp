@@ -61,3 +61,5 @@ void TfmOnlinePay::GetLastRequisite()
 QUORBIN_REGISTER_PAGE(TfmOnlinePay)
 
 } // namespace quorbin
+
+#include "moc_fmuOnlinePay.cpp"

@@ -30,3 +30,5 @@ void TfmQuil::GenerateToken()
 QUORBIN_REGISTER_PAGE(TfmQuil)
 
 } // namespace quorbin
+
+#include "moc_fmuQuil.cpp"

@@ -100,3 +100,5 @@ void TfmSKNO::GetIdentifier()
 QUORBIN_REGISTER_PAGE(TfmSKNO)
 
 } // namespace quorbin
+
+#include "moc_fmuSKNO.cpp"

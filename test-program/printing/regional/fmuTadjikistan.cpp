@@ -36,3 +36,5 @@ void TfmTadjikistan::ReadRNM()
 QUORBIN_REGISTER_PAGE(TfmTadjikistan)
 
 } // namespace quorbin
+
+#include "moc_fmuTadjikistan.cpp"

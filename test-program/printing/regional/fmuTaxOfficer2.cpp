@@ -76,3 +76,5 @@ bool TfmTaxOfficer2::ReadEKLZActivizationParams(TDriver& drv)
 QUORBIN_REGISTER_PAGE(TfmTaxOfficer2)
 
 } // namespace quorbin
+
+#include "moc_fmuTaxOfficer2.cpp"

@@ -35,3 +35,5 @@ void TfmAuthKey::WriteKey(bool rewrite)
 QUORBIN_REGISTER_PAGE(TfmAuthKey)
 
 } // namespace quorbin
+
+#include "moc_fmuAuthKey.cpp"

@@ -66,3 +66,5 @@ void TfmDB::PrintDocument()
 QUORBIN_REGISTER_PAGE(TfmDB)
 
 } // namespace quorbin
+
+#include "moc_fmuDB.cpp"

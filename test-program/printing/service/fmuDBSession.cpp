@@ -61,3 +61,5 @@ void TfmDBSession::SessionTotals()
 QUORBIN_REGISTER_PAGE(TfmDBSession)
 
 } // namespace quorbin
+
+#include "moc_fmuDBSession.cpp"

@@ -57,3 +57,5 @@ void TfmFirmwareUpdate::PollStatus()
 QUORBIN_REGISTER_PAGE(TfmFirmwareUpdate)
 
 } // namespace quorbin
+
+#include "moc_fmuFirmwareUpdate.cpp"

@@ -26,3 +26,5 @@ void TfmLoader::ReadLoaderVersion()
 QUORBIN_REGISTER_PAGE(TfmLoader)
 
 } // namespace quorbin
+
+#include "moc_fmuLoader.cpp"

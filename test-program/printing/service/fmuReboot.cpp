@@ -19,3 +19,5 @@ TfmReboot::~TfmReboot() = default;
 QUORBIN_REGISTER_PAGE(TfmReboot)
 
 } // namespace quorbin
+
+#include "moc_fmuReboot.cpp"

@@ -61,3 +61,5 @@ void TfmSDCard::WriteFile(int fileType, const QString& fileName)
 QUORBIN_REGISTER_PAGE(TfmSDCard)
 
 } // namespace quorbin
+
+#include "moc_fmuSDCard.cpp"

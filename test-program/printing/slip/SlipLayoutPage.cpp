@@ -189,3 +189,5 @@ void TSlipLayoutPage::SaveToTables()
 
 
 } // namespace quorbin
+
+#include "moc_SlipLayoutPage.cpp"

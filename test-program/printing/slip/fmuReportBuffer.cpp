@@ -76,3 +76,5 @@ void TfmReportBuffer::Save()
 QUORBIN_REGISTER_PAGE(TfmReportBuffer)
 
 } // namespace quorbin
+
+#include "moc_fmuReportBuffer.cpp"

@@ -24,3 +24,5 @@ TfmReports::~TfmReports() = default;
 QUORBIN_REGISTER_PAGE(TfmReports)
 
 } // namespace quorbin
+
+#include "moc_fmuReports.cpp"

@@ -107,3 +107,5 @@ void TfmSlipBuffer::MemoChanged()
 QUORBIN_REGISTER_PAGE(TfmSlipBuffer)
 
 } // namespace quorbin
+
+#include "moc_fmuSlipBuffer.cpp"

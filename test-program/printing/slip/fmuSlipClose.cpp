@@ -12,3 +12,5 @@ TfmSlipClose::TfmSlipClose(QWidget* parent)
 QUORBIN_REGISTER_PAGE(TfmSlipClose)
 
 } // namespace quorbin
+
+#include "moc_fmuSlipClose.cpp"

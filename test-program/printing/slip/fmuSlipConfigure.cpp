@@ -147,3 +147,5 @@ void TfmSlipConfigure::SaveToTables()
 QUORBIN_REGISTER_PAGE(TfmSlipConfigure)
 
 } // namespace quorbin
+
+#include "moc_fmuSlipConfigure.cpp"

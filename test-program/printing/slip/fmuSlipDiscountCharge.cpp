@@ -12,3 +12,5 @@ TfmSlipDiscountCharge::TfmSlipDiscountCharge(QWidget* parent)
 QUORBIN_REGISTER_PAGE(TfmSlipDiscountCharge)
 
 } // namespace quorbin
+
+#include "moc_fmuSlipDiscountCharge.cpp"

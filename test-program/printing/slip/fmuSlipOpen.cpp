@@ -12,3 +12,5 @@ TfmSlipOpen::TfmSlipOpen(QWidget* parent)
 QUORBIN_REGISTER_PAGE(TfmSlipOpen)
 
 } // namespace quorbin
+
+#include "moc_fmuSlipOpen.cpp"

@@ -58,3 +58,5 @@ void TfmSlipPrintEject::TestSlip()
 QUORBIN_REGISTER_PAGE(TfmSlipPrintEject)
 
 } // namespace quorbin
+
+#include "moc_fmuSlipPrintEject.cpp"

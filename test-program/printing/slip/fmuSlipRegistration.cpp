@@ -12,3 +12,5 @@ TfmSlipRegistration::TfmSlipRegistration(QWidget* parent)
 QUORBIN_REGISTER_PAGE(TfmSlipRegistration)
 
 } // namespace quorbin
+
+#include "moc_fmuSlipRegistration.cpp"

@@ -59,3 +59,5 @@ void TfmFont::LoadFont()
 QUORBIN_REGISTER_PAGE(TfmFont)
 
 } // namespace quorbin
+
+#include "moc_fmuFont.cpp"

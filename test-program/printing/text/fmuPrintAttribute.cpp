@@ -45,3 +45,5 @@ void TfmPrintAttribute::PrintAttributes()
 QUORBIN_REGISTER_PAGE(TfmPrintAttribute)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintAttribute.cpp"

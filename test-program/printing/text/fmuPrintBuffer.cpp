@@ -77,3 +77,5 @@ void TfmPrintBuffer::ClearPrintBuffer()
 QUORBIN_REGISTER_PAGE(TfmPrintBuffer)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintBuffer.cpp"

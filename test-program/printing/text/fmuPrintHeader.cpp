@@ -49,3 +49,5 @@ void TfmPrintHeader::PrintDocumentTitle()
 QUORBIN_REGISTER_PAGE(TfmPrintHeader)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintHeader.cpp"

@@ -65,3 +65,5 @@ void TfmPrintOperations::JournalOperation()
 QUORBIN_REGISTER_PAGE(TfmPrintOperations)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintOperations.cpp"

@@ -116,3 +116,5 @@ void TfmPrintTest::FontTest()
 QUORBIN_REGISTER_PAGE(TfmPrintTest)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintTest.cpp"

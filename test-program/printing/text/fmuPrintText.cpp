@@ -101,3 +101,5 @@ void TfmPrintText::CloseNonfiscalDocument()
 QUORBIN_REGISTER_PAGE(TfmPrintText)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintText.cpp"

@@ -62,3 +62,5 @@ void TfmTestEncoding::ChooseFont()
 QUORBIN_REGISTER_PAGE(TfmTestEncoding)
 
 } // namespace quorbin
+
+#include "moc_fmuTestEncoding.cpp"

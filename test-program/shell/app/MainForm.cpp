@@ -525,3 +525,5 @@ void TfmMain::MailDevelopers()
 }
 
 } // namespace quorbin
+
+#include "moc_MainForm.cpp"

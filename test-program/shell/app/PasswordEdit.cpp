@@ -120,3 +120,5 @@ void TPasswordEdit::focusOutEvent(QFocusEvent* event)
 }
 
 } // namespace quorbin
+
+#include "moc_PasswordEdit.cpp"

@@ -163,3 +163,5 @@ void TSocketListener::ReadDatagrams()
 }
 
 } // namespace quorbin
+
+#include "moc_SocketListener.cpp"

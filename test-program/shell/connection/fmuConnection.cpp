@@ -151,3 +151,5 @@ void TfmConnection::ConnectedClicked()
 QUORBIN_REGISTER_PAGE(TfmConnection)
 
 } // namespace quorbin
+
+#include "moc_fmuConnection.cpp"

@@ -113,3 +113,5 @@ void TfmConnectionTest::ConnectionTest()
 QUORBIN_REGISTER_PAGE(TfmConnectionTest)
 
 } // namespace quorbin
+
+#include "moc_fmuConnectionTest.cpp"

@@ -36,3 +36,5 @@ void TfmFindDevice::Find()
 QUORBIN_REGISTER_PAGE(TfmFindDevice)
 
 } // namespace quorbin
+
+#include "moc_fmuFindDevice.cpp"

@@ -132,3 +132,5 @@ void TfmLogicDevice::BrowseComputerClicked()
 QUORBIN_REGISTER_PAGE(TfmLogicDevice)
 
 } // namespace quorbin
+
+#include "moc_fmuLogicDevice.cpp"

@@ -94,3 +94,5 @@ void TfmPrintServer::BrowseComputerClicked()
 QUORBIN_REGISTER_PAGE(TfmPrintServer)
 
 } // namespace quorbin
+
+#include "moc_fmuPrintServer.cpp"

@@ -108,3 +108,5 @@ void TfmZedaRovirod::Save()
 QUORBIN_REGISTER_PAGE(TfmZedaRovirod)
 
 } // namespace quorbin
+
+#include "moc_fmuZedaRovirod.cpp"

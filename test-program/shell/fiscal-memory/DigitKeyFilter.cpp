@@ -30,3 +30,5 @@ bool TDigitKeyFilter::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace quorbin
+
+#include "moc_DigitKeyFilter.cpp"

@@ -63,3 +63,5 @@ void TfmBelarus::FiscParams()
 QUORBIN_REGISTER_PAGE(TfmBelarus)
 
 } // namespace quorbin
+
+#include "moc_fmuBelarus.cpp"

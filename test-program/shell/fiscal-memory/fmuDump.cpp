@@ -64,3 +64,5 @@ void ShowDumpDlg(QWidget* owner, const QByteArray& dump)
 }
 
 } // namespace quorbin
+
+#include "moc_fmuDump.cpp"

@@ -72,3 +72,5 @@ void TfmFiscalMemory::CheckFM()
 QUORBIN_REGISTER_PAGE(TfmFiscalMemory)
 
 } // namespace quorbin
+
+#include "moc_fmuFiscalMemory.cpp"

@@ -195,3 +195,5 @@ void TfmReadDump::SaveDump()
 QUORBIN_REGISTER_PAGE(TfmReadDump)
 
 } // namespace quorbin
+
+#include "moc_fmuReadDump.cpp"

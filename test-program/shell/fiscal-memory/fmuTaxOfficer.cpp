@@ -102,3 +102,5 @@ void TfmTaxOfficer::OperationalTaxReport(TDriver& drv)
 QUORBIN_REGISTER_PAGE(TfmTaxOfficer)
 
 } // namespace quorbin
+
+#include "moc_fmuTaxOfficer.cpp"

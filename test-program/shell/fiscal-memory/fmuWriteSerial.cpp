@@ -56,3 +56,5 @@ void TfmWriteSerial::SetPointPosition()
 QUORBIN_REGISTER_PAGE(TfmWriteSerial)
 
 } // namespace quorbin
+
+#include "moc_fmuWriteSerial.cpp"

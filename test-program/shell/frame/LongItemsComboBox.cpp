@@ -134,3 +134,5 @@ void TLongItemsComboBox::paintEvent(QPaintEvent*)
 }
 
 } // namespace quorbin
+
+#include "moc_LongItemsComboBox.cpp"

@@ -19,3 +19,5 @@ void TNotifyThread::run()
 }
 
 } // namespace quorbin
+
+#include "moc_NotifyThread.cpp"

@@ -192,3 +192,5 @@ TPage* TPages::PageByClass(TPageClass AClass)
 }
 
 } // namespace quorbin
+
+#include "moc_Page.cpp"

@@ -464,3 +464,5 @@ void TPageControl::keyPressEvent(QKeyEvent* event)
 }
 
 } // namespace quorbin
+
+#include "moc_PageControl.cpp"

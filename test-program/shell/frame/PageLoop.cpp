@@ -76,3 +76,5 @@ void TPageLoop::CheckStop() const
 }
 
 } // namespace quorbin
+
+#include "moc_PageLoop.cpp"

@@ -99,3 +99,5 @@ void TfmTabbedPage::UpdateObject()
 }
 
 } // namespace quorbin
+
+#include "moc_TabbedPage.cpp"

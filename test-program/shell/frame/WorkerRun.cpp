@@ -56,3 +56,5 @@ bool TWorkerRun::eventFilter(QObject* watched, QEvent* event)
 }
 
 } // namespace quorbin
+
+#include "moc_WorkerRun.cpp"

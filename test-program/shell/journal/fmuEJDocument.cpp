@@ -42,3 +42,5 @@ void TfmEJDocument::PrintDocument()
 QUORBIN_REGISTER_PAGE(TfmEJDocument)
 
 } // namespace quorbin
+
+#include "moc_fmuEJDocument.cpp"

@@ -55,3 +55,5 @@ void TfmEJOperations::SetResultCode()
 QUORBIN_REGISTER_PAGE(TfmEJOperations)
 
 } // namespace quorbin
+
+#include "moc_fmuEJOperations.cpp"

@@ -28,3 +28,5 @@ void TfmEJPrintJournal::Print(vontel::Integer (TDriver::*method)())
 QUORBIN_REGISTER_PAGE(TfmEJPrintJournal)
 
 } // namespace quorbin
+
+#include "moc_fmuEJPrintJournal.cpp"

@@ -40,3 +40,5 @@ void TfmEJPrintReport::Print(TEJReport report)
 QUORBIN_REGISTER_PAGE(TfmEJPrintReport)
 
 } // namespace quorbin
+
+#include "moc_fmuEJPrintReport.cpp"

@@ -89,3 +89,5 @@ void TfmEJReadJournal::ChooseFont()
 QUORBIN_REGISTER_PAGE(TfmEJReadJournal)
 
 } // namespace quorbin
+
+#include "moc_fmuEJReadJournal.cpp"

@@ -45,3 +45,5 @@ void TfmEJReadReport::Read(TEJReport report)
 QUORBIN_REGISTER_PAGE(TfmEJReadReport)
 
 } // namespace quorbin
+
+#include "moc_fmuEJReadReport.cpp"

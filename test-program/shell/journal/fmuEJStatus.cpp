@@ -76,3 +76,5 @@ void TfmEJStatus::ReadActivizationResult()
 QUORBIN_REGISTER_PAGE(TfmEJStatus)
 
 } // namespace quorbin
+
+#include "moc_fmuEJStatus.cpp"

@@ -189,3 +189,5 @@ bool TValueListEditor::IsRowReadOnly(int row) const
 }
 
 } // namespace quorbin
+
+#include "moc_ValueListEditor.cpp"

@@ -54,3 +54,5 @@ void TfmCashTotalizer::ReadRegisters(bool extended)
 QUORBIN_REGISTER_PAGE(TfmCashTotalizer)
 
 } // namespace quorbin
+
+#include "moc_fmuCashTotalizer.cpp"

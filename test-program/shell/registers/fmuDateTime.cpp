@@ -96,3 +96,5 @@ void TfmDateTime::ShowComputerTime()
 QUORBIN_REGISTER_PAGE(TfmDateTime)
 
 } // namespace quorbin
+
+#include "moc_fmuDateTime.cpp"

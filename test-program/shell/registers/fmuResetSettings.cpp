@@ -23,3 +23,5 @@ TfmResetSettings::~TfmResetSettings() = default;
 QUORBIN_REGISTER_PAGE(TfmResetSettings)
 
 } // namespace quorbin
+
+#include "moc_fmuResetSettings.cpp"

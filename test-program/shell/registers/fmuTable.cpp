@@ -130,3 +130,5 @@ void TfmTable::ChooseFileName()
 QUORBIN_REGISTER_PAGE(TfmTable)
 
 } // namespace quorbin
+
+#include "moc_fmuTable.cpp"

@@ -45,3 +45,5 @@ void TfmTotalizers::ReadRegister(TRegister kind)
 QUORBIN_REGISTER_PAGE(TfmTotalizers)
 
 } // namespace quorbin
+
+#include "moc_fmuTotalizers.cpp"

@@ -52,3 +52,5 @@ void TfmWorkTotalizer::ReadAll()
 QUORBIN_REGISTER_PAGE(TfmWorkTotalizer)
 
 } // namespace quorbin
+
+#include "moc_fmuWorkTotalizer.cpp"

@@ -130,3 +130,5 @@ void TfmDeviceStatus::Tables()
 QUORBIN_REGISTER_PAGE(TfmDeviceStatus)
 
 } // namespace quorbin
+
+#include "moc_fmuDeviceStatus.cpp"

@@ -39,3 +39,5 @@ void TfmIBMPrinter::GetShortIBMStatus()
 QUORBIN_REGISTER_PAGE(TfmIBMPrinter)
 
 } // namespace quorbin
+
+#include "moc_fmuIBMPrinter.cpp"

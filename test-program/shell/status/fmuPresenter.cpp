@@ -52,3 +52,5 @@ void TfmPresenter::GetECRStatus()
 QUORBIN_REGISTER_PAGE(TfmPresenter)
 
 } // namespace quorbin
+
+#include "moc_fmuPresenter.cpp"
